@@ -1,0 +1,45 @@
+// The display layer's state: the one screen the program has, its mode, positions and colours,
+// and the device that shows it. The graphics operations, the console and the window kit all work
+// on this state.
+#pragma once
+
+#include <optional>
+
+#include "display/device.h"
+#include "display/screen.h"
+
+namespace display {
+
+struct TextPosition {
+    int row = 0;
+    int column = 0;
+
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
+struct Video {
+    Mode mode = Mode::text;
+    PixelScreen pixels;
+    TextScreen text;
+    TextPosition text_position;   // where _outtext writes on the graphics screen
+    TextPosition console_cursor;  // where printf writes; in text mode the only cursor
+    int text_colour = 15;
+    int draw_colour = 15;
+    int pen_x = 320;
+    int pen_y = 175;
+    std::optional<int> pending_key;  // the scan code still owed after an extended key's 0
+    Device* device = nullptr;
+};
+
+// The one display of the program.
+Video& video();
+
+// Starts the display afresh on `device`: text mode, both screens cleared, nothing pending. The
+// device must outlive its use; attach another device (or call detach) before it goes away.
+void attach(Device& device);
+void detach();
+
+// The frame now on view.
+Frame current_frame();
+
+}  // namespace display
