@@ -49,6 +49,10 @@ public:
 
     // Blocks until a key is read. Returns nothing once input has ended for good.
     virtual std::optional<Key> read_key() = 0;
+
+    // The program is about to end without returning: give back whatever the device took (the
+    // terminal's modes, a window). Nothing is shown after this.
+    virtual void release() {}
 };
 
 }  // namespace display

@@ -15,6 +15,11 @@ void attach(Device& device) {
 
 void detach() { video().device = nullptr; }
 
+void release_device() {
+    if (video().device) video().device->release();
+    detach();
+}
+
 Frame current_frame() {
     const Video& v = video();
     return Frame{v.mode, v.pixels, v.text};

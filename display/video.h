@@ -39,6 +39,9 @@ Video& video();
 void attach(Device& device);
 void detach();
 
+// Has the device give back what it took before the program ends at once, then detaches it.
+void release_device();
+
 // The frame now on view.
 Frame current_frame();
 

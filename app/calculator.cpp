@@ -1,0 +1,88 @@
+#include "app/calculator.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/saturation.h"
+#include "chart/drawing.h"
+#include "chart/geometry.h"
+#include "chart/log_window.h"
+#include "chart/screen_texts.h"
+#include "display/dos.h"
+#include "display/video.h"
+
+namespace app {
+
+using display::_setcolor;
+using display::_setvideomode;
+using display::getch;
+
+namespace {
+
+constexpr int escape_key = 27;
+constexpr int high_key = '1';
+constexpr int no_smoke_key = '2';
+constexpr int regenerate_key = '3';
+
+constexpr short magenta = 5;
+constexpr short cyan = 3;
+constexpr int red_attribute = 4;
+constexpr int cyan_attribute = 3;
+
+constexpr double sweep_end = 42;  // a sweep enters days 1 to 41
+
+int last_key = 0;
+
+// Gives the terminal back before saying why, so that the message is readable.
+[[noreturn]] void end_without_log_window() {
+    display::release_device();
+    std::fputs("quentorvallium: cannot open the log window\n", stderr);
+    std::exit(1);
+}
+
+void set_up_screen() {
+    reset_level();
+    _setvideomode(16);
+    chart::write_heading_and_labels();
+    chart::draw_grid();
+    if (!chart::open_log_window()) end_without_log_window();
+    chart::write_legend_and_note();
+    chart::plot_point(0, 0, 0);
+}
+
+// Escape and "3": leave the screen, returning what the driver is to do.
+int leave_screen(int result) {
+    chart::close_log_window();
+    _setvideomode(-1);
+    return result;
+}
+
+}  // namespace
+
+int run_calculator() {
+    double entry_count = 0;
+    set_up_screen();
+    for (;;) {
+        for (double day_index = 1; day_index != sweep_end; day_index += 1) {
+            last_key = getch();
+            if (last_key == escape_key) return leave_screen(0);
+            if (last_key == high_key) {
+                _setcolor(magenta);
+                chart::recolour_log(red_attribute);
+                add_high_day();
+            } else if (last_key == no_smoke_key) {
+                _setcolor(cyan);
+                chart::recolour_log(cyan_attribute);
+            } else if (last_key == regenerate_key) {
+                return leave_screen(1);
+            }
+            chart::plot_point(thc_level, day_index, 1);
+            entry_count += 1;
+            chart::log_day(entry_count, thc_level);
+            decay_one_day();
+        }
+        chart::plot_point(thc_level, 0, 0);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+// quentorvallium: the program on the device that the command line chooses.
+#include <cstdio>
+#include <string>
+
+#include "app/driver.h"
+#include "app/options.h"
+#include "display/headless.h"
+#include "display/snapshot.h"
+#include "display/video.h"
+
+namespace {
+
+constexpr int usage_status = 2;
+
+void complain(const std::string& message) {
+    std::fprintf(stderr, "quentorvallium: %s\n", message.c_str());
+}
+
+// Runs on the scripted keys. With a screenshot, the screen as it was when the keys ran out, or
+// as the program left it if it ended first.
+int run_headless(const app::Options& options) {
+    display::HeadlessDevice device(*options.keys);
+    display::attach(device);
+    const int status = app::run_program();
+    display::detach();
+    if (!options.screenshot) return status;
+    const auto* when_out = device.when_keys_ran_out();
+    const display::Frame frame = when_out ? when_out->frame() : display::current_frame();
+    std::string error;
+    if (!display::write_screenshot(frame, *options.screenshot, error)) {
+        complain("cannot write " + *options.screenshot + ": " + error);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = app::parse_options(argc, argv, error);
+    if (!options) {
+        complain(error);
+        return usage_status;
+    }
+    if (options->help) {
+        std::fputs(app::usage_text(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::puts("Quentorvallium 1.0");
+        return 0;
+    }
+    if (options->keys) return run_headless(*options);
+    complain("no interactive device is built yet: use --keys");
+    return usage_status;
+}

@@ -1,0 +1,82 @@
+#include "app/options.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "app/key_script.h"
+#include "display/snapshot.h"
+
+namespace app {
+namespace {
+
+// The value of option `name` at argv[i], given as "--name VALUE" or "--name=VALUE"; moves i
+// past what it used. Nothing when argv[i] is not this option.
+std::optional<std::string> option_value(std::string_view name, int argc, char** argv, int& i,
+                                        std::string& error) {
+    const std::string_view arg = argv[i];
+    if (arg == name) {
+        if (i + 1 >= argc) {
+            error = std::string(name) + " needs a value";
+            return std::nullopt;
+        }
+        return std::string(argv[++i]);
+    }
+    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+        return std::string(arg.substr(name.size() + 1));
+    }
+    return std::nullopt;
+}
+
+bool check(const Options& options, std::string& error) {
+    if (options.screenshot && !options.keys) {
+        error = "--screenshot needs --keys";
+        return false;
+    }
+    if (options.screenshot && !display::is_screenshot_name(*options.screenshot)) {
+        error = "screenshot file '" + *options.screenshot + "' must end in .png or .txt";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* usage_text() {
+    return "usage: quentorvallium [--keys KEYS [--screenshot FILE.png|FILE.txt]]\n"
+           "\n"
+           "Charts, day by day, how much THC the body's fat holds. Keys on the chart:\n"
+           "1 got high today, 2 no smoke today, 3 a fresh screen, Esc quits.\n"
+           "\n"
+           "  --keys KEYS        run without a terminal, taking the keys from KEYS: each\n"
+           "                     character is one key; \\e is Escape, \\r Enter, \\xHH any\n"
+           "                     code (\\x00H is the Up arrow), \\\\ a backslash\n"
+           "  --screenshot FILE  with --keys: when the keys run out (or the program ends),\n"
+           "                     write the screen to FILE.png (640 x 350 pixels) or\n"
+           "                     FILE.txt (80 x 25 characters) and exit\n"
+           "  --help             show this and exit\n"
+           "  --version          show the version and exit\n";
+}
+
+std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (auto keys = option_value("--keys", argc, argv, i, error)) {
+            options.keys = parse_key_script(*keys, error);
+            if (!options.keys) return std::nullopt;
+        } else if (auto file = option_value("--screenshot", argc, argv, i, error)) {
+            options.screenshot = *file;
+        } else {
+            if (error.empty()) error = "unknown option '" + std::string(arg) + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (!check(options, error)) return std::nullopt;
+    return options;
+}
+
+}  // namespace app

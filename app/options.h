@@ -1,0 +1,25 @@
+// The command line. Options choose where the program runs; they change nothing of the program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/device.h"
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::optional<std::vector<display::Key>> keys;  // --keys: run headless on these keys
+    std::optional<std::string> screenshot;          // --screenshot FILE.png|FILE.txt
+};
+
+// Parses argv. On a fault returns nothing and puts a one-line description of it in `error`.
+std::optional<Options> parse_options(int argc, char** argv, std::string& error);
+
+// The text --help prints.
+const char* usage_text();
+
+}  // namespace app

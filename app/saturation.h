@@ -1,0 +1,20 @@
+// How the THC held in body fat changes from day to day, in percent of one day's full blood
+// saturation: a high day adds 100, and each day fat gives off a tenth of what it holds.
+#pragma once
+
+namespace app {
+
+// Program-wide; 0 at start and at the start of every calculator run. Never clamped: the rule
+// keeps it within 0 to 1000.
+extern double thc_level;
+
+inline constexpr double high_day_gain = 100;
+inline constexpr double daily_retention = 0.9;
+
+inline void reset_level() { thc_level = 0; }
+// Applied before the day is shown.
+inline void add_high_day() { thc_level = thc_level + high_day_gain; }
+// Applied after the day has been shown.
+inline void decay_one_day() { thc_level = thc_level * daily_retention; }
+
+}  // namespace app

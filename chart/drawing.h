@@ -1,0 +1,15 @@
+// The chart's grid and the pen that draws the curve, on the graphics screen.
+#pragma once
+
+namespace chart {
+
+// Draws, in this order: the green frame, the red 50 percent line one level step above the day
+// axis, the 21 green level ticks left of the axis and the 43 green day ticks under it; then
+// moves the pen to (left, bottom). The drawing colour is left green.
+void draw_grid();
+
+// Moves the pen to the point of (`level`, `day`): with a line in the drawing colour when `draw`
+// is non-zero, without one when it is 0.
+void plot_point(double level, double day, int draw);
+
+}  // namespace chart

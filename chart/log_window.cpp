@@ -1,0 +1,35 @@
+#include "chart/log_window.h"
+
+namespace chart {
+
+using display::wn_close;
+using display::wn_natrib;
+using display::wn_open;
+using display::wn_printf;
+
+display::Window* log_window = nullptr;
+int log_attribute = 2;
+int log_border_attribute = 0x34;
+
+bool open_log_window() {
+    log_attribute = 2;
+    log_border_attribute = 0x34;
+    log_window = wn_open(0, 0, 0, 10, 21, log_attribute, log_border_attribute);
+    return log_window != nullptr;
+}
+
+void recolour_log(int attribute) {
+    log_attribute = attribute;
+    wn_natrib(log_window, log_attribute);
+}
+
+void log_day(double entry_count, double level) {
+    wn_printf(log_window, "%2.0f) %3.0f  \n", entry_count, level);
+}
+
+void close_log_window() {
+    wn_close(log_window);
+    log_window = nullptr;
+}
+
+}  // namespace chart
