@@ -1,0 +1,129 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::optional<app::Options> parse(std::vector<std::string> words, std::string& error) {
+    std::vector<char*> argv{const_cast<char*>("quentorvallium")};
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return app::parse_options(static_cast<int>(argv.size() - 1), argv.data(), error);
+}
+
+TEST(Options, KeysAndScreenshotInBothSpellings) {
+    std::string error;
+    auto options = parse({"--keys", "12\\e", "--screenshot=shot.png"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->keys->size(), 3u);
+    EXPECT_EQ(*options->screenshot, "shot.png");
+    options = parse({"--keys=", "--screenshot", "a.txt"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->keys->empty());
+}
+
+TEST(Options, FaultsAreNamed) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--bogus"}, "unknown option '--bogus' (see --help)"},
+        {{"--keys"}, "--keys needs a value"},
+        {{"--keys", "\\q"}, "bad escape at character 1 of the keys (use \\e, \\r, \\xHH or \\\\)"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --keys"},
+        {{"--keys", "1", "--screenshot", "a.jpg"}, "screenshot file 'a.jpg' must end in .png or .txt"},
+        {{"--keys", "1", "--screenshot", ".png"}, "screenshot file '.png' must end in .png or .txt"},
+    };
+    for (const auto& [words, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(words, error));
+        EXPECT_EQ(error, message);
+    }
+}
+
+// The binary itself, as a user runs it.
+class Binary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("qv-cli-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Runs the binary with `arguments` (shell words), stdin from /dev/null; returns its status.
+    int run(const std::string& arguments) {
+        const std::string command = std::string(QV_BINARY) + " " + arguments + " </dev/null >" +
+                                    (dir / "out").string() + " 2>" + (dir / "err").string();
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    size_t files() {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++count;
+        return count;
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(Binary, WritesScreenshotsOfTheScreenTheKeysLedTo) {
+    EXPECT_EQ(run("--keys 1111122222 --screenshot " + (dir / "shot.png").string()), 0);
+    EXPECT_EQ(run("--keys 1111122222 --screenshot " + (dir / "shot.txt").string()), 0);
+    const std::string png = read("shot.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x5e", 8));  // 640 x 350
+    const std::string text = read("shot.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+    EXPECT_NE(text.find("║ 9) 203   ║"), std::string::npos);
+    EXPECT_EQ(files(), 4u);  // out, err and the two shots: no temporary left behind
+}
+
+TEST_F(Binary, EscapeEndsTheProgramFirstAndTheShotShowsTheClearedTextScreen) {
+    EXPECT_EQ(run("--keys '\\r1\\e11' --screenshot " + (dir / "end.txt").string()), 0);
+    const std::string text = read("end.txt");
+    EXPECT_EQ(text, [] {
+        std::string blank;
+        for (int row = 0; row < 25; ++row) blank += std::string(80, ' ') + "\n";
+        return blank;
+    }());
+}
+
+TEST_F(Binary, BadCommandLinesSayWhyAndWriteNothing) {
+    for (const std::string arguments :
+         {"--nope", "--keys '\\z' --screenshot x.png", "--screenshot x.png", "--keys 1 --screenshot x.bmp"}) {
+        EXPECT_EQ(run(arguments), 2) << arguments;
+        const std::string err = read("err");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("quentorvallium: ", 0), 0u) << err;
+        EXPECT_EQ(files(), 2u);
+    }
+}
+
+TEST_F(Binary, HelpVersionAndPlainKeys) {
+    EXPECT_EQ(run("--version"), 0);
+    EXPECT_EQ(read("out"), "Quentorvallium 1.0\n");
+    EXPECT_EQ(run("--help"), 0);
+    EXPECT_EQ(read("out").rfind("usage: quentorvallium", 0), 0u);
+    EXPECT_EQ(run("--keys 12"), 0);
+    EXPECT_EQ(read("out"), "");  // headless: nothing on the terminal
+}
+
+TEST_F(Binary, AnUnwritableScreenshotIsAnError) {
+    EXPECT_EQ(run("--keys 1 --screenshot " + (dir / "no" / "such" / "dir.png").string()), 1);
+    EXPECT_NE(read("err").find("cannot write"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "program_fixture.h"
+
+namespace {
+
+constexpr int green = 2, cyan = 3, red = 4, magenta = 5, grey = 7;
+
+using Program = ProgramTest;
+
+TEST_F(Program, TheExplanationScreenScrollsUpToEndAboveTheCursor) {
+    run("", false);
+    EXPECT_EQ(device.when_keys_ran_out()->mode, display::Mode::text);
+    EXPECT_EQ(text(3, 0, 80), std::string(80, ' '));
+    EXPECT_EQ(text(4, 0, 80), std::string(28, ' ') + "Quentorvallium Ver. 1.0" + std::string(29, ' '));
+    EXPECT_EQ(text(6, 0, 80),
+              "This  program  allows  you to calculate whether a urine drug  test  will  test  ");
+    EXPECT_EQ(text(22, 0, 59), "and can only attain 100 percent blood saturation every day.");
+    EXPECT_EQ(text(23, 0, 80), std::string(28, ' ') + "Hit <ENTER> to continue" + std::string(29, ' '));
+}
+
+TEST_F(Program, AnyKeyLeavesTheExplanationScreenEscapeToo) {
+    run("\x1b", false);
+    EXPECT_EQ(device.when_keys_ran_out()->mode, display::Mode::graphics);
+}
+
+TEST_F(Program, TheSetUpScreenHasItsTextsInPlace) {
+    run("");
+    EXPECT_EQ(text(0, 12, 27), " THC %            Vardolune");
+    EXPECT_TRUE(coloured(0, 13, 5, green));
+    EXPECT_TRUE(coloured(0, 30, 9, cyan));
+    for (int i = 0; i <= 20; ++i) {
+        const int level = 1000 - 50 * i;
+        const std::string label = std::to_string(level) + "%";
+        EXPECT_EQ(text(i + 1, 18 - static_cast<int>(label.size()), static_cast<int>(label.size())), label);
+        EXPECT_EQ(cell(i + 1, 17), (display::ViewCell{U'%', grey})) << "row " << i + 1;
+    }
+    EXPECT_EQ(text(22, 14, 4), "DAYS");
+    const int week_columns[] = {20, 30, 39, 48, 58, 68, 77};
+    for (int week = 0; week <= 6; ++week) {
+        EXPECT_EQ(cell(22, week_columns[week]), (display::ViewCell{static_cast<char32_t>(U'0' + week), grey}))
+            << "week " << week;
+    }
+    EXPECT_EQ(text(23, 0, 80),
+              " <1> = GOT HIGH TODAY <2> = NO SMOKE TODAY  <3> = REGEN SCREEN <ESC> = QUIT     ");
+    EXPECT_TRUE(coloured(23, 0, 80, cyan));
+    EXPECT_EQ(text(24, 0, 71), "        Your THC % must fall below RED line to pass standard drug test!");
+    EXPECT_TRUE(coloured(24, 0, 35, cyan));
+    EXPECT_TRUE(coloured(24, 35, 3, red));
+    EXPECT_TRUE(coloured(24, 38, 33, cyan));
+}
+
+TEST_F(Program, TheLogWindowFramesTheLeftColumnsInRed) {
+    run("");
+    EXPECT_EQ(text(0, 0, 12), "╔══════════╗");
+    for (int row = 1; row <= 21; ++row) EXPECT_EQ(text(row, 0, 12), "║          ║") << "row " << row;
+    EXPECT_EQ(text(22, 0, 12), "╚══════════╝");
+    EXPECT_TRUE(coloured(0, 0, 12, red));
+    EXPECT_TRUE(coloured(22, 0, 12, red));
+    // Only leading spaces of the texts lie under it: column 12 on holds what it always did.
+    EXPECT_EQ(text(1, 12, 6), " 1000%");
+    EXPECT_EQ(text(22, 12, 6), "  DAYS");
+}
+
+TEST_F(Program, TheGridIsGreenWithARedLineAndItsTicks) {
+    run("");
+    EXPECT_EQ(pixel(159, 20), green);
+    EXPECT_EQ(pixel(159, 160), green);
+    EXPECT_EQ(pixel(400, 20), green);
+    EXPECT_EQ(pixel(400, 300), green);
+    EXPECT_EQ(pixel(639, 150), green);
+    for (int x = 160; x <= 639; ++x) ASSERT_EQ(pixel(x, 286), red) << "x " << x;
+    EXPECT_EQ(pixel(400, 285), 0);
+    EXPECT_EQ(pixel(400, 287), 0);
+    int level_ticks = 0, day_ticks = 0;
+    for (int y = 0; y < 350; ++y) level_ticks += pixel(150, y) == green;
+    for (int x = 0; x < 640; ++x) day_ticks += pixel(x, 305) == green;
+    EXPECT_EQ(level_ticks, 21);
+    EXPECT_EQ(day_ticks, 43);
+    EXPECT_EQ(pixel(149, 286), green);
+    EXPECT_EQ(pixel(148, 286), 0);
+    EXPECT_EQ(pixel(621, 310), green);
+    EXPECT_EQ(pixel(621, 311), 0);
+    EXPECT_EQ(pixel(632, 305), 0);  // no tick right of day 42
+}
+
+TEST_F(Program, AHighDayDrawsMagentaAndLogsInRed) {
+    run("1");
+    EXPECT_EQ(pixel(159, 300), magenta);
+    EXPECT_EQ(pixel(170, 272), magenta);
+    EXPECT_EQ(text(1, 1, 10), " 1) 100   ");
+    EXPECT_TRUE(coloured(1, 1, 10, red));
+}
+
+TEST_F(Program, AfterOneHighDayTheLevelDecaysByATenthADay) {
+    run("12222222");
+    const char* lines[] = {" 1) 100  ", " 2)  90  ", " 3)  81  ", " 4)  73  ",
+                           " 5)  66  ", " 6)  59  ", " 7)  53  ", " 8)  48  "};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(text(i + 1, 1, 9), lines[i]) << "day " << i + 1;
+    EXPECT_TRUE(coloured(1, 1, 10, cyan));  // "2" turned the whole log cyan
+    EXPECT_EQ(pixel(181, 274), cyan);       // day 2 at 90, from 274.8
+    EXPECT_EQ(pixel(236, 285), cyan);       // day 7 at 53.1441, just above the red line
+}
+
+TEST_F(Program, AFirstDayWithoutAChoiceIsGreenAtLevelZero) {
+    run("x");
+    EXPECT_EQ(text(1, 1, 9), " 1)   0  ");
+    EXPECT_TRUE(coloured(1, 1, 10, green));
+    EXPECT_EQ(pixel(165, 300), green);
+    EXPECT_EQ(pixel(165, 299), 0);
+}
+
+TEST_F(Program, OtherKeysAfterAHighDayKeepItsColours) {
+    run("1xx");
+    EXPECT_EQ(pixel(192, 277), magenta);  // day 3 at 81, from 277.32
+    EXPECT_TRUE(coloured(3, 1, 10, red));
+}
+
+TEST_F(Program, TheCurveWrapsAfter41DaysAndTheLogScrolls) {
+    run(std::string(42, '1'));
+    // Day 41 at 986.7 ends at column 41; the pen moves back to column 0 at 888.0 (y 51), and day
+    // 42 at 988.03 draws from there, over the frame's green edge.
+    EXPECT_EQ(pixel(610, 23), magenta);
+    EXPECT_EQ(pixel(159, 51), magenta);
+    EXPECT_EQ(pixel(159, 52), green);
+    EXPECT_EQ(pixel(170, 23), magenta);
+    EXPECT_EQ(text(20, 1, 9), "42) 988  ");
+    EXPECT_EQ(text(1, 1, 9), "23) 911  ");
+    EXPECT_EQ(text(21, 1, 10), "          ");
+}
+
+TEST_F(Program, TheLogScrollsFromItsTwentyFirstLine) {
+    run(std::string(20, '2'));
+    EXPECT_EQ(text(20, 1, 3), "20)");
+    EXPECT_EQ(text(21, 1, 3), "   ");
+    run(std::string(21, '2'));
+    EXPECT_EQ(text(1, 1, 3), " 2)");
+    EXPECT_EQ(text(20, 1, 3), "21)");
+    EXPECT_EQ(text(21, 1, 3), "   ");
+    EXPECT_EQ(text(21, 0, 12), "║          ║");
+}
+
+TEST_F(Program, SeventyThreeHighDaysLogAThousand) {
+    run(std::string(73, '1'));
+    EXPECT_EQ(text(19, 1, 10), "72) 999   ");
+    EXPECT_EQ(text(20, 1, 10), "73) 1000  ");
+}
+
+TEST_F(Program, ThreeStartsAFreshScreenWithoutTheExplanation) {
+    run("1113" "2");
+    EXPECT_EQ(text(1, 1, 9), " 1)   0  ");
+    EXPECT_EQ(text(2, 1, 9), "         ");
+    EXPECT_EQ(pixel(170, 272), 0);    // the old curve is gone
+    EXPECT_EQ(pixel(165, 300), cyan);  // the new one starts at level 0
+    EXPECT_EQ(text(0, 13, 5), "THC %");
+}
+
+TEST_F(Program, EscapeEndsWithStatusZeroInTheStartUpMode) {
+    device = display::HeadlessDevice({display::Key{'\r'}, display::Key{'1'}, display::Key{27}, display::Key{'1'}});
+    display::attach(device);
+    EXPECT_EQ(app::run_program(), 0);
+    EXPECT_EQ(display::video().mode, display::Mode::text);
+    EXPECT_EQ(device.keys_left(), 1u);
+    EXPECT_EQ(display::view_cells(display::video().text)[0].ch, U' ');
+    display::detach();
+}
+
+TEST_F(Program, AnExtendedKeyEntersADayWithItsZeroThenActsAsItsCode) {
+    using display::Key;
+    run_keys({Key{'\r'}, Key{72, true}, Key{'1', true}, Key{'2', true}});
+    EXPECT_EQ(text(1, 1, 9), " 1)   0  ");  // the 0
+    EXPECT_EQ(text(2, 1, 9), " 2)   0  ");  // 72, any other key
+    EXPECT_EQ(text(3, 1, 9), " 3)   0  ");
+    EXPECT_EQ(text(4, 1, 9), " 4) 100  ");  // '1'
+    EXPECT_EQ(text(6, 1, 9), " 6)  81  ");  // '2'
+    EXPECT_TRUE(coloured(1, 1, 10, cyan));
+
+    device = display::HeadlessDevice({Key{'\r'}, Key{'3', true}, Key{27, true}, Key{'x'}});
+    display::attach(device);
+    EXPECT_EQ(app::run_program(), 0);  // 0 a day, '3' a fresh run, 0 a day, then Escape
+    EXPECT_EQ(device.keys_left(), 1u);
+    display::detach();
+}
+
+}  // namespace
