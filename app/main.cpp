@@ -1,4 +1,6 @@
 // quentorvallium: the program on the device that the command line chooses.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -6,6 +8,7 @@
 #include "app/options.h"
 #include "display/headless.h"
 #include "display/snapshot.h"
+#include "display/terminal_device.h"
 #include "display/video.h"
 
 namespace {
@@ -34,6 +37,24 @@ int run_headless(const app::Options& options) {
     return 0;
 }
 
+// Runs in the terminal that started the program: the default.
+int run_in_terminal() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        complain("needs a terminal; use --keys KEYS to run without one, or --window for a desktop window");
+        return usage_status;
+    }
+    display::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, display::colour_mode_from_environment());
+    std::string error;
+    if (!device.start(error)) {
+        complain(error);
+        return 1;
+    }
+    display::attach(device);
+    const int status = app::run_program();
+    display::detach();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +73,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->keys) return run_headless(*options);
-    complain("no interactive device is built yet: use --keys");
-    return usage_status;
+    return run_in_terminal();
 }

@@ -1,0 +1,40 @@
+// The terminal as this program borrows it: raw mode while it runs, the screen state it set,
+// and one guard that puts everything back on every way out, signals included.
+#pragma once
+
+#include <string>
+
+namespace display {
+
+// Events that signal handlers pass to the key loop through a pipe.
+enum class TerminalEvent : char {
+    resized = 'w',  // SIGWINCH
+    resumed = 'c',  // SIGCONT, after a suspension
+};
+
+// Takes over the terminal on `in_fd` (keys) and `out_fd` (screen): raw mode with no echo, no
+// line editing and no output processing, but with signals, so that Ctrl-C, Ctrl-Z and Ctrl-Backslash
+// still work. Installs handlers that restore the terminal on SIGINT (then exit status 130),
+// SIGTERM, SIGHUP and SIGQUIT (128 + the signal), suspend on SIGTSTP with the terminal
+// restored, and report SIGCONT and SIGWINCH through event_fd(). Returns false, with the reason
+// in `error`, when the terminal's modes cannot be read or set. One session at a time.
+bool begin_terminal_session(int in_fd, int out_fd, std::string& error);
+
+// Puts the terminal back as it was (modes, alternate screen, cursor, colours) and removes the
+// handlers. Safe to call more than once, or without a session.
+void end_terminal_session();
+
+// Tells the guard whether the alternate screen is in use, so that it leaves it on the way out;
+// writes the sequences that enter or leave it (with the cursor hidden or shown).
+void set_alternate_screen(bool on);
+
+// Read end of the pipe on which handlers write TerminalEvent bytes; -1 without a session.
+int event_fd();
+
+// Raw mode again, and the alternate screen if it was in use: after a resume.
+void reenter_terminal_session();
+
+// Writes all of `bytes` to the session's terminal, retrying after interruptions.
+void write_to_terminal(const std::string& bytes);
+
+}  // namespace display
