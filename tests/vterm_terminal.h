@@ -1,0 +1,52 @@
+// A real terminal emulator (libvterm) for tests: feed it the bytes a program writes, then read
+// its cells, colours and modes.
+#pragma once
+
+#include <vterm.h>
+
+#include <string>
+#include <string_view>
+
+class VtermTerminal {
+public:
+    VtermTerminal(int rows = 25, int columns = 80) : vt_(vterm_new(rows, columns)) {
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        vterm_screen_enable_altscreen(screen_, 1);
+        callbacks_.settermprop = &VtermTerminal::on_property;
+        vterm_screen_set_callbacks(screen_, &callbacks_, this);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~VtermTerminal() { vterm_free(vt_); }
+    VtermTerminal(const VtermTerminal&) = delete;
+    VtermTerminal& operator=(const VtermTerminal&) = delete;
+
+    void feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+    struct Cell {
+        char32_t ch;
+        VTermColor fg;
+    };
+    Cell cell(int row, int column) const {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+        return Cell{cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), cell.fg};
+    }
+
+    bool alternate_screen() const { return alternate_; }
+    bool cursor_visible() const { return cursor_visible_; }
+
+private:
+    static int on_property(VTermProp property, VTermValue* value, void* user) {
+        auto* self = static_cast<VtermTerminal*>(user);
+        if (property == VTERM_PROP_ALTSCREEN) self->alternate_ = value->boolean;
+        if (property == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean;
+        return 1;
+    }
+
+    VTerm* vt_;
+    VTermScreen* screen_;
+    VTermScreenCallbacks callbacks_{};
+    bool alternate_ = false;
+    bool cursor_visible_ = true;
+};
