@@ -1,0 +1,231 @@
+// The program in a pseudo-terminal, ended along each way out: afterwards the terminal's modes
+// are those it had before, the alternate screen is left and the cursor shows.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "../vterm_terminal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool same_modes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+struct Pty {
+    int master = -1;
+    int slave = -1;
+};
+
+Pty open_pty() {
+    Pty pty;
+    winsize size{25, 80, 0, 0};
+    EXPECT_EQ(openpty(&pty.master, &pty.slave, nullptr, nullptr, &size), 0);
+    return pty;
+}
+
+// The program on a terminal: keys to `input`'s master, screen from `output`'s master, which is
+// also its controlling terminal. With separate input and output terminals, closing the input's
+// master is the end of standard input without a hangup.
+class TerminalRun {
+public:
+    explicit TerminalRun(bool separate_input = false) : output_(open_pty()) {
+        input_ = separate_input ? open_pty() : output_;
+        tcgetattr(input_.slave, &before_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            setsid();
+            ioctl(output_.slave, TIOCSCTTY, 0);
+            dup2(input_.slave, STDIN_FILENO);
+            dup2(output_.slave, STDOUT_FILENO);
+            dup2(output_.slave, STDERR_FILENO);
+            for (const int fd : {output_.master, output_.slave, input_.master, input_.slave}) {
+                if (fd > STDERR_FILENO) close(fd);
+            }
+            execl(QV_BINARY, QV_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~TerminalRun() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        for (const int fd : {output_.master, output_.slave, input_.master, input_.slave}) close(fd);
+    }
+
+    void send(const std::string& bytes) { ASSERT_EQ(write(input_.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void end_input() {
+        close(input_.master);
+        input_.master = -1;
+    }
+    void signal(int number) { kill(pid_, number); }
+    void resize(unsigned short rows, unsigned short columns) {
+        winsize size{rows, columns, 0, 0};
+        ioctl(output_.slave, TIOCSWINSZ, &size);
+    }
+
+    // Reads the screen until `done` holds, for at most five seconds.
+    bool read_until(const std::function<bool()>& done) {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (Clock::now() > deadline) return false;
+            pump(50);
+        }
+        return true;
+    }
+    bool in_graphics() {
+        return read_until([&] { return screen.alternate_screen() && screen.cell(0, 0).ch == U'╔'; });
+    }
+
+    // Waits for the program's end, reading what it still writes; its exit status, or -1.
+    int wait_for_exit() {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        int status = 0;
+        while (Clock::now() < deadline) {
+            pump(20);
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                pump(0);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+        }
+        return -1;
+    }
+
+    bool modes_restored() {
+        termios after{};
+        tcgetattr(input_.slave, &after);
+        return same_modes(before_, after);
+    }
+
+    VtermTerminal screen;
+
+private:
+    void pump(int timeout_ms) {
+        pollfd fd{output_.master, POLLIN, 0};
+        while (poll(&fd, 1, timeout_ms) > 0 && (fd.revents & POLLIN)) {
+            char bytes[4096];
+            const ssize_t got = read(output_.master, bytes, sizeof bytes);
+            if (got <= 0) return;
+            screen.feed(std::string_view(bytes, static_cast<size_t>(got)));
+            timeout_ms = 0;
+        }
+    }
+
+    Pty output_;
+    Pty input_;
+    termios before_{};
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+void expect_restored(TerminalRun& run) {
+    EXPECT_TRUE(run.modes_restored());
+    EXPECT_FALSE(run.screen.alternate_screen());
+    EXPECT_TRUE(run.screen.cursor_visible());
+}
+
+TEST(TerminalSession, EscapeEndsWithStatusZero) {
+    TerminalRun run;
+    ASSERT_TRUE(run.read_until([&] { return run.screen.cell(23, 28).ch == U'H'; }));  // "Hit <ENTER>"
+    run.send("\r");
+    ASSERT_TRUE(run.in_graphics());
+    run.send("12\x1b");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+    expect_restored(run);
+    EXPECT_EQ(run.screen.cell(0, 0).ch, U' ');  // the start-up mode, cleared
+}
+
+TEST(TerminalSession, TheBreakKeyEndsAtOnceWithStatus130) {
+    TerminalRun run;
+    run.send("\r");
+    ASSERT_TRUE(run.in_graphics());
+    run.send("\x03");
+    EXPECT_EQ(run.wait_for_exit(), 130);
+    expect_restored(run);
+}
+
+TEST(TerminalSession, TheBreakKeyOnTheExplanationScreen) {
+    TerminalRun run;
+    ASSERT_TRUE(run.read_until([&] { return run.screen.cell(23, 28).ch == U'H'; }));
+    run.send("\x03");
+    EXPECT_EQ(run.wait_for_exit(), 130);
+    expect_restored(run);
+}
+
+TEST(TerminalSession, TerminationAndHangupRestoreTheTerminal) {
+    for (const int number : {SIGTERM, SIGHUP}) {
+        TerminalRun run;
+        run.send("\r");
+        ASSERT_TRUE(run.in_graphics());
+        run.signal(number);
+        EXPECT_EQ(run.wait_for_exit(), 128 + number) << strsignal(number);
+        expect_restored(run);
+    }
+}
+
+TEST(TerminalSession, TheEndOfInputEndsAsEscapeWould) {
+    TerminalRun run(true);
+    run.send("\r1");
+    ASSERT_TRUE(run.in_graphics());
+    run.end_input();
+    EXPECT_EQ(run.wait_for_exit(), 0);
+    // The input terminal is gone, modes and all; the screen's terminal shows the way out.
+    EXPECT_FALSE(run.screen.alternate_screen());
+    EXPECT_TRUE(run.screen.cursor_visible());
+}
+
+TEST(TerminalSession, ExtendedKeysArriveAsTwoCodes) {
+    TerminalRun run;
+    run.send("\r");
+    ASSERT_TRUE(run.in_graphics());
+    run.send("\x1b[A");  // Up: its 0 enters a day, its 72 another
+    EXPECT_TRUE(run.read_until([&] { return run.screen.cell(2, 2).ch == U'2'; }));
+    run.send("\x1b");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+}
+
+TEST(TerminalSession, ASmallTerminalAsksToBeEnlargedAndKeysStillWork) {
+    TerminalRun run;
+    run.send("\r");
+    ASSERT_TRUE(run.in_graphics());
+    run.resize(20, 60);
+    EXPECT_TRUE(run.read_until([&] { return run.screen.cell(0, 0).ch == U'P'; }));  // "Please enlarge"
+    run.send("1");
+    run.resize(25, 80);
+    EXPECT_TRUE(run.read_until([&] { return run.screen.cell(1, 5).ch == U'1'; }));  // " 1) 100"
+    EXPECT_EQ(run.screen.cell(0, 0).ch, U'╔');
+    run.send("\x1b");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+}
+
+TEST(TerminalSession, WithoutATerminalItSaysSoAndExits2) {
+    const std::string command = std::string(QV_BINARY) + " </dev/null 2>&1";
+    FILE* output = popen(command.c_str(), "r");
+    ASSERT_NE(output, nullptr);
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, output), nullptr);
+    const int status = pclose(output);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(std::strstr(line, "needs a terminal"), nullptr);
+    EXPECT_NE(std::strstr(line, "--keys"), nullptr);
+    EXPECT_NE(std::strstr(line, "--window"), nullptr);
+}
+
+}  // namespace
