@@ -44,9 +44,15 @@ Pty open_pty() {
 // master is the end of standard input without a hangup.
 class TerminalRun {
 public:
-    explicit TerminalRun(bool separate_input = false) : output_(open_pty()) {
-        input_ = separate_input ? open_pty() : output_;
+    enum Setting { one_terminal, separate_input, under_a_shell };
+
+    explicit TerminalRun(Setting setting = one_terminal) : output_(open_pty()) {
+        input_ = setting == separate_input ? open_pty() : output_;
         tcgetattr(input_.slave, &before_);
+        if (setting == under_a_shell) {
+            EXPECT_EQ(pipe(stops_), 0);
+            EXPECT_EQ(pipe(resumes_), 0);
+        }
         pid_ = fork();
         if (pid_ == 0) {
             setsid();
@@ -57,16 +63,28 @@ public:
             for (const int fd : {output_.master, output_.slave, input_.master, input_.slave}) {
                 if (fd > STDERR_FILENO) close(fd);
             }
+            if (setting == under_a_shell) act_as_shell();
             execl(QV_BINARY, QV_BINARY, static_cast<char*>(nullptr));
             _exit(127);
         }
     }
+
+    // Waits until the program has stopped, as a shell sees it; then has it continue.
+    bool stopped() {
+        pollfd fd{stops_[0], POLLIN, 0};
+        char byte = 0;
+        return poll(&fd, 1, 5000) == 1 && read(stops_[0], &byte, 1) == 1;
+    }
+    void resume() { ASSERT_EQ(write(resumes_[1], "c", 1), 1); }
     ~TerminalRun() {
         if (pid_ > 0 && !exited_) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        for (const int fd : {output_.master, output_.slave, input_.master, input_.slave}) close(fd);
+        for (const int fd : {output_.master, output_.slave, input_.master, input_.slave, stops_[0],
+                             stops_[1], resumes_[0], resumes_[1]}) {
+            close(fd);
+        }
     }
 
     void send(const std::string& bytes) { ASSERT_EQ(write(input_.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
@@ -128,8 +146,36 @@ private:
         }
     }
 
+    // A minimal job-control shell: runs the program as its own foreground job, reports each
+    // stop on `stops_` and continues the job, in the foreground again, on a byte from `resumes_`.
+    [[noreturn]] void act_as_shell() {
+        ::signal(SIGTTOU, SIG_IGN);
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            tcsetpgrp(STDIN_FILENO, getpid());
+            ::signal(SIGTTOU, SIG_DFL);
+            execl(QV_BINARY, QV_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(job, job);
+        for (;;) {
+            int status = 0;
+            if (waitpid(job, &status, WUNTRACED) != job) _exit(126);
+            if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+            if (WIFSIGNALED(status)) _exit(128 + WTERMSIG(status));
+            tcsetpgrp(STDIN_FILENO, getpgrp());
+            char byte = 's';
+            if (write(stops_[1], &byte, 1) != 1 || read(resumes_[0], &byte, 1) != 1) _exit(125);
+            tcsetpgrp(STDIN_FILENO, job);
+            kill(-job, SIGCONT);
+        }
+    }
+
     Pty output_;
     Pty input_;
+    int stops_[2] = {-1, -1};
+    int resumes_[2] = {-1, -1};
     termios before_{};
     pid_t pid_ = -1;
     bool exited_ = false;
@@ -181,7 +227,7 @@ TEST(TerminalSession, TerminationAndHangupRestoreTheTerminal) {
 }
 
 TEST(TerminalSession, TheEndOfInputEndsAsEscapeWould) {
-    TerminalRun run(true);
+    TerminalRun run(TerminalRun::separate_input);
     run.send("\r1");
     ASSERT_TRUE(run.in_graphics());
     run.end_input();
@@ -189,6 +235,22 @@ TEST(TerminalSession, TheEndOfInputEndsAsEscapeWould) {
     // The input terminal is gone, modes and all; the screen's terminal shows the way out.
     EXPECT_FALSE(run.screen.alternate_screen());
     EXPECT_TRUE(run.screen.cursor_visible());
+}
+
+TEST(TerminalSession, SuspendingRestoresTheTerminalAndResumingRepaints) {
+    TerminalRun run(TerminalRun::under_a_shell);
+    run.send("\r1");
+    ASSERT_TRUE(run.in_graphics());
+    run.send("\x1a");  // Ctrl-Z
+    ASSERT_TRUE(run.stopped());
+    run.read_until([&] { return !run.screen.alternate_screen(); });
+    expect_restored(run);
+    run.resume();
+    ASSERT_TRUE(run.in_graphics());
+    EXPECT_TRUE(run.read_until([&] { return run.screen.cell(1, 5).ch == U'1'; }));  // repainted
+    run.send("\x1b");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+    expect_restored(run);
 }
 
 TEST(TerminalSession, ExtendedKeysArriveAsTwoCodes) {
