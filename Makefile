@@ -1,5 +1,5 @@
 # Two entry points: `make run` and `make test`. Each installs what is missing first.
-.PHONY: run test build clean
+.PHONY: run test build bench clean
 
 run: build
 	./build/release/quentorvallium
@@ -14,6 +14,13 @@ test:
 	cmake --preset debug
 	cmake --build --preset debug
 	ctest --preset debug
+
+# Bytes per key of the terminal renderer against ncurses, and keys per second (release build).
+bench:
+	tools/install-deps test
+	cmake --preset bench
+	cmake --build --preset bench
+	./build/bench/terminal_bench
 
 clean:
 	rm -rf build

@@ -1,0 +1,123 @@
+// Plays a fixed key script through the program, takes the cell frame the terminal would be sent
+// after each key, and writes the same frames with the terminal renderer (both colour modes) and
+// with ncurses' own refresh; prints the bytes per key of each, side by side, and keys per second.
+//
+// usage: terminal_bench [KEYS]   (KEYS as for --keys; a fixed script of 300 keys by default)
+#include <curses.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/key_script.h"
+#include "display/terminal_renderer.h"
+#include "display/video.h"
+#include "tests/app/recording_device.h"
+
+namespace {
+
+using Frames = std::vector<display::CellView>;
+
+// A week of highs, a fortnight of abstinence, stray keys, a fresh screen, and a long run that
+// wraps the curve and scrolls the log.
+std::string default_script() {
+    std::string keys = "\\r";
+    for (int round = 0; round < 6; ++round) keys += "1111111" + std::string(14, '2') + "x1q2" + "12121";
+    keys += "3" + std::string(60, '1') + std::string(30, '2');
+    return keys;
+}
+
+struct Measure {
+    size_t first = 0;  // bytes of the first frame, drawn whole
+    size_t rest = 0;   // bytes of all later frames
+};
+
+Measure measure_renderer(const Frames& frames, display::ColourMode mode) {
+    display::TerminalRenderer renderer(mode);
+    Measure m;
+    for (size_t i = 0; i < frames.size(); ++i) (i == 0 ? m.first : m.rest) += renderer.render(frames[i]).size();
+    return m;
+}
+
+// ncurses on an xterm-256color of 80 x 25, writing into a file whose growth is counted.
+Measure measure_ncurses(const Frames& frames) {
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    std::FILE* out = std::tmpfile();
+    std::FILE* in = std::fopen("/dev/null", "r");
+    SCREEN* screen = newterm("xterm-256color", out, in);
+    if (!screen) {
+        std::fprintf(stderr, "terminal_bench: ncurses cannot start xterm-256color\n");
+        std::exit(1);
+    }
+    set_term(screen);
+    start_color();
+    constexpr short ansi_of_ega[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (short c = 0; c < 16; ++c) init_pair(static_cast<short>(c + 1), ansi_of_ega[c], COLOR_BLACK);
+    Measure m;
+    long written = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        for (int row = 0; row < display::text_rows; ++row) {
+            for (int column = 0; column < display::text_columns; ++column) {
+                const display::ViewCell& cell = frames[i][row * display::text_columns + column];
+                const wchar_t text[2] = {static_cast<wchar_t>(cell.ch), 0};
+                cchar_t wide{};
+                setcchar(&wide, text, A_NORMAL, static_cast<short>(cell.colour + 1), nullptr);
+                mvadd_wch(row, column, &wide);
+            }
+        }
+        refresh();
+        std::fflush(out);
+        const long now = std::ftell(out);
+        (i == 0 ? m.first : m.rest) += static_cast<size_t>(now - written);
+        written = now;
+    }
+    endwin();
+    delscreen(screen);
+    std::fclose(out);
+    std::fclose(in);
+    return m;
+}
+
+void print_row(const char* name, const Measure& m, size_t keys) {
+    std::printf("%-28s %12zu %14.1f %12zu\n", name, m.first, static_cast<double>(m.rest) / static_cast<double>(keys),
+                m.first + m.rest);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    const std::string script = argc > 1 ? argv[1] : default_script();
+    std::string error;
+    const auto keys = app::parse_key_script(script, error);
+    if (!keys) {
+        std::fprintf(stderr, "terminal_bench: %s\n", error.c_str());
+        return 2;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    RecordingDevice device(*keys);
+    display::attach(device);
+    app::run_program();
+    display::detach();
+    display::TerminalRenderer renderer(display::ColourMode::truecolor);
+    size_t sink = 0;
+    for (const auto& frame : device.frames) sink += renderer.render(frame).size();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const Frames& frames = device.frames;
+    const size_t later_keys = frames.size() - 1;
+    std::printf("%zu keys, %zu frames (the set-up screen, then one per key)\n\n", keys->size(), frames.size());
+    std::printf("%-28s %12s %14s %12s\n", "writer", "first frame", "bytes per key", "total");
+    print_row("ours, 16 colours", measure_renderer(frames, display::ColourMode::ansi16), later_keys);
+    print_row("ours, 24-bit colour", measure_renderer(frames, display::ColourMode::truecolor), later_keys);
+    print_row("ncurses, xterm-256color", measure_ncurses(frames), later_keys);
+    std::printf("\nkeys per second (program, cell view and renderer): %.0f  (%zu bytes rendered)\n",
+                static_cast<double>(keys->size()) / seconds, sink);
+    return 0;
+}
