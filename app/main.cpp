@@ -9,6 +9,7 @@
 #include "display/headless.h"
 #include "display/snapshot.h"
 #include "display/terminal_device.h"
+#include "display/window_device.h"
 #include "display/video.h"
 
 namespace {
@@ -19,13 +20,19 @@ void complain(const std::string& message) {
     std::fprintf(stderr, "quentorvallium: %s\n", message.c_str());
 }
 
+// Runs the program on a device that is already open.
+int run_on(display::Device& device) {
+    display::attach(device);
+    const int status = app::run_program();
+    display::detach();
+    return status;
+}
+
 // Runs on the scripted keys. With a screenshot, the screen as it was when the keys ran out, or
 // as the program left it if it ended first.
 int run_headless(const app::Options& options) {
     display::HeadlessDevice device(*options.keys);
-    display::attach(device);
-    const int status = app::run_program();
-    display::detach();
+    const int status = run_on(device);
     if (!options.screenshot) return status;
     const auto* when_out = device.when_keys_ran_out();
     const display::Frame frame = when_out ? when_out->frame() : display::current_frame();
@@ -35,6 +42,16 @@ int run_headless(const app::Options& options) {
         return 1;
     }
     return 0;
+}
+
+int run_in_window(const app::Options& options) {
+    display::WindowDevice device;
+    std::string error;
+    if (!device.open(options.scale.value_or(display::default_window_scale), error)) {
+        complain("cannot open a window: " + error);
+        return usage_status;
+    }
+    return run_on(device);
 }
 
 // Runs in the terminal that started the program: the default.
@@ -49,10 +66,7 @@ int run_in_terminal() {
         complain(error);
         return 1;
     }
-    display::attach(device);
-    const int status = app::run_program();
-    display::detach();
-    return status;
+    return run_on(device);
 }
 
 }  // namespace
@@ -73,5 +87,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->keys) return run_headless(*options);
+    if (options->window) return run_in_window(*options);
     return run_in_terminal();
 }

@@ -5,6 +5,7 @@
 
 #include "app/key_script.h"
 #include "display/snapshot.h"
+#include "display/window_device.h"
 
 namespace app {
 namespace {
@@ -27,7 +28,25 @@ std::optional<std::string> option_value(std::string_view name, int argc, char** 
     return std::nullopt;
 }
 
+std::optional<int> parse_scale(const std::string& text, std::string& error) {
+    const bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
+    const int scale = digits ? std::stoi(text) : 0;
+    if (scale < 1 || scale > display::largest_window_scale) {
+        error = "--scale takes a whole number from 1 to 8, not '" + text + "'";
+        return std::nullopt;
+    }
+    return scale;
+}
+
 bool check(const Options& options, std::string& error) {
+    if (options.window && options.keys) {
+        error = "--window and --keys exclude each other";
+        return false;
+    }
+    if (options.scale && !options.window) {
+        error = "--scale needs --window";
+        return false;
+    }
     if (options.screenshot && !options.keys) {
         error = "--screenshot needs --keys";
         return false;
@@ -42,7 +61,7 @@ bool check(const Options& options, std::string& error) {
 }  // namespace
 
 const char* usage_text() {
-    return "usage: quentorvallium [--keys KEYS [--screenshot FILE.png|FILE.txt]]\n"
+    return "usage: quentorvallium [--window [--scale N] | --keys KEYS [--screenshot FILE.png|FILE.txt]]\n"
            "\n"
            "Charts, day by day, how much THC the body's fat holds. Keys on the chart:\n"
            "1 got high today, 2 no smoke today, 3 a fresh screen, Esc quits.\n"
@@ -53,6 +72,8 @@ const char* usage_text() {
            "  --screenshot FILE  with --keys: when the keys run out (or the program ends),\n"
            "                     write the screen to FILE.png (640 x 350 pixels) or\n"
            "                     FILE.txt (80 x 25 characters) and exit\n"
+           "  --window           run in a desktop window instead of the terminal\n"
+           "  --scale N          with --window: its first size, N times 640 x 350 (1 to 8, 2)\n"
            "  --help             show this and exit\n"
            "  --version          show the version and exit\n";
 }
@@ -70,6 +91,11 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             if (!options.keys) return std::nullopt;
         } else if (auto file = option_value("--screenshot", argc, argv, i, error)) {
             options.screenshot = *file;
+        } else if (arg == "--window") {
+            options.window = true;
+        } else if (auto scale = option_value("--scale", argc, argv, i, error)) {
+            options.scale = parse_scale(*scale, error);
+            if (!options.scale) return std::nullopt;
         } else {
             if (error.empty()) error = "unknown option '" + std::string(arg) + "' (see --help)";
             return std::nullopt;

@@ -14,6 +14,8 @@ struct Options {
     bool version = false;
     std::optional<std::vector<display::Key>> keys;  // --keys: run headless on these keys
     std::optional<std::string> screenshot;          // --screenshot FILE.png|FILE.txt
+    bool window = false;                            // --window: in a desktop window
+    std::optional<int> scale;                       // --scale N: the window's first size
 };
 
 // Parses argv. On a fault returns nothing and puts a one-line description of it in `error`.
