@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/saturation.h"
+#include "chart/colours.h"
 #include "chart/drawing.h"
 #include "chart/geometry.h"
 #include "chart/log_window.h"
@@ -24,10 +25,6 @@ constexpr int high_key = '1';
 constexpr int no_smoke_key = '2';
 constexpr int regenerate_key = '3';
 
-constexpr short magenta = 5;
-constexpr short cyan = 3;
-constexpr int red_attribute = 4;
-constexpr int cyan_attribute = 3;
 
 constexpr double sweep_end = 42;  // a sweep enters days 1 to 41
 
@@ -67,12 +64,12 @@ int run_calculator() {
             last_key = getch();
             if (last_key == escape_key) return leave_screen(0);
             if (last_key == high_key) {
-                _setcolor(magenta);
-                chart::recolour_log(red_attribute);
+                _setcolor(chart::magenta);
+                chart::recolour_log(chart::red);
                 add_high_day();
             } else if (last_key == no_smoke_key) {
-                _setcolor(cyan);
-                chart::recolour_log(cyan_attribute);
+                _setcolor(chart::cyan);
+                chart::recolour_log(chart::cyan);
             } else if (last_key == regenerate_key) {
                 return leave_screen(1);
             }

@@ -1,5 +1,6 @@
 #include "chart/drawing.h"
 
+#include "chart/colours.h"
 #include "chart/geometry.h"
 #include "display/dos.h"
 
@@ -11,8 +12,6 @@ using display::_setcolor;
 
 namespace {
 
-constexpr short green = 2;
-constexpr short red = 4;
 constexpr int tick_length = 10;
 
 short px(double coordinate) { return static_cast<short>(coordinate); }

@@ -1,5 +1,6 @@
 #include "chart/screen_texts.h"
 
+#include "chart/colours.h"
 #include "display/dos.h"
 
 namespace chart {
@@ -7,14 +8,6 @@ namespace chart {
 using display::_outtext;
 using display::_settextcolor;
 using display::printf;
-
-namespace {
-
-constexpr short green = 2;
-constexpr short cyan = 3;
-constexpr short red = 4;
-
-}  // namespace
 
 void write_heading_and_labels() {
     _settextcolor(green);
