@@ -55,12 +55,13 @@ int run_in_window(const app::Options& options) {
 }
 
 // Runs in the terminal that started the program: the default.
-int run_in_terminal() {
+int run_in_terminal(const app::Options& options) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         complain("needs a terminal; use --keys KEYS to run without one, or --window for a desktop window");
         return usage_status;
     }
-    display::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, display::colour_mode_from_environment());
+    display::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, display::colour_mode_from_environment(),
+                                   options.graphics);
     std::string error;
     if (!device.start(error)) {
         complain(error);
@@ -88,5 +89,5 @@ int main(int argc, char** argv) {
     }
     if (options->keys) return run_headless(*options);
     if (options->window) return run_in_window(*options);
-    return run_in_terminal();
+    return run_in_terminal(*options);
 }

@@ -61,7 +61,8 @@ bool check(const Options& options, std::string& error) {
 }  // namespace
 
 const char* usage_text() {
-    return "usage: quentorvallium [--window [--scale N] | --keys KEYS [--screenshot FILE.png|FILE.txt]]\n"
+    return "usage: quentorvallium [--graphics MODE | --window [--scale N] |\n"
+           "                      --keys KEYS [--screenshot FILE.png|FILE.txt]]\n"
            "\n"
            "Charts, day by day, how much THC the body's fat holds. Keys on the chart:\n"
            "1 got high today, 2 no smoke today, 3 a fresh screen, Esc quits.\n"
@@ -72,6 +73,9 @@ const char* usage_text() {
            "  --screenshot FILE  with --keys: when the keys run out (or the program ends),\n"
            "                     write the screen to FILE.png (640 x 350 pixels) or\n"
            "                     FILE.txt (80 x 25 characters) and exit\n"
+           "  --graphics MODE    how the terminal shows the chart: kitty or sixel (exact\n"
+           "                     pixels), braille (characters), or auto (ask the terminal;\n"
+           "                     the default)\n"
            "  --window           run in a desktop window instead of the terminal\n"
            "  --scale N          with --window: its first size, N times 640 x 350 (1 to 8, 2)\n"
            "  --help             show this and exit\n"
@@ -93,6 +97,13 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             options.screenshot = *file;
         } else if (arg == "--window") {
             options.window = true;
+        } else if (auto word = option_value("--graphics", argc, argv, i, error)) {
+            const auto choice = display::parse_graphics_choice(*word);
+            if (!choice) {
+                error = "--graphics takes braille, sixel, kitty or auto, not '" + *word + "'";
+                return std::nullopt;
+            }
+            options.graphics = *choice;
         } else if (auto scale = option_value("--scale", argc, argv, i, error)) {
             options.scale = parse_scale(*scale, error);
             if (!options.scale) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/device.h"
+#include "display/graphics_probe.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ struct Options {
     std::optional<std::string> screenshot;          // --screenshot FILE.png|FILE.txt
     bool window = false;                            // --window: in a desktop window
     std::optional<int> scale;                       // --scale N: the window's first size
+    display::GraphicsChoice graphics;               // --graphics: how the terminal shows pixels
 };
 
 // Parses argv. On a fault returns nothing and puts a one-line description of it in `error`.

@@ -1,6 +1,7 @@
-// Plays a fixed key script through the program, takes the cell frame the terminal would be sent
-// after each key, and writes the same frames with the terminal renderer (both colour modes) and
-// with ncurses' own refresh; prints the bytes per key of each, side by side, and keys per second.
+// Plays a fixed key script through the program, takes the frame the terminal would be sent after
+// each key, and writes the same frames with the terminal renderer (both colour modes), with
+// ncurses' own refresh, and as sixel and kitty images; prints the bytes per key of each, side by
+// side, and keys per second.
 //
 // usage: terminal_bench [KEYS]   (KEYS as for --keys; a fixed script of 300 keys by default)
 #include <curses.h>
@@ -14,6 +15,7 @@
 
 #include "app/driver.h"
 #include "app/key_script.h"
+#include "display/pixel_renderer.h"
 #include "display/terminal_renderer.h"
 #include "display/video.h"
 #include "tests/app/recording_device.h"
@@ -40,6 +42,16 @@ Measure measure_renderer(const Frames& frames, display::ColourMode mode) {
     display::TerminalRenderer renderer(mode);
     Measure m;
     for (size_t i = 0; i < frames.size(); ++i) (i == 0 ? m.first : m.rest) += renderer.render(frames[i]).size();
+    return m;
+}
+
+Measure measure_pixels(const RecordingDevice& device, display::PixelProtocol protocol,
+                       const display::TerminalGeometry& terminal) {
+    display::PixelRenderer renderer(protocol);
+    Measure m;
+    for (size_t i = 0; i < device.pixel_frames.size(); ++i) {
+        (i == 0 ? m.first : m.rest) += renderer.render(*device.pixel_frames[i], terminal).size();
+    }
     return m;
 }
 
@@ -102,6 +114,7 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     RecordingDevice device(*keys);
+    device.keep_pixels = true;
     display::attach(device);
     app::run_program();
     display::detach();
@@ -117,6 +130,11 @@ int main(int argc, char** argv) {
     print_row("ours, 16 colours", measure_renderer(frames, display::ColourMode::ansi16), later_keys);
     print_row("ours, 24-bit colour", measure_renderer(frames, display::ColourMode::truecolor), later_keys);
     print_row("ncurses, xterm-256color", measure_ncurses(frames), later_keys);
+    const display::TerminalGeometry at_scale_1{100, 30, 1000, 600}, at_scale_2{160, 50, 1600, 1000};
+    print_row("sixel, scale 1", measure_pixels(device, display::PixelProtocol::sixel, at_scale_1), later_keys);
+    print_row("sixel, scale 2", measure_pixels(device, display::PixelProtocol::sixel, at_scale_2), later_keys);
+    print_row("kitty, scale 1", measure_pixels(device, display::PixelProtocol::kitty, at_scale_1), later_keys);
+    print_row("kitty, scale 2", measure_pixels(device, display::PixelProtocol::kitty, at_scale_2), later_keys);
     std::printf("\nkeys per second (program, cell view and renderer): %.0f  (%zu bytes rendered)\n",
                 static_cast<double>(keys->size()) / seconds, sink);
     return 0;

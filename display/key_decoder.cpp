@@ -16,7 +16,7 @@ constexpr char bel = 0x07;
 // What the bytes at the front of the buffer are: a key, bytes to drop, or a start that needs
 // more bytes. `length` is how many bytes it takes.
 struct Step {
-    enum Kind { key, dropped, need_more } kind;
+    enum Kind { key, dropped, report, need_more } kind;
     size_t length = 0;
     Key value{};
 };
@@ -25,6 +25,7 @@ Step make_key(int code, size_t length) { return {Step::key, length, Key{code}}; 
 Step make_extended(int scan_code, size_t length) { return {Step::key, length, Key{scan_code, true}}; }
 Step drop(size_t length) { return {Step::dropped, length}; }
 Step more() { return {Step::need_more, 0}; }
+Step report(size_t length) { return {Step::report, length}; }
 
 // The first number of a parameter list such as "5;3" (0 when there is none).
 int first_parameter(std::string_view parameters) {
@@ -95,17 +96,17 @@ Step decode_csi(std::string_view b, bool settled) {
         if (b.size() < 4) return settled ? drop(b.size()) : more();
         return b[3] >= 'A' && b[3] <= 'E' ? make_extended(scan::function_key(b[3] - 'A' + 1), 4) : drop(4);
     }
-    const bool report = std::strchr("?<>=", b[2]) != nullptr;
+    const bool is_report = std::strchr("?<>=", b[2]) != nullptr;
     size_t at = 2;
     while (at < b.size() && b[at] >= 0x30 && b[at] <= 0x3F) ++at;
     const size_t parameters_end = at;
     // rxvt ends its Shift+key sequences with '$', otherwise an intermediate byte.
-    while (at < b.size() && b[at] >= 0x20 && b[at] <= 0x2F && !(b[at] == '$' && !report)) ++at;
+    while (at < b.size() && b[at] >= 0x20 && b[at] <= 0x2F && !(b[at] == '$' && !is_report)) ++at;
     if (at == b.size()) return settled ? drop(b.size()) : more();
     const char final = b[at];
     const bool is_final = (final >= 0x40 && final <= 0x7E) || final == '$';
     if (!is_final) return drop(at);  // a stray byte cuts the sequence off; it is read afresh
-    if (report) return drop(at + 1);
+    if (is_report) return report(at + 1);
     return csi_key(b.substr(2, parameters_end - 2), final, at + 1);
 }
 
@@ -124,8 +125,8 @@ Step decode_ss3(std::string_view b, bool settled) {
 // A string sequence ("ESC ]" OSC, "ESC _" APC) runs to BEL or to "ESC \".
 Step decode_string_sequence(std::string_view b, bool settled) {
     for (size_t at = 2; at < b.size(); ++at) {
-        if (b[at] == bel) return drop(at + 1);
-        if (b[at] == esc && at + 1 < b.size() && b[at + 1] == '\\') return drop(at + 2);
+        if (b[at] == bel) return report(at + 1);
+        if (b[at] == esc && at + 1 < b.size() && b[at + 1] == '\\') return report(at + 2);
     }
     return settled ? drop(b.size()) : more();
 }
@@ -181,6 +182,7 @@ std::optional<Key> KeyDecoder::take(bool settled) {
     while (!buffer_.empty()) {
         const Step step = decode(buffer_, settled);
         if (step.kind == Step::need_more) return std::nullopt;
+        if (step.kind == Step::report) reports_.push_back(buffer_.substr(0, step.length));
         buffer_.erase(0, step.length);
         if (step.kind == Step::key) return step.value;
         if (settled) return std::nullopt;
@@ -191,5 +193,12 @@ std::optional<Key> KeyDecoder::take(bool settled) {
 std::optional<Key> KeyDecoder::next() { return take(false); }
 
 std::optional<Key> KeyDecoder::settle() { return take(true); }
+
+std::optional<std::string> KeyDecoder::next_report() {
+    if (reports_.empty()) return std::nullopt;
+    std::string report = std::move(reports_.front());
+    reports_.pop_front();
+    return report;
+}
 
 }  // namespace display

@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends for keys into the key codes of the PC console.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +33,15 @@ public:
     // Escape key, Escape and a letter is Alt+letter, a cut-off sequence is dropped).
     std::optional<Key> settle();
 
+    // The next report the terminal sent (a private CSI such as device attributes, or an OSC or
+    // APC string), whole, in the order they came; reports never become keys.
+    std::optional<std::string> next_report();
+
 private:
     std::optional<Key> take(bool settled);
 
     std::string buffer_;
+    std::deque<std::string> reports_;
 };
 
 }  // namespace display

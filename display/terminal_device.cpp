@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "display/cp437.h"
+#include "display/kitty_encoder.h"
 #include "display/terminal_session.h"
 #include "display/utf8.h"
 
@@ -46,15 +47,24 @@ ColourMode colour_mode_from_environment() {
     return ColourMode::ansi16;
 }
 
-TerminalDevice::TerminalDevice(int in_fd, int out_fd, ColourMode colours)
-    : in_fd_(in_fd), out_fd_(out_fd), renderer_(colours) {}
+TerminalDevice::TerminalDevice(int in_fd, int out_fd, ColourMode colours, GraphicsChoice graphics)
+    : in_fd_(in_fd), out_fd_(out_fd), choice_(graphics), renderer_(colours) {}
 
 TerminalDevice::~TerminalDevice() { release(); }
 
 bool TerminalDevice::start(std::string& error) {
     started_ = begin_terminal_session(in_fd_, out_fd_, error);
+    if (!started_) return false;
+    if (choice_.forced) {
+        protocol_ = *choice_.forced;
+    } else if (!inside_multiplexer()) {
+        protocol_ = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
+    }
+    pixel_renderer_ = PixelRenderer(protocol_);
+    // An image the program leaves behind must go with it, whichever way it ends.
+    if (protocol_ == PixelProtocol::kitty) set_exit_sequence(kitty_delete());
     handle_events();
-    return started_;
+    return true;
 }
 
 void TerminalDevice::release() {
@@ -63,14 +73,22 @@ void TerminalDevice::release() {
     started_ = false;
 }
 
-bool TerminalDevice::fits() const { return columns_ >= text_columns && rows_ >= text_rows; }
+// Whether the graphics screen fits: 80 x 25 cells, or in pixel modes the image at scale 1
+// above the last row where the terminal tells its size in pixels.
+bool TerminalDevice::fits() const {
+    if (geometry_.columns < text_columns || geometry_.rows < text_rows) return false;
+    if (protocol_ == PixelProtocol::braille || geometry_.cell_height() == 0) return true;
+    return geometry_.pixel_width >= screen_width && (geometry_.rows - 1) * geometry_.cell_height() >= screen_height;
+}
 
 void TerminalDevice::mode_changed(Mode mode) {
+    if (mode_ == Mode::graphics && protocol_ == PixelProtocol::kitty) write_to_terminal(kitty_delete());
     mode_ = mode;
-    view_.reset();
+    screen_.reset();
     if (mode == Mode::graphics) {
         set_alternate_screen(true);
         renderer_.invalidate();
+        pixel_renderer_.invalidate();
     } else {
         set_alternate_screen(false);
         write_to_terminal("\x1b[H\x1b[2J");
@@ -81,23 +99,38 @@ void TerminalDevice::console_output(std::string_view bytes) { write_to_terminal(
 
 void TerminalDevice::present(const Frame& frame) {
     if (frame.mode != Mode::graphics) return;
-    if (!view_) view_ = std::make_unique<CellView>();
-    *view_ = view_cells(frame);
-    if (fits()) write_to_terminal(renderer_.render(*view_));
+    if (!screen_) screen_ = std::make_unique<PixelScreen>();
+    *screen_ = frame.pixels;
+    if (!fits()) return;
+    if (protocol_ == PixelProtocol::braille) {
+        show_cells();
+    } else {
+        show_pixels();
+    }
 }
+
+void TerminalDevice::show_cells() { write_to_terminal(renderer_.render(view_cells(*screen_))); }
+
+void TerminalDevice::show_pixels() { write_to_terminal(pixel_renderer_.render(*screen_, geometry_)); }
 
 // The whole screen again: after a resize, a resume, or while the terminal is too small.
 void TerminalDevice::repaint() {
     if (mode_ != Mode::graphics) return;
     renderer_.invalidate();
+    pixel_renderer_.invalidate();
     if (!fits()) {
-        std::string message = "Please enlarge the terminal to 80 x 25 (now " + std::to_string(columns_) +
-                              " x " + std::to_string(rows_) + ")";
-        if (static_cast<int>(message.size()) > columns_) message.resize(static_cast<size_t>(columns_));
+        std::string message = "Please enlarge the terminal to 80 x 25 (now " + std::to_string(geometry_.columns) +
+                              " x " + std::to_string(geometry_.rows) + ")";
+        if (static_cast<int>(message.size()) > geometry_.columns) message.resize(static_cast<size_t>(geometry_.columns));
         write_to_terminal("\x1b[0m\x1b[H\x1b[2J" + message);
         return;
     }
-    if (view_) write_to_terminal(renderer_.render(*view_));
+    if (!screen_) return;
+    if (protocol_ == PixelProtocol::braille) {
+        show_cells();
+    } else {
+        show_pixels();
+    }
 }
 
 void TerminalDevice::handle_events() {
@@ -107,15 +140,21 @@ void TerminalDevice::handle_events() {
     }
     winsize size{};
     if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        columns_ = size.ws_col;
-        rows_ = size.ws_row;
+        geometry_ = TerminalGeometry{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
     }
     repaint();
 }
 
 std::optional<Key> TerminalDevice::read_key() {
+    if (!keys_.empty()) {
+        const Key key = keys_.front();
+        keys_.erase(keys_.begin());
+        return key;
+    }
     while (!input_ended_) {
         if (const auto key = decoder_.next()) return key;
+        while (decoder_.next_report()) {
+        }  // late replies to the probe, or reports nobody asked for
         pollfd fds[2] = {{in_fd_, POLLIN, 0}, {event_fd(), POLLIN, 0}};
         const int ready = poll(fds, 2, decoder_.incomplete() ? escape_wait_ms : -1);
         if (ready < 0 && errno == EINTR) continue;

@@ -1,5 +1,6 @@
 // The terminal device: the program in the terminal that started it. Text mode is the terminal
-// itself; the graphics screen is the cell view on the alternate screen, in colour.
+// itself; the graphics screen goes on the alternate screen, as exact pixels where the terminal
+// shows them (the kitty graphics protocol, sixel), else as the cell view in colour.
 #pragma once
 
 #include <memory>
@@ -7,7 +8,10 @@
 
 #include "display/cell_view.h"
 #include "display/device.h"
+#include "display/graphics_probe.h"
 #include "display/key_decoder.h"
+#include "display/pixel_image.h"
+#include "display/pixel_renderer.h"
 #include "display/terminal_renderer.h"
 
 namespace display {
@@ -18,13 +22,16 @@ ColourMode colour_mode_from_environment();
 
 class TerminalDevice : public Device {
 public:
-    TerminalDevice(int in_fd, int out_fd, ColourMode colours);
+    TerminalDevice(int in_fd, int out_fd, ColourMode colours, GraphicsChoice graphics = {});
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
-    // Takes over the terminal (raw mode, handlers). False, with the reason, when it cannot.
+    // Takes over the terminal (raw mode, handlers) and, unless told which, finds out how it
+    // can show pixels. False, with the reason, when it cannot take it over.
     bool start(std::string& error);
+
+    PixelProtocol protocol() const { return protocol_; }
 
     bool has_graphics() const override { return true; }
     void mode_changed(Mode mode) override;
@@ -37,17 +44,22 @@ private:
     void repaint();
     void handle_events();
     bool fits() const;
+    void show_cells();
+    void show_pixels();
 
     int in_fd_;
     int out_fd_;
+    GraphicsChoice choice_;
+    PixelProtocol protocol_ = PixelProtocol::braille;
     TerminalRenderer renderer_;
+    PixelRenderer pixel_renderer_{PixelProtocol::braille};
     KeyDecoder decoder_;
+    std::vector<Key> keys_;  // keys read while probing, not yet taken
     Mode mode_ = Mode::text;
-    std::unique_ptr<CellView> view_;  // the last graphics frame presented
+    std::unique_ptr<PixelScreen> screen_;  // the last graphics frame presented
     bool input_ended_ = false;
     bool started_ = false;
-    int columns_ = 80;
-    int rows_ = 25;
+    TerminalGeometry geometry_;
 };
 
 }  // namespace display

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <algorithm>
 #include <cstring>
 
 namespace display {
@@ -27,6 +28,8 @@ struct Session {
     termios saved{};
     termios raw{};
     volatile sig_atomic_t alternate = 0;
+    char exit_sequence[64] = {};
+    size_t exit_length = 0;
     struct sigaction previous[sizeof handled_signals / sizeof handled_signals[0]]{};
 };
 
@@ -44,6 +47,7 @@ void write_all(int fd, const char* bytes, size_t length) {
 
 // Async-signal-safe: write and tcsetattr only.
 void restore_terminal() {
+    write_all(session.out_fd, session.exit_sequence, session.exit_length);
     if (session.alternate) {
         write_all(session.out_fd, leave_alternate, sizeof leave_alternate - 1);
     } else {
@@ -163,6 +167,7 @@ void end_terminal_session() {
         fd = -1;
     }
     session.active = false;
+    session.exit_length = 0;
 }
 
 void set_alternate_screen(bool on) {
@@ -174,6 +179,13 @@ void set_alternate_screen(bool on) {
         session.alternate = 0;
         write_all(session.out_fd, leave_alternate, sizeof leave_alternate - 1);
     }
+}
+
+void set_exit_sequence(const std::string& bytes) {
+    const size_t length = std::min(bytes.size(), sizeof session.exit_sequence - 1);
+    session.exit_length = 0;  // never half-written if a signal comes now
+    std::memcpy(session.exit_sequence, bytes.data(), length);
+    session.exit_length = length;
 }
 
 int event_fd() { return session.active ? session.event_pipe[0] : -1; }

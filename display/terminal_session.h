@@ -28,6 +28,10 @@ void end_terminal_session();
 // writes the sequences that enter or leave it (with the cursor hidden or shown).
 void set_alternate_screen(bool on);
 
+// Bytes the guard also writes on every way out, before leaving the alternate screen (such as
+// deleting an image); at most 63 bytes.
+void set_exit_sequence(const std::string& bytes);
+
 // Read end of the pipe on which handlers write TerminalEvent bytes; -1 without a session.
 int event_fd();
 

@@ -4,6 +4,7 @@
 
 #include <vterm.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,12 @@ public:
     VtermTerminal& operator=(const VtermTerminal&) = delete;
 
     void feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+    // Where the emulator's own output goes: its answers to requests such as device attributes.
+    void on_reply(std::function<void(std::string_view)> reply) {
+        reply_ = std::move(reply);
+        vterm_output_set_callback(vt_, &VtermTerminal::on_output, this);
+    }
 
     struct Cell {
         char32_t ch;
@@ -44,6 +51,12 @@ private:
         return 1;
     }
 
+    static void on_output(const char* bytes, size_t length, void* user) {
+        auto* self = static_cast<VtermTerminal*>(user);
+        if (self->reply_) self->reply_(std::string_view(bytes, length));
+    }
+
+    std::function<void(std::string_view)> reply_;
     VTerm* vt_;
     VTermScreen* screen_;
     VTermScreenCallbacks callbacks_{};

@@ -1,7 +1,8 @@
-// A headless device that keeps the cell view of every frame the program showed while waiting
-// for a key: the frames a terminal would have been sent, one per key.
+// A headless device that keeps every graphics frame the program showed while waiting for a
+// key, as cells and, when asked, as pixels: the frames a terminal would have been sent.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "display/cell_view.h"
@@ -13,8 +14,12 @@ public:
 
     void present(const display::Frame& frame) override {
         HeadlessDevice::present(frame);
-        if (frame.mode == display::Mode::graphics) frames.push_back(display::view_cells(frame));
+        if (frame.mode != display::Mode::graphics) return;
+        frames.push_back(display::view_cells(frame));
+        if (keep_pixels) pixel_frames.push_back(std::make_unique<display::PixelScreen>(frame.pixels));
     }
 
+    bool keep_pixels = false;
     std::vector<display::CellView> frames;
+    std::vector<std::unique_ptr<display::PixelScreen>> pixel_frames;
 };

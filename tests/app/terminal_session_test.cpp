@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../vterm_terminal.h"
 
@@ -46,8 +47,15 @@ class TerminalRun {
 public:
     enum Setting { one_terminal, separate_input, under_a_shell };
 
-    explicit TerminalRun(Setting setting = one_terminal) : output_(open_pty()) {
+    explicit TerminalRun(Setting setting = one_terminal, std::vector<std::string> options = {})
+        : output_(open_pty()) {
+        arguments_.push_back(QV_BINARY);
+        for (auto& option : options) arguments_.push_back(std::move(option));
         input_ = setting == separate_input ? open_pty() : output_;
+        // The emulator answers what the program asks of it (device attributes), as a terminal does.
+        screen.on_reply([this](std::string_view reply) {
+            if (input_.master >= 0) [[maybe_unused]] auto ignored = write(input_.master, reply.data(), reply.size());
+        });
         tcgetattr(input_.slave, &before_);
         if (setting == under_a_shell) {
             EXPECT_EQ(pipe(stops_), 0);
@@ -64,8 +72,7 @@ public:
                 if (fd > STDERR_FILENO) close(fd);
             }
             if (setting == under_a_shell) act_as_shell();
-            execl(QV_BINARY, QV_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
+            run_program();
         }
     }
 
@@ -133,6 +140,7 @@ public:
     }
 
     VtermTerminal screen;
+    std::string written;  // every byte the program wrote
 
 private:
     void pump(int timeout_ms) {
@@ -142,8 +150,17 @@ private:
             const ssize_t got = read(output_.master, bytes, sizeof bytes);
             if (got <= 0) return;
             screen.feed(std::string_view(bytes, static_cast<size_t>(got)));
+            written.append(bytes, static_cast<size_t>(got));
             timeout_ms = 0;
         }
+    }
+
+    [[noreturn]] void run_program() {
+        std::vector<char*> argv;
+        for (auto& argument : arguments_) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
     }
 
     // A minimal job-control shell: runs the program as its own foreground job, reports each
@@ -155,8 +172,7 @@ private:
             setpgid(0, 0);
             tcsetpgrp(STDIN_FILENO, getpid());
             ::signal(SIGTTOU, SIG_DFL);
-            execl(QV_BINARY, QV_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
+            run_program();
         }
         setpgid(job, job);
         for (;;) {
@@ -172,6 +188,7 @@ private:
         }
     }
 
+    std::vector<std::string> arguments_;
     Pty output_;
     Pty input_;
     int stops_[2] = {-1, -1};
@@ -251,6 +268,26 @@ TEST(TerminalSession, SuspendingRestoresTheTerminalAndResumingRepaints) {
     run.send("\x1b");
     EXPECT_EQ(run.wait_for_exit(), 0);
     expect_restored(run);
+}
+
+TEST(TerminalSession, PixelModesSendImagesAndTakeThemAwayOnTheWayOut) {
+    const std::string kitty_delete = "\x1b_Ga=d,d=I,q=2,i=1\x1b\\";
+    for (const char* mode : {"kitty", "sixel"}) {
+        TerminalRun run(TerminalRun::one_terminal, {"--graphics", mode});
+        run.send("\r");
+        ASSERT_TRUE(run.read_until([&] { return run.screen.alternate_screen(); })) << mode;
+        const std::string image_start = mode == std::string("kitty") ? "\x1b_Ga=T," : "\x1bP";
+        ASSERT_TRUE(run.read_until([&] { return run.written.find(image_start) != std::string::npos; })) << mode;
+        const size_t images = run.written.size();
+        run.send("1");
+        ASSERT_TRUE(run.read_until([&] { return run.written.find(image_start, images) != std::string::npos; })) << mode;
+        run.send("\x03");
+        EXPECT_EQ(run.wait_for_exit(), 130) << mode;
+        expect_restored(run);
+        if (mode == std::string("kitty")) {
+            EXPECT_GT(run.written.rfind(kitty_delete), run.written.rfind(image_start));
+        }
+    }
 }
 
 TEST(TerminalSession, ExtendedKeysArriveAsTwoCodes) {
