@@ -40,10 +40,12 @@ int image_scale(const TerminalGeometry& terminal);
 // `region` of the screen scaled by `scale`, each screen pixel a scale x scale block.
 IndexedImage scaled_region(const PixelScreen& screen, int scale, const Region& region);
 
-// The smallest rectangle of the scaled image that holds every pixel that differs between the
-// two screens, widened to whole terminal cells of `cell_width` x `cell_height` pixels (cut at
-// the image's edges) so that it can be drawn from a cell's corner. Nothing when they are equal.
-std::optional<Region> changed_region(const PixelScreen& before, const PixelScreen& after, int scale,
-                                     int cell_width, int cell_height);
+// Rectangles of the scaled image that together hold every pixel that differs between the two
+// screens, each widened to whole terminal cells of `cell_width` x `cell_height` pixels (cut at
+// the image's edges) so that it can be drawn from a cell's corner. Changes that stand apart
+// across the screen (the log at the left, the curve at the right) get rectangles of their
+// own; rectangles never overlap. None when the screens are equal.
+std::vector<Region> changed_regions(const PixelScreen& before, const PixelScreen& after, int scale,
+                                    int cell_width, int cell_height);
 
 }  // namespace display

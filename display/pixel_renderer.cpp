@@ -15,15 +15,17 @@ std::string PixelRenderer::render(const PixelScreen& screen, const TerminalGeome
         sent_scale_ = scale;
     }
     const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
-    const auto changed = changed_region(*sent_, screen, scale, cell_width, cell_height);
-    if (!changed) return out;
-    Region region{0, 0, screen_width * scale, screen_height * scale};
-    if (protocol_ == PixelProtocol::sixel && cell_width > 0 && cell_height > 0) region = *changed;
-    const int row = cell_height > 0 ? region.y / cell_height : 0;
-    const int column = cell_width > 0 ? region.x / cell_width : 0;
-    out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-    const IndexedImage image = scaled_region(screen, scale, region);
-    out += protocol_ == PixelProtocol::sixel ? encode_sixel(image) : encode_kitty(image);
+    std::vector<Region> regions = changed_regions(*sent_, screen, scale, cell_width, cell_height);
+    if (regions.empty()) return out;
+    const bool by_region = protocol_ == PixelProtocol::sixel && cell_width > 0 && cell_height > 0;
+    if (!by_region) regions = {Region{0, 0, screen_width * scale, screen_height * scale}};
+    for (const Region& region : regions) {
+        const int row = by_region ? region.y / cell_height : 0;
+        const int column = by_region ? region.x / cell_width : 0;
+        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+        const IndexedImage image = scaled_region(screen, scale, region);
+        out += protocol_ == PixelProtocol::sixel ? encode_sixel(image) : encode_kitty(image);
+    }
     *sent_ = screen;
     return out;
 }

@@ -11,6 +11,7 @@
 #include "display/line.h"
 #include "display/palette.h"
 #include "display/pixel_image.h"
+#include "display/pixel_renderer.h"
 #include "display/sixel_encoder.h"
 
 namespace {
@@ -92,6 +93,53 @@ TEST(Sixel, DecodesBackToEveryPixel) {
     }
 }
 
+// Plays the renderer's sixel output onto a canvas of the terminal's pixels: each image at the
+// cell its cursor move names.
+void paint(std::vector<int>& canvas, int canvas_width, const std::string& bytes, int cell_width, int cell_height) {
+    size_t at = 0;
+    while ((at = bytes.find("\x1b[", at)) != std::string::npos) {
+        int row = 0, column = 0;
+        char final = 0;
+        if (std::sscanf(bytes.c_str() + at, "\x1b[%d;%d%c", &row, &column, &final) != 3 || final != 'H') {
+            ++at;
+            continue;
+        }
+        const size_t start = bytes.find("\x1bP", at);
+        const size_t end = bytes.find("\x1b\\", start);
+        ASSERT_NE(end, std::string::npos);
+        int width = 0, height = 0;
+        const std::vector<int> image = decode_sixel(bytes.substr(start, end + 2 - start), width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                canvas[static_cast<size_t>(((row - 1) * cell_height + y) * canvas_width + (column - 1) * cell_width + x)] =
+                    image[static_cast<size_t>(y * width + x)];
+            }
+        }
+        at = end;
+    }
+}
+
+TEST(Sixel, ChangedRectanglesRebuildEachFrameOnTheTerminal) {
+    const display::TerminalGeometry terminal{160, 50, 1600, 1000};  // cells of 10 x 20, scale 2
+    display::PixelRenderer renderer(display::PixelProtocol::sixel);
+    std::vector<int> canvas(1280 * 700, -1);
+    auto screen = busy_screen();
+    for (int frame = 0; frame < 3; ++frame) {
+        if (frame > 0) {
+            display::draw_char(*screen, frame, 1, static_cast<std::uint8_t>('0' + frame), 4);
+            display::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
+        }
+        const std::string bytes = renderer.render(*screen, terminal);
+        paint(canvas, 1280, bytes, 10, 20);
+        EXPECT_EQ(first_difference(display::scaled_region(*screen, 2, Region{0, 0, 1280, 700}), canvas), "")
+            << "frame " << frame;
+        if (frame > 0) {
+            EXPECT_LT(bytes.size(), 20000u) << "frame " << frame << " sends only what changed";
+        }
+    }
+    EXPECT_EQ(renderer.render(*screen, terminal), "");
+}
+
 std::string base64_decode(const std::string& text) {
     std::string out;
     unsigned bits = 0;
@@ -162,15 +210,24 @@ TEST(Base64, PadsAsTheProtocolWants) {
 }
 
 TEST(PixelImage, ChangedRegionsAreWholeTerminalCells) {
+    using Regions = std::vector<Region>;
     auto before = std::make_unique<display::PixelScreen>();
     auto after = std::make_unique<display::PixelScreen>(*before);
-    EXPECT_EQ(display::changed_region(*before, *after, 1, 10, 20), std::nullopt);
+    EXPECT_EQ(display::changed_regions(*before, *after, 1, 10, 20), Regions{});
     after->set(159, 300, 5);
     after->set(170, 272, 5);
     // Pixels x 159-170, y 272-300; at scale 2, x 318-341, y 544-601; cells of 10 x 20.
-    EXPECT_EQ(display::changed_region(*before, *after, 2, 10, 20), (Region{310, 540, 40, 80}));
-    after->set(639, 349, 1);  // cut at the image's edge, not the cell's
-    EXPECT_EQ(display::changed_region(*before, *after, 1, 9, 20), (Region{153, 260, 487, 90}));
+    EXPECT_EQ(display::changed_regions(*before, *after, 2, 10, 20), (Regions{{310, 540, 40, 80}}));
+    // A change far to the left gets its own rectangle; one at the edge is cut there.
+    after->set(8, 14, 4);
+    after->set(639, 349, 1);
+    EXPECT_EQ(display::changed_regions(*before, *after, 1, 9, 20),
+              (Regions{{0, 0, 9, 20}, {153, 260, 18, 60}, {639, 340, 1, 10}}));
+    // Rectangles that widening makes overlap become one.
+    auto near = std::make_unique<display::PixelScreen>();
+    near->set(81, 0, 1);
+    near->set(110, 10, 1);  // 28 unchanged columns between: apart, but in the same 40 x 20 cell
+    EXPECT_EQ(display::changed_regions(*before, *near, 1, 40, 20), (Regions{{80, 0, 40, 20}}));
 }
 
 TEST(PixelImage, TheScaleIsTheLargestWholeFactorThatFitsAboveTheLastRow) {
