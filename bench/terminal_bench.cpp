@@ -34,14 +34,24 @@ std::string default_script() {
 }
 
 struct Measure {
-    size_t first = 0;  // bytes of the first frame, drawn whole
-    size_t rest = 0;   // bytes of all later frames
+    size_t first = 0;       // bytes of the first frame, drawn whole
+    size_t rest = 0;        // bytes of all later frames
+    double rest_ms = 0.0;   // time spent writing the later frames
 };
+
+double milliseconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 Measure measure_renderer(const Frames& frames, display::ColourMode mode) {
     display::TerminalRenderer renderer(mode);
     Measure m;
-    for (size_t i = 0; i < frames.size(); ++i) (i == 0 ? m.first : m.rest) += renderer.render(frames[i]).size();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const size_t bytes = renderer.render(frames[i]).size();
+        if (i > 0) m.rest_ms += milliseconds_since(start);
+        (i == 0 ? m.first : m.rest) += bytes;
+    }
     return m;
 }
 
@@ -50,7 +60,10 @@ Measure measure_pixels(const RecordingDevice& device, display::PixelProtocol pro
     display::PixelRenderer renderer(protocol);
     Measure m;
     for (size_t i = 0; i < device.pixel_frames.size(); ++i) {
-        (i == 0 ? m.first : m.rest) += renderer.render(*device.pixel_frames[i], terminal).size();
+        const auto start = std::chrono::steady_clock::now();
+        const size_t bytes = renderer.render(*device.pixel_frames[i], terminal).size();
+        if (i > 0) m.rest_ms += milliseconds_since(start);
+        (i == 0 ? m.first : m.rest) += bytes;
     }
     return m;
 }
@@ -73,6 +86,7 @@ Measure measure_ncurses(const Frames& frames) {
     Measure m;
     long written = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
         for (int row = 0; row < display::text_rows; ++row) {
             for (int column = 0; column < display::text_columns; ++column) {
                 const display::ViewCell& cell = frames[i][row * display::text_columns + column];
@@ -84,6 +98,7 @@ Measure measure_ncurses(const Frames& frames) {
         }
         refresh();
         std::fflush(out);
+        if (i > 0) m.rest_ms += milliseconds_since(start);
         const long now = std::ftell(out);
         (i == 0 ? m.first : m.rest) += static_cast<size_t>(now - written);
         written = now;
@@ -96,8 +111,9 @@ Measure measure_ncurses(const Frames& frames) {
 }
 
 void print_row(const char* name, const Measure& m, size_t keys) {
-    std::printf("%-28s %12zu %14.1f %12zu\n", name, m.first, static_cast<double>(m.rest) / static_cast<double>(keys),
-                m.first + m.rest);
+    const double per_key = static_cast<double>(keys);
+    std::printf("%-28s %12zu %14.1f %12zu %11.3f\n", name, m.first, static_cast<double>(m.rest) / per_key,
+                m.first + m.rest, m.rest_ms / per_key);
 }
 
 }  // namespace
@@ -126,7 +142,7 @@ int main(int argc, char** argv) {
     const Frames& frames = device.frames;
     const size_t later_keys = frames.size() - 1;
     std::printf("%zu keys, %zu frames (the set-up screen, then one per key)\n\n", keys->size(), frames.size());
-    std::printf("%-28s %12s %14s %12s\n", "writer", "first frame", "bytes per key", "total");
+    std::printf("%-28s %12s %14s %12s %11s\n", "writer", "first frame", "bytes per key", "total", "ms per key");
     print_row("ours, 16 colours", measure_renderer(frames, display::ColourMode::ansi16), later_keys);
     print_row("ours, 24-bit colour", measure_renderer(frames, display::ColourMode::truecolor), later_keys);
     print_row("ncurses, xterm-256color", measure_ncurses(frames), later_keys);

@@ -1,36 +1,8 @@
 #include "display/kitty_encoder.h"
 
-#include <zlib.h>
-
-#include "display/palette.h"
+#include "display/png_encoder.h"
 
 namespace display {
-namespace {
-
-std::string rgb_bytes(const IndexedImage& image) {
-    std::string rgb;
-    rgb.reserve(image.indices.size() * 3);
-    for (const std::uint8_t index : image.indices) {
-        const Rgb& colour = ega_palette[index & 0x0F];
-        rgb += static_cast<char>(colour.r);
-        rgb += static_cast<char>(colour.g);
-        rgb += static_cast<char>(colour.b);
-    }
-    return rgb;
-}
-
-std::string deflate(const std::string& bytes) {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                  static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK) {
-        return {};
-    }
-    out.resize(size);
-    return out;
-}
-
-}  // namespace
 
 std::string base64(const std::string& bytes) {
     static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -51,14 +23,13 @@ std::string base64(const std::string& bytes) {
 }
 
 std::string encode_kitty(const IndexedImage& image, int id) {
-    const std::string payload = base64(deflate(rgb_bytes(image)));
+    const std::string payload = base64(encode_png(image));
     std::string out;
     for (size_t at = 0; at < payload.size() || at == 0; at += kitty_chunk_size) {
         const bool last = at + kitty_chunk_size >= payload.size();
         out += "\x1b_G";
         if (at == 0) {
-            out += "a=T,f=24,o=z,q=2,C=1,i=" + std::to_string(id) + ",s=" + std::to_string(image.width) +
-                   ",v=" + std::to_string(image.height) + ",";
+            out += "a=T,f=100,q=2,C=1,i=" + std::to_string(id) + ",";
         }
         out += last ? "m=0;" : "m=1;";
         out += payload.substr(at, kitty_chunk_size);

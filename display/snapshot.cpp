@@ -1,18 +1,16 @@
 #include "display/snapshot.h"
 
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "display/cell_view.h"
-#include "display/palette.h"
+#include "display/pixel_image.h"
+#include "display/png_encoder.h"
 #include "display/utf8.h"
 
 namespace display {
@@ -23,35 +21,11 @@ bool ends_with(const std::string& text, const char* ending) {
     return text.size() > length && text.compare(text.size() - length, length, ending) == 0;
 }
 
-// libpng reports errors by longjmp, so this function keeps no object with a destructor.
-bool write_png(std::FILE* file, const PixelScreen& screen) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, screen_width, screen_height, 4, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = {ega_palette[i].r, ega_palette[i].g, ega_palette[i].b};
-    png_set_PLTE(png, info, colours, 16);
-    png_write_info(png, info);
-    png_set_packing(png);  // one index per byte in, two per byte in the file
-    for (int y = 0; y < screen_height; ++y) {
-        png_write_row(png, &screen.pixels[static_cast<size_t>(y) * screen_width]);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 bool write_contents(std::FILE* file, const Frame& frame, const std::string& path) {
     if (ends_with(path, ".png")) {
         const auto pixels = std::make_unique<PixelScreen>(frame_pixels(frame));
-        return write_png(file, *pixels);
+        const std::string png = encode_png(scaled_region(*pixels, 1, Region{0, 0, screen_width, screen_height}));
+        return !png.empty() && std::fwrite(png.data(), 1, png.size(), file) == png.size();
     }
     const std::string text = frame_text(frame);
     return std::fwrite(text.data(), 1, text.size(), file) == text.size();

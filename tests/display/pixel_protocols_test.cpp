@@ -1,7 +1,7 @@
 // What the terminal is sent in pixel modes decodes back to the screen's own pixels.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sixel.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -158,7 +158,22 @@ std::string base64_decode(const std::string& text) {
     return out;
 }
 
-TEST(Kitty, ChunksCarryTheCompressedPixels) {
+// The PNG's pixels as palette indices, read back through their RGB colours.
+std::vector<int> decode_png(const std::string& bytes, int& width, int& height) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return {};
+    png.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return {};
+    width = static_cast<int>(png.width);
+    height = static_cast<int>(png.height);
+    std::vector<int> decoded;
+    for (size_t i = 0; i < rgb.size(); i += 3) decoded.push_back(palette_index(rgb[i], rgb[i + 1], rgb[i + 2]));
+    return decoded;
+}
+
+TEST(Kitty, ChunksCarryThePixelsAsPng) {
     const auto screen = busy_screen();
     const IndexedImage image = display::scaled_region(*screen, 1, Region{0, 0, 640, 350});
     const std::string sent = display::encode_kitty(image);
@@ -173,7 +188,7 @@ TEST(Kitty, ChunksCarryTheCompressedPixels) {
         const std::string keys = chunk.substr(0, semicolon), data = chunk.substr(semicolon + 1);
         const bool last = end + 2 == sent.size();
         if (chunks == 0) {
-            EXPECT_EQ(keys.rfind("a=T,f=24,o=z,q=2,C=1,i=1,s=640,v=350,", 0), 0u) << keys;
+            EXPECT_EQ(keys.rfind("a=T,f=100,q=2,C=1,i=1,", 0), 0u) << keys;
         }
         EXPECT_NE(keys.find(last ? "m=0" : "m=1"), std::string::npos) << "chunk " << chunks;
         EXPECT_LE(data.size(), display::kitty_chunk_size);
@@ -185,18 +200,10 @@ TEST(Kitty, ChunksCarryTheCompressedPixels) {
         ++chunks;
     }
     EXPECT_GT(chunks, 1u);
-    const std::string compressed = base64_decode(payload);
-    std::string rgb(640 * 350 * 3, '\0');
-    uLongf size = rgb.size();
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(rgb.data()), &size,
-                         reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()),
-              Z_OK);
-    ASSERT_EQ(size, rgb.size());
-    std::vector<int> decoded;
-    for (size_t i = 0; i < size; i += 3) {
-        decoded.push_back(palette_index(static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]),
-                                        static_cast<unsigned char>(rgb[i + 2])));
-    }
+    int width = 0, height = 0;
+    const std::vector<int> decoded = decode_png(base64_decode(payload), width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 350);
     EXPECT_EQ(first_difference(image, decoded), "");
     EXPECT_EQ(display::kitty_delete(), "\x1b_Ga=d,d=I,q=2,i=1\x1b\\");
 }
