@@ -2,7 +2,6 @@
 // interior, output position and attribute, and the screen it covers until it is closed.
 #include <algorithm>
 #include <cstdarg>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "display/format.h"
 #include "display/text_output.h"
 #include "display/video.h"
+#include "display/window_record.h"
 
 namespace display {
 
@@ -18,24 +18,6 @@ namespace box {
 constexpr std::uint8_t top_left = 0xC9, horizontal = 0xCD, top_right = 0xBB;
 constexpr std::uint8_t vertical = 0xBA, bottom_left = 0xC8, bottom_right = 0xBC;
 }  // namespace box
-
-struct Window {
-    int top = 0;   // frame's top row
-    int left = 0;  // frame's left column
-    int width = 0;
-    int height = 0;
-    int attribute = 0;
-    int border_attribute = 0;
-    int row = 0;  // output position inside the interior
-    int column = 0;
-    std::vector<TextCell> interior;   // what the interior holds, row by row
-    std::vector<std::uint8_t> saved_pixels;  // the pixels under the frame, cell row by cell row
-    std::vector<TextCell> saved_cells;       // the text cells under the frame
-
-    int frame_rows() const { return height + 2; }
-    int frame_columns() const { return width + 2; }
-    TextCell& cell(int r, int c) { return interior[static_cast<size_t>(r * width + c)]; }
-};
 
 namespace {
 
@@ -129,22 +111,6 @@ void write_char(Window& w, char ch) {
                                            static_cast<std::uint8_t>(w.attribute)};
         put_cell(w.top + 1 + w.row, w.left + 1 + w.column, static_cast<std::uint8_t>(ch), w.attribute);
         ++w.column;
-    }
-}
-
-// The window's memory, or null when it cannot be had: the one failure the kit reports.
-Window* allocate_window(int width, int height) {
-    try {
-        auto* w = new Window;
-        w->width = width;
-        w->height = height;
-        w->interior.resize(static_cast<size_t>(width * height));
-        const auto frame_cells = static_cast<size_t>((width + 2) * (height + 2));
-        w->saved_cells.reserve(frame_cells);
-        w->saved_pixels.reserve(frame_cells * cell_width * cell_height);
-        return w;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
     }
 }
 

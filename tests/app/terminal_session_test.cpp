@@ -47,9 +47,10 @@ class TerminalRun {
 public:
     enum Setting { one_terminal, separate_input, under_a_shell };
 
-    explicit TerminalRun(Setting setting = one_terminal, std::vector<std::string> options = {})
+    explicit TerminalRun(Setting setting = one_terminal, std::vector<std::string> options = {},
+                         std::string binary = QV_BINARY)
         : output_(open_pty()) {
-        arguments_.push_back(QV_BINARY);
+        arguments_.push_back(std::move(binary));
         for (auto& option : options) arguments_.push_back(std::move(option));
         input_ = setting == separate_input ? open_pty() : output_;
         // The emulator answers what the program asks of it (device attributes), as a terminal does.
@@ -312,6 +313,16 @@ TEST(TerminalSession, ASmallTerminalAsksToBeEnlargedAndKeysStillWork) {
     EXPECT_EQ(run.screen.cell(0, 0).ch, U'╔');
     run.send("\x1b");
     EXPECT_EQ(run.wait_for_exit(), 0);
+}
+
+TEST(TerminalSession, NoLogWindowRestoresTheTerminalThenSaysWhy) {
+    TerminalRun run(TerminalRun::one_terminal, {}, QV_BINARY_WITHOUT_WINDOW_MEMORY);
+    run.send("\r");
+    EXPECT_EQ(run.wait_for_exit(), 1);
+    expect_restored(run);
+    const size_t message = run.written.find("quentorvallium: cannot open the log window");
+    ASSERT_NE(message, std::string::npos);
+    EXPECT_GT(message, run.written.rfind("\x1b[?1049l"));  // after leaving the alternate screen
 }
 
 TEST(TerminalSession, WithoutATerminalItSaysSoAndExits2) {
