@@ -9,82 +9,82 @@ namespace {
 
 constexpr const char* flag_chars = "-+ #0";
 
-// One conversion specification, e.g. "%-4.0f", parsed out of the format string.
-struct Spec {
-    std::string text;     // the whole specification, "%" to conversion character
-    char conversion = 0;  // 0 when the specification is incomplete
+// One conversion directive, e.g. "%-4.0f", parsed out of the format string.
+struct Directive {
+    std::string text;     // the whole directive, "%" to conversion character
+    char conversion = 0;  // 0 when the directive is incomplete
     bool has_precision = false;
     int precision = 0;
     bool is_long = false;
 };
 
-Spec parse_spec(const char*& p) {
-    Spec spec;
+Directive parse_directive(const char*& p) {
+    Directive directive;
     const char* const start = p++;  // the '%'
     while (*p && std::strchr(flag_chars, *p)) ++p;
     while (*p >= '0' && *p <= '9') ++p;
     if (*p == '.') {
-        spec.has_precision = true;
+        directive.has_precision = true;
         ++p;
-        while (*p >= '0' && *p <= '9') spec.precision = spec.precision * 10 + (*p++ - '0');
+        while (*p >= '0' && *p <= '9') directive.precision = directive.precision * 10 + (*p++ - '0');
     }
     if (*p == 'l') {
-        spec.is_long = true;
+        directive.is_long = true;
         ++p;
     }
-    if (*p && std::strchr("diuxXcsefgEFG%", *p)) spec.conversion = *p++;
-    spec.text.assign(start, p);
-    return spec;
+    if (*p && std::strchr("diuxXcsefgEFG%", *p)) directive.conversion = *p++;
+    directive.text.assign(start, p);
+    return directive;
 }
 
 template <typename Value>
-void append_formatted(std::string& out, const std::string& spec, Value value) {
-    const int length = std::snprintf(nullptr, 0, spec.c_str(), value);
+void append_formatted(std::string& out, const std::string& directive, Value value) {
+    const int length = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (length <= 0) return;
     const size_t at = out.size();
     out.resize(at + static_cast<size_t>(length) + 1);
-    std::snprintf(out.data() + at, static_cast<size_t>(length) + 1, spec.c_str(), value);
+    std::snprintf(out.data() + at, static_cast<size_t>(length) + 1, directive.c_str(), value);
     out.resize(at + static_cast<size_t>(length));
 }
 
 // Halves away from zero: std::round does that; printf itself rounds a binary half to even.
-double round_for_no_decimals(const Spec& spec, double value) {
-    const bool no_decimals = spec.has_precision && spec.precision == 0;
-    const bool fixed = spec.conversion == 'f' || spec.conversion == 'F';
+double round_for_no_decimals(const Directive& directive, double value) {
+    const bool no_decimals = directive.has_precision && directive.precision == 0;
+    const bool fixed = directive.conversion == 'f' || directive.conversion == 'F';
     return no_decimals && fixed ? std::round(value) : value;
 }
 
-void append_conversion(std::string& out, const Spec& spec, va_list& args) {
-    switch (spec.conversion) {
+void append_conversion(std::string& out, const Directive& directive, va_list& args) {
+    switch (directive.conversion) {
         case '%':
             out += '%';
             break;
         case 'd':
         case 'i':
         case 'c':
-            if (spec.is_long) {
-                append_formatted(out, spec.text, va_arg(args, long));
+            if (directive.is_long) {
+                append_formatted(out, directive.text, va_arg(args, long));
             } else {
-                append_formatted(out, spec.text, va_arg(args, int));
+                append_formatted(out, directive.text, va_arg(args, int));
             }
             break;
         case 'u':
         case 'x':
         case 'X':
-            if (spec.is_long) {
-                append_formatted(out, spec.text, va_arg(args, unsigned long));
+            if (directive.is_long) {
+                append_formatted(out, directive.text, va_arg(args, unsigned long));
             } else {
-                append_formatted(out, spec.text, va_arg(args, unsigned));
+                append_formatted(out, directive.text, va_arg(args, unsigned));
             }
             break;
         case 's':
-            append_formatted(out, spec.text, va_arg(args, const char*));
+            append_formatted(out, directive.text, va_arg(args, const char*));
             break;
         case 0:
-            out += spec.text;
+            out += directive.text;
             break;
         default:  // e, f, g and their capitals
-            append_formatted(out, spec.text, round_for_no_decimals(spec, va_arg(args, double)));
+            append_formatted(out, directive.text, round_for_no_decimals(directive, va_arg(args, double)));
             break;
     }
 }
@@ -100,7 +100,7 @@ std::string vformat(const char* format, va_list args) {
             out += *p++;
             continue;
         }
-        append_conversion(out, parse_spec(p), own);
+        append_conversion(out, parse_directive(p), own);
     }
     va_end(own);
     return out;
