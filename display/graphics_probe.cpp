@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "display/write_all.h"
+
 namespace display {
 namespace {
 
@@ -21,15 +23,6 @@ bool lists_sixel(std::string_view parameters) {
         at = next;
     }
     return false;
-}
-
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
 }
 
 }  // namespace
@@ -54,7 +47,7 @@ void note_reply(ProbeReplies& replies, std::string_view report) {
 PixelProtocol probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<Key>& keys,
                              std::chrono::milliseconds deadline) {
     using Clock = std::chrono::steady_clock;
-    write_all(out_fd, probe_request);
+    write_all(out_fd, probe_request.data(), probe_request.size());
     const auto end = Clock::now() + deadline;
     ProbeReplies replies;
     while (!replies.attributes) {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/write_all.h"
+
 namespace display {
 namespace {
 
@@ -34,16 +36,6 @@ struct Session {
 };
 
 Session session;
-
-void write_all(int fd, const char* bytes, size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-}
 
 // Async-signal-safe: write and tcsetattr only.
 void restore_terminal() {
@@ -189,10 +181,6 @@ void set_exit_sequence(const std::string& bytes) {
 }
 
 int event_fd() { return session.active ? session.event_pipe[0] : -1; }
-
-void reenter_terminal_session() {
-    if (session.active) apply_raw_mode();
-}
 
 void write_to_terminal(const std::string& bytes) {
     if (session.active) write_all(session.out_fd, bytes.data(), bytes.size());

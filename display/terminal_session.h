@@ -35,9 +35,6 @@ void set_exit_sequence(const std::string& bytes);
 // Read end of the pipe on which handlers write TerminalEvent bytes; -1 without a session.
 int event_fd();
 
-// Raw mode again, and the alternate screen if it was in use: after a resume.
-void reenter_terminal_session();
-
 // Writes all of `bytes` to the session's terminal, retrying after interruptions.
 void write_to_terminal(const std::string& bytes);
 
