@@ -101,17 +101,17 @@ void TerminalDevice::present(const Frame& frame) {
     if (frame.mode != Mode::graphics) return;
     if (!screen_) screen_ = std::make_unique<PixelScreen>();
     *screen_ = frame.pixels;
-    if (!fits()) return;
-    if (protocol_ == PixelProtocol::braille) {
-        show_cells();
-    } else {
-        show_pixels();
-    }
+    if (fits()) show();
 }
 
-void TerminalDevice::show_cells() { write_to_terminal(renderer_.render(view_cells(*screen_))); }
-
-void TerminalDevice::show_pixels() { write_to_terminal(pixel_renderer_.render(*screen_, geometry_)); }
+// What changed since the last frame sent: as cells, or as pixels.
+void TerminalDevice::show() {
+    if (protocol_ == PixelProtocol::braille) {
+        write_to_terminal(renderer_.render(view_cells(*screen_)));
+    } else {
+        write_to_terminal(pixel_renderer_.render(*screen_, geometry_));
+    }
+}
 
 // The whole screen again: after a resize, a resume, or while the terminal is too small.
 void TerminalDevice::repaint() {
@@ -125,12 +125,7 @@ void TerminalDevice::repaint() {
         write_to_terminal("\x1b[0m\x1b[H\x1b[2J" + message);
         return;
     }
-    if (!screen_) return;
-    if (protocol_ == PixelProtocol::braille) {
-        show_cells();
-    } else {
-        show_pixels();
-    }
+    if (screen_) show();
 }
 
 void TerminalDevice::handle_events() {

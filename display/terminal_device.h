@@ -31,8 +31,6 @@ public:
     // can show pixels. False, with the reason, when it cannot take it over.
     bool start(std::string& error);
 
-    PixelProtocol protocol() const { return protocol_; }
-
     bool has_graphics() const override { return true; }
     void mode_changed(Mode mode) override;
     void console_output(std::string_view bytes) override;
@@ -44,8 +42,7 @@ private:
     void repaint();
     void handle_events();
     bool fits() const;
-    void show_cells();
-    void show_pixels();
+    void show();
 
     int in_fd_;
     int out_fd_;

@@ -26,8 +26,7 @@ void keep_shorter(std::string& best, std::string candidate) {
     if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
-}  // namespace
-
+// The escape sequence that sets the foreground to palette colour `colour`.
 std::string foreground_sequence(ColourMode mode, int colour) {
     if (mode == ColourMode::ansi16) return "\x1b[" + std::to_string(ansi_of_ega[colour]) + "m";
     const Rgb& rgb = ega_palette[colour];
@@ -35,7 +34,7 @@ std::string foreground_sequence(ColourMode mode, int colour) {
            std::to_string(rgb.b) + "m";
 }
 
-std::string TerminalRenderer::colour_bytes(int colour) const { return foreground_sequence(mode_, colour); }
+}  // namespace
 
 // The cells from..to-1 of a row written out again, if they can be without a colour change:
 // often shorter than a cursor movement over them. Empty when they cannot.
@@ -89,7 +88,7 @@ std::string TerminalRenderer::render(const CellView& cells) {
             if (same(cell, shown_[row * text_columns + column])) continue;
             move_to(out, cells, row, column);
             if (cell.ch != U' ' && cell.colour != colour_) {
-                out += colour_bytes(cell.colour);
+                out += foreground_sequence(mode_, cell.colour);
                 colour_ = cell.colour;
             }
             append_utf8(out, cell.ch);

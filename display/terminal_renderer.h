@@ -33,7 +33,6 @@ private:
 
     void move_to(std::string& out, const CellView& cells, int row, int column);
     std::string gap_bytes(const CellView& cells, int row, int from, int to) const;
-    std::string colour_bytes(int colour) const;
 
     ColourMode mode_;
     bool valid_ = false;
@@ -41,8 +40,5 @@ private:
     Cursor cursor_;
     int colour_ = -1;  // the foreground now set; -1 when not known
 };
-
-// The escape sequence that sets the foreground to palette colour `colour`.
-std::string foreground_sequence(ColourMode mode, int colour);
 
 }  // namespace display
