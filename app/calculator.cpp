@@ -25,7 +25,6 @@ constexpr int high_key = '1';
 constexpr int no_smoke_key = '2';
 constexpr int regenerate_key = '3';
 
-
 constexpr double sweep_end = 42;  // a sweep enters days 1 to 41
 
 int last_key = 0;

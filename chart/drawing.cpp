@@ -43,7 +43,7 @@ void draw_ticks() {
         _lineto(px(c.left), y);
     }
     for (double i = 0; i != c.days + 1; i += 1) {
-        const short x = px(c.left + c.day_step * i);
+        const auto x = static_cast<short>(x_of_day(i));
         _moveto(x, px(c.bottom));
         _lineto(x, px(c.bottom + tick_length));
     }
