@@ -82,9 +82,9 @@ void WindowDevice::draw() {
 
 void WindowDevice::present(const Frame& frame) {
     if (!texture_) return;
-    const auto pixels = std::make_unique<PixelScreen>(frame_pixels(frame));
+    auto pixels = std::make_unique<PixelScreen>(frame_pixels(frame));
     if (pixels->pixels == shown_->pixels) return;  // only a changed screen is drawn again
-    *shown_ = *pixels;
+    shown_ = std::move(pixels);
     static const std::array<Uint32, 16> argb = argb_palette();
     void* target = nullptr;
     int pitch = 0;
