@@ -1,12 +1,12 @@
 // What the terminal is sent in pixel modes decodes back to the screen's own pixels.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sixel.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "../png_pixels.h"
 #include "display/kitty_encoder.h"
 #include "display/line.h"
 #include "display/palette.h"
@@ -160,16 +160,11 @@ std::string base64_decode(const std::string& text) {
 
 // The PNG's pixels as palette indices, read back through their RGB colours.
 std::vector<int> decode_png(const std::string& bytes, int& width, int& height) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return {};
-    png.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return {};
-    width = static_cast<int>(png.width);
-    height = static_cast<int>(png.height);
+    const PngPixels png = png_pixels(bytes);
+    width = png.width;
+    height = png.height;
     std::vector<int> decoded;
-    for (size_t i = 0; i < rgb.size(); i += 3) decoded.push_back(palette_index(rgb[i], rgb[i + 1], rgb[i + 2]));
+    for (size_t i = 0; i + 2 < png.rgb.size(); i += 3) decoded.push_back(palette_index(png.rgb[i], png.rgb[i + 1], png.rgb[i + 2]));
     return decoded;
 }
 
