@@ -9,13 +9,13 @@
 #include "chart/geometry.h"
 #include "chart/log_window.h"
 #include "chart/screen_texts.h"
-#include "display/dos.h"
-#include "display/video.h"
+#include "dos/dos.h"
 
 namespace app {
 
 using display::_setcolor;
 using display::_setvideomode;
+using display::end_program;
 using display::getch;
 
 namespace {
@@ -29,12 +29,7 @@ constexpr double sweep_end = 42;  // a sweep enters days 1 to 41
 
 int last_key = 0;
 
-// Gives the terminal back before saying why, so that the message is readable.
-[[noreturn]] void end_without_log_window() {
-    display::release_device();
-    std::fputs("quentorvallium: cannot open the log window\n", stderr);
-    std::exit(1);
-}
+[[noreturn]] void end_without_log_window() { end_program(1, "quentorvallium: cannot open the log window\n"); }
 
 void set_up_screen() {
     reset_level();

@@ -2,7 +2,7 @@
 
 #include "app/calculator.h"
 #include "chart/geometry.h"
-#include "display/dos.h"
+#include "dos/dos.h"
 
 namespace app {
 

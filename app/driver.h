@@ -1,3 +1,6 @@
+// The program: its entry, the saturation rule and the calculator run. It draws through the old
+// verbs (dos/) and the chart (chart/); only the entry picks a device (device/) to run on.
+//
 // The program itself: the explanation screen, then calculator runs until the user quits.
 #pragma once
 

@@ -6,11 +6,10 @@
 
 #include "app/driver.h"
 #include "app/options.h"
-#include "display/headless.h"
-#include "display/snapshot.h"
-#include "display/terminal_device.h"
-#include "display/window_device.h"
-#include "display/video.h"
+#include "device/headless.h"
+#include "device/run_on.h"
+#include "device/terminal/terminal_device.h"
+#include "device/window/window_device.h"
 
 namespace {
 
@@ -21,12 +20,7 @@ void complain(const std::string& message) {
 }
 
 // Runs the program on a device that is already open.
-int run_on(display::Device& device) {
-    display::attach(device);
-    const int status = app::run_program();
-    display::detach();
-    return status;
-}
+int run_on(display::Device& device) { return display::run_on(device, app::run_program); }
 
 // Runs on the scripted keys. With a screenshot, the screen as it was when the keys ran out, or
 // as the program left it if it ended first.
@@ -34,10 +28,8 @@ int run_headless(const app::Options& options) {
     display::HeadlessDevice device(*options.keys);
     const int status = run_on(device);
     if (!options.screenshot) return status;
-    const auto* when_out = device.when_keys_ran_out();
-    const display::Frame frame = when_out ? when_out->frame() : display::current_frame();
     std::string error;
-    if (!display::write_screenshot(frame, *options.screenshot, error)) {
+    if (!device.save_screenshot(*options.screenshot, error)) {
         complain("cannot write " + *options.screenshot + ": " + error);
         return 1;
     }

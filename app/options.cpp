@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/key_script.h"
-#include "display/snapshot.h"
-#include "display/window_device.h"
+#include "device/headless.h"
+#include "device/key_script.h"
+#include "device/window/window_device.h"
 
 namespace app {
 namespace {
@@ -51,7 +51,7 @@ bool check(const Options& options, std::string& error) {
         error = "--screenshot needs --keys";
         return false;
     }
-    if (options.screenshot && !display::is_screenshot_name(*options.screenshot)) {
+    if (options.screenshot && !display::HeadlessDevice::can_save_as(*options.screenshot)) {
         error = "screenshot file '" + *options.screenshot + "' must end in .png or .txt";
         return false;
     }
@@ -91,7 +91,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         } else if (arg == "--version") {
             options.version = true;
         } else if (auto keys = option_value("--keys", argc, argv, i, error)) {
-            options.keys = parse_key_script(*keys, error);
+            options.keys = display::parse_key_script(*keys, error);
             if (!options.keys) return std::nullopt;
         } else if (auto file = option_value("--screenshot", argc, argv, i, error)) {
             options.screenshot = *file;

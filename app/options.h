@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "display/device.h"
-#include "display/graphics_probe.h"
+#include "device/key_script.h"
+#include "device/terminal/graphics_probe.h"
 
 namespace app {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "app/key_script.h"
-#include "display/pixel_renderer.h"
-#include "display/terminal_renderer.h"
-#include "display/video.h"
-#include "tests/app/recording_device.h"
+#include "device/key_script.h"
+#include "device/terminal/pixel_renderer.h"
+#include "device/terminal/terminal_renderer.h"
+#include "pc/video.h"
+#include "tests/device/recording_device.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
     const std::string script = argc > 1 ? argv[1] : default_script();
     std::string error;
-    const auto keys = app::parse_key_script(script, error);
+    const auto keys = display::parse_key_script(script, error);
     if (!keys) {
         std::fprintf(stderr, "terminal_bench: %s\n", error.c_str());
         return 2;

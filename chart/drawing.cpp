@@ -2,7 +2,7 @@
 
 #include "chart/colours.h"
 #include "chart/geometry.h"
-#include "display/dos.h"
+#include "dos/dos.h"
 
 namespace chart {
 

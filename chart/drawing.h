@@ -1,3 +1,6 @@
+// The calculator screen: the chart's geometry, grid and curve, its fixed texts and the log
+// window. It draws only through the old verbs (dos/).
+//
 // The chart's grid and the pen that draws the curve, on the graphics screen.
 #pragma once
 

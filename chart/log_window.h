@@ -1,7 +1,7 @@
 // The framed log at the left of the calculator screen: one line per day entered.
 #pragma once
 
-#include "display/dos.h"
+#include "dos/dos.h"
 
 namespace chart {
 

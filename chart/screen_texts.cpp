@@ -1,7 +1,7 @@
 #include "chart/screen_texts.h"
 
 #include "chart/colours.h"
-#include "display/dos.h"
+#include "dos/dos.h"
 
 namespace chart {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/cp437.h"
+#include "pc/cp437.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ std::vector<unsigned char> glyph_rows(const Font& font, int code) {
 bool write_table(const Font& font, const char* path, const char* source) {
     std::ofstream out(path);
     out << "// Generated at build time from " << source << " by tools/psf2glyphs. Do not edit.\n"
-        << "#include \"display/font.h\"\n\nnamespace display {\n\n"
+        << "#include \"pc/font.h\"\n\nnamespace display {\n\n"
         << "const std::array<Glyph, 256> font_glyphs = {{\n";
     char hex[8];
     for (int code = 0; code < 256; ++code) {

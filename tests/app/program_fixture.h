@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "display/cell_view.h"
-#include "display/headless.h"
-#include "display/utf8.h"
-#include "display/video.h"
+#include "device/headless.h"
+#include "pc/video.h"
+#include "view/cell_view.h"
+#include "view/utf8.h"
 
 class ProgramTest : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "program_fixture.h"
+#include "tests/app/program_fixture.h"
 
 namespace {
 

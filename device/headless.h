@@ -1,0 +1,53 @@
+// The headless device: shows nothing, takes its keys from a list, and keeps what it was last
+// asked to show so that a caller can read the screen.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/device_port.h"
+
+namespace display {
+
+class HeadlessDevice : public Device {
+public:
+    // Keys are delivered in order; once they run out, read_key reports the end of input.
+    explicit HeadlessDevice(std::vector<Key> keys = {}) : keys_(std::move(keys)) {}
+
+    bool has_graphics() const override { return true; }
+    void mode_changed(Mode) override {}
+    void console_output(std::string_view) override {}
+    void present(const Frame& frame) override;
+    std::optional<Key> read_key() override;
+
+    // How many keys are still to come.
+    size_t keys_left() const { return keys_.size() - next_; }
+
+    // A copy of the screens and mode as they were when the last key had been taken and the
+    // program next waited for one, i.e. the screen that the keys led to. Null until then.
+    struct Snapshot {
+        Mode mode = Mode::text;
+        PixelScreen pixels;
+        TextScreen text;
+
+        Frame frame() const { return Frame{mode, pixels, text}; }
+    };
+    const Snapshot* when_keys_ran_out() const { return when_keys_ran_out_.get(); }
+
+    // Writes the screen of the run to `path` (see write_screenshot): as it was when the keys ran
+    // out, or as the program left it if it ended first. On failure returns false and says why in
+    // `error`.
+    bool save_screenshot(const std::string& path, std::string& error) const;
+
+    // Whether save_screenshot knows the ending of `path`: ".png" or ".txt".
+    static bool can_save_as(const std::string& path);
+
+private:
+    std::vector<Key> keys_;
+    size_t next_ = 0;
+    std::unique_ptr<Snapshot> when_keys_ran_out_;
+};
+
+}  // namespace display

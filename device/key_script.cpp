@@ -1,0 +1,65 @@
+#include "device/key_script.h"
+
+#include "pc/cp437.h"
+#include "view/utf8.h"
+
+namespace display {
+namespace {
+
+int hex_digit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+// The escape at the start of `rest` (just after its backslash): its code and length.
+std::optional<std::pair<int, size_t>> parse_escape(std::string_view rest) {
+    if (rest.empty()) return std::nullopt;
+    switch (rest[0]) {
+        case 'e':
+            return std::pair{27, size_t{1}};
+        case 'r':
+            return std::pair{13, size_t{1}};
+        case '\\':
+            return std::pair{'\\', size_t{1}};
+        case 'x': {
+            if (rest.size() < 3) return std::nullopt;
+            const int high = hex_digit(rest[1]), low = hex_digit(rest[2]);
+            if (high < 0 || low < 0) return std::nullopt;
+            return std::pair{high * 16 + low, size_t{3}};
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error) {
+    std::vector<Key> keys;
+    for (size_t at = 0; at < script.size();) {
+        if (script[at] == '\\') {
+            const auto escape = parse_escape(script.substr(at + 1));
+            if (!escape) {
+                error = "bad escape at character " + std::to_string(at + 1) +
+                        " of the keys (use \\e, \\r, \\xHH or \\\\)";
+                return std::nullopt;
+            }
+            keys.push_back(Key{escape->first});
+            at += 1 + escape->second;
+            continue;
+        }
+        const auto decoded = decode_utf8(script.substr(at));
+        const auto code = decoded ? cp437_from_unicode(decoded->ch) : std::nullopt;
+        if (!code && !(decoded && decoded->ch < 0x20)) {
+            error = "character " + std::to_string(at + 1) + " of the keys is no key of the PC keyboard";
+            return std::nullopt;
+        }
+        keys.push_back(Key{code ? *code : static_cast<int>(decoded->ch)});
+        at += decoded->length;
+    }
+    return keys;
+}
+
+}  // namespace display

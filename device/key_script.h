@@ -1,0 +1,19 @@
+// Key scripts: the keys of a scripted run written as a string.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/device_port.h"
+
+namespace display {
+
+// Each character of `script` is one key code: "\e" is Escape (27), "\r" Enter (13), "\xHH"
+// the code HH (two hex digits, so "\x00H" is the Up arrow's two codes), "\\" a backslash. A
+// non-ASCII character is its code page 437 code. Returns nothing, and says why in `error`, for
+// any other escape or a character code page 437 lacks.
+std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error);
+
+}  // namespace display

@@ -1,0 +1,73 @@
+#include "device/terminal/graphics_probe.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "device/terminal/write_all.h"
+
+namespace display {
+namespace {
+
+constexpr std::string_view attributes_start = "\x1b[?";
+constexpr std::string_view kitty_reply_start = "\x1b_Gi=31;";
+
+bool lists_sixel(std::string_view parameters) {
+    size_t at = parameters.find(';');  // past the device class
+    while (at != std::string_view::npos) {
+        const size_t next = parameters.find(';', at + 1);
+        const std::string_view attribute = parameters.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
+        if (attribute == "4") return true;
+        at = next;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word) {
+    if (word == "auto") return GraphicsChoice{};
+    if (word == "braille") return GraphicsChoice{PixelProtocol::braille};
+    if (word == "sixel") return GraphicsChoice{PixelProtocol::sixel};
+    if (word == "kitty") return GraphicsChoice{PixelProtocol::kitty};
+    return std::nullopt;
+}
+
+void note_reply(ProbeReplies& replies, std::string_view report) {
+    if (report.substr(0, attributes_start.size()) == attributes_start && report.back() == 'c') {
+        replies.attributes = true;
+        replies.sixel = lists_sixel(report.substr(attributes_start.size(), report.size() - attributes_start.size() - 1));
+    } else if (report.substr(0, kitty_reply_start.size()) == kitty_reply_start) {
+        replies.kitty_ok = report.substr(kitty_reply_start.size(), 2) == "OK";
+    }
+}
+
+PixelProtocol probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<Key>& keys,
+                             std::chrono::milliseconds deadline) {
+    using Clock = std::chrono::steady_clock;
+    write_all(out_fd, probe_request.data(), probe_request.size());
+    const auto end = Clock::now() + deadline;
+    ProbeReplies replies;
+    while (!replies.attributes) {
+        while (const auto key = decoder.next()) keys.push_back(*key);
+        while (const auto report = decoder.next_report()) note_reply(replies, *report);
+        if (replies.attributes) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd fd{in_fd, POLLIN, 0};
+        const int ready = poll(&fd, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char bytes[256];
+        const ssize_t got = read(in_fd, bytes, sizeof bytes);
+        if (got <= 0) break;
+        decoder.feed(std::string_view(bytes, static_cast<size_t>(got)));
+    }
+    return replies.protocol();
+}
+
+bool inside_multiplexer() { return std::getenv("TMUX") || std::getenv("STY"); }
+
+}  // namespace display

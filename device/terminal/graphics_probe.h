@@ -1,0 +1,54 @@
+// Which way a terminal can show the graphics screen: as exact pixels (the kitty graphics
+// protocol or sixel), or as characters (braille).
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/terminal/key_decoder.h"
+#include "pc/device_port.h"
+
+namespace display {
+
+enum class PixelProtocol { braille, sixel, kitty };
+
+// What --graphics asks for: a protocol, or nothing for "auto" (probe the terminal).
+struct GraphicsChoice {
+    std::optional<PixelProtocol> forced;
+};
+// "braille", "sixel", "kitty" or "auto"; nothing for any other word.
+std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word);
+
+// The probe, in one write: kitty's graphics query (a 1 x 1 image, id 31) and the primary
+// device attributes request, which every terminal answers, and answers last.
+inline constexpr std::string_view probe_request = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+inline constexpr std::chrono::milliseconds probe_deadline{300};
+
+// What the replies so far say.
+struct ProbeReplies {
+    bool kitty_ok = false;  // the graphics query was answered OK
+    bool sixel = false;     // the device attributes list attribute 4
+    bool attributes = false;  // the device attributes have come: no more replies to wait for
+
+    PixelProtocol protocol() const {
+        return kitty_ok ? PixelProtocol::kitty : sixel ? PixelProtocol::sixel : PixelProtocol::braille;
+    }
+};
+
+// Takes one report from the terminal into `replies`. In "ESC [ ? 62 ; 4 c" the first number is
+// the device class and the rest its attributes, so "?4;6c" does not list sixel.
+void note_reply(ProbeReplies& replies, std::string_view report);
+
+// Asks the terminal on `out_fd` and reads its replies from `in_fd` through `decoder` until the
+// device attributes arrive or `deadline` passes. Keys typed meanwhile are appended to `keys`;
+// replies that come later are left for the decoder to swallow.
+PixelProtocol probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<Key>& keys,
+                             std::chrono::milliseconds deadline = probe_deadline);
+
+// Inside tmux or GNU screen images do not reach the terminal: braille there.
+bool inside_multiplexer();
+
+}  // namespace display

@@ -1,0 +1,34 @@
+// Draws the graphics screen on a terminal as exact pixels: the bytes that bring the image the
+// terminal shows to a new frame, sixel or kitty.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "device/terminal/graphics_probe.h"
+#include "pc/screen.h"
+#include "view/pixel_image.h"
+
+namespace display {
+
+class PixelRenderer {
+public:
+    // `protocol` is sixel or kitty.
+    explicit PixelRenderer(PixelProtocol protocol) : protocol_(protocol) {}
+
+    // Forget what the terminal shows: the next render clears it and sends the image whole.
+    void invalidate() { sent_.reset(); }
+
+    // The bytes that make the terminal show `screen` from its top-left cell, scaled to fit
+    // `terminal` (see image_scale). Sixel sends only the changed rectangle, from the corner of
+    // the cell where it starts (the whole image when the cell size is unknown); kitty sends the
+    // whole image again under the same id, which replaces the old one. Nothing if nothing changed.
+    std::string render(const PixelScreen& screen, const TerminalGeometry& terminal);
+
+private:
+    PixelProtocol protocol_;
+    std::unique_ptr<PixelScreen> sent_;  // what the terminal shows
+    int sent_scale_ = 0;
+};
+
+}  // namespace display

@@ -1,0 +1,104 @@
+#include "device/terminal/terminal_renderer.h"
+
+#include "pc/palette.h"
+#include "view/utf8.h"
+
+namespace display {
+namespace {
+
+// ANSI colour number of each EGA colour: the two orders differ in where blue and red stand.
+constexpr int ansi_of_ega[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+
+bool same(const ViewCell& a, const ViewCell& b) {
+    return a.ch == b.ch && (a.ch == U' ' || a.colour == b.colour);
+}
+
+std::string csi(int n, char final) {
+    return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final;
+}
+
+std::string absolute_move(int row, int column) {
+    if (column == 0) return row == 0 ? "\x1b[H" : "\x1b[" + std::to_string(row + 1) + "H";
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+void keep_shorter(std::string& best, std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+// The escape sequence that sets the foreground to palette colour `colour`.
+std::string foreground_sequence(ColourMode mode, int colour) {
+    if (mode == ColourMode::ansi16) return "\x1b[" + std::to_string(ansi_of_ega[colour]) + "m";
+    const Rgb& rgb = ega_palette[colour];
+    return "\x1b[38;2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" +
+           std::to_string(rgb.b) + "m";
+}
+
+}  // namespace
+
+// The cells from..to-1 of a row written out again, if they can be without a colour change:
+// often shorter than a cursor movement over them. Empty when they cannot.
+std::string TerminalRenderer::gap_bytes(const CellView& cells, int row, int from, int to) const {
+    std::string out;
+    for (int column = from; column < to; ++column) {
+        const ViewCell& cell = cells[row * text_columns + column];
+        if (cell.ch != U' ' && cell.colour != colour_) return {};
+        append_utf8(out, cell.ch);
+    }
+    return out;
+}
+
+void TerminalRenderer::move_to(std::string& out, const CellView& cells, int row, int column) {
+    if (cursor_.row == row && cursor_.column == column) return;
+    std::string best = absolute_move(row, column);
+    if (cursor_.row >= 0 && cursor_.row <= row) {
+        // Straight down by line feeds (or one sequence), then along the row.
+        const int down = row - cursor_.row;
+        std::string vertical = down == 0 ? "" : down <= 3 ? std::string(static_cast<size_t>(down), '\n') : csi(down, 'B');
+        const int across = column - cursor_.column;
+        if (across > 0) {
+            keep_shorter(best, vertical + csi(across, 'C'));
+            const std::string gap = gap_bytes(cells, row, cursor_.column, column);
+            if (!gap.empty()) keep_shorter(best, vertical + gap);
+        } else if (across < 0) {
+            keep_shorter(best, vertical + csi(-across, 'D'));
+            keep_shorter(best, vertical + "\r" + (column == 0 ? "" : csi(column, 'C')));
+            if (-across <= 3) keep_shorter(best, vertical + std::string(static_cast<size_t>(-across), '\b'));
+        } else {
+            keep_shorter(best, vertical);
+        }
+    }
+    out += best;
+    cursor_ = {row, column};
+}
+
+std::string TerminalRenderer::render(const CellView& cells) {
+    std::string out;
+    if (!valid_) {
+        // Black everywhere, then only what is not blank.
+        out += mode_ == ColourMode::truecolor ? "\x1b[0;48;2;0;0;0m\x1b[2J" : "\x1b[0;40m\x1b[2J";
+        shown_.fill(ViewCell{});
+        cursor_ = {};
+        colour_ = -1;
+        valid_ = true;
+    }
+    for (int row = 0; row < text_rows; ++row) {
+        for (int column = 0; column < text_columns; ++column) {
+            const ViewCell& cell = cells[row * text_columns + column];
+            if (same(cell, shown_[row * text_columns + column])) continue;
+            move_to(out, cells, row, column);
+            if (cell.ch != U' ' && cell.colour != colour_) {
+                out += foreground_sequence(mode_, cell.colour);
+                colour_ = cell.colour;
+            }
+            append_utf8(out, cell.ch);
+            shown_[row * text_columns + column] = cell;
+            // At the last column the cursor stays put (autowrap is off) or waits to wrap: either
+            // way its next position is best not assumed.
+            cursor_ = column + 1 < text_columns ? Cursor{row, column + 1} : Cursor{};
+        }
+    }
+    return out;
+}
+
+}  // namespace display

@@ -1,0 +1,44 @@
+// Draws the cell view on a terminal: the bytes that bring what the terminal shows to a new frame,
+// sending only the cells that changed, with the fewest bytes this layer knows how to find.
+#pragma once
+
+#include <string>
+
+#include "view/cell_view.h"
+
+namespace display {
+
+enum class ColourMode {
+    ansi16,     // the 16 ANSI colours; EGA blue is ANSI's 4 and EGA red ANSI's 1
+    truecolor,  // the exact palette as 24-bit colour
+};
+
+// The terminal is assumed to be in raw mode (a line feed moves straight down), with autowrap
+// off, and to show nothing but what this renderer sent since invalidate().
+class TerminalRenderer {
+public:
+    explicit TerminalRenderer(ColourMode mode) : mode_(mode) {}
+
+    // Forget what the terminal shows: the next render clears it and draws the frame whole.
+    void invalidate() { valid_ = false; }
+
+    // The bytes that make the terminal's top-left 80 x 25 cells show `cells` in colour on black.
+    std::string render(const CellView& cells);
+
+private:
+    struct Cursor {
+        int row = -1;  // -1: not known
+        int column = -1;
+    };
+
+    void move_to(std::string& out, const CellView& cells, int row, int column);
+    std::string gap_bytes(const CellView& cells, int row, int from, int to) const;
+
+    ColourMode mode_;
+    bool valid_ = false;
+    CellView shown_{};
+    Cursor cursor_;
+    int colour_ = -1;  // the foreground now set; -1 when not known
+};
+
+}  // namespace display

@@ -1,0 +1,151 @@
+#include "device/window/window_device.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "device/window/window_keys.h"
+#include "pc/palette.h"
+#include "view/screenshot.h"
+
+namespace display {
+namespace {
+
+constexpr int break_status = 130;
+
+std::array<Uint32, 16> argb_palette() {
+    std::array<Uint32, 16> argb{};
+    for (size_t i = 0; i < argb.size(); ++i) {
+        const Rgb& c = ega_palette[i];
+        argb[i] = 0xFF000000u | static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+    }
+    return argb;
+}
+
+// The video drivers that show a window somewhere a user can see it, in SDL's own order. SDL
+// would otherwise fall back to its invisible offscreen driver and wait for keys that never come.
+std::string visible_video_drivers() {
+    std::string drivers;
+    if (std::getenv("WAYLAND_DISPLAY")) drivers += "wayland,";
+    if (std::getenv("DISPLAY")) drivers += "x11,";
+    return drivers + "KMSDRM";
+}
+
+}  // namespace
+
+WindowDevice::~WindowDevice() { release(); }
+
+bool WindowDevice::open(int scale, std::string& error) {
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, visible_video_drivers().c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const bool no_display = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+        error = std::string(no_display ? "no display to open it on (DISPLAY is not set): " : "") + SDL_GetError();
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // pixels stay sharp at any size
+    window_ = SDL_CreateWindow("Quentorvallium", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               screen_width * scale, screen_height * scale, SDL_WINDOW_RESIZABLE);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_) {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     screen_width, screen_height);
+    }
+    if (!texture_) {
+        error = SDL_GetError();
+        release();
+        return false;
+    }
+    // The screen keeps its proportions; black bars fill the rest of the window.
+    SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
+    SDL_StartTextInput();
+    shown_ = std::make_unique<PixelScreen>();
+    draw();
+    return true;
+}
+
+void WindowDevice::release() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+}
+
+void WindowDevice::draw() {
+    if (!renderer_) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowDevice::present(const Frame& frame) {
+    if (!texture_) return;
+    auto pixels = std::make_unique<PixelScreen>(frame_pixels(frame));
+    if (pixels->pixels == shown_->pixels) return;  // only a changed screen is drawn again
+    shown_ = std::move(pixels);
+    static const std::array<Uint32, 16> argb = argb_palette();
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
+    for (int y = 0; y < screen_height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target) + y * pitch);
+        for (int x = 0; x < screen_width; ++x) row[x] = argb[shown_->at(x, y) & 0x0F];
+    }
+    SDL_UnlockTexture(texture_);
+    draw();
+}
+
+void WindowDevice::handle_key_press(const SDL_KeyboardEvent& event) {
+    const WindowKey key = map_key_press(event);
+    swallow_text_ = key.swallows_text;
+    if (key.kind == WindowKey::break_key) {
+        release();
+        std::exit(break_status);
+    }
+    if (key.kind == WindowKey::key) pending_.push_back(key.value);
+}
+
+void WindowDevice::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            release();
+            break;
+        case SDL_KEYDOWN:
+            handle_key_press(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (!swallow_text_) {
+                for (const Key& key : map_text_input(event.text.text)) pending_.push_back(key);
+            }
+            swallow_text_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                draw();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+std::optional<Key> WindowDevice::read_key() {
+    SDL_Event event;
+    while (pending_.empty() && !closed_) {
+        if (SDL_WaitEvent(&event) == 0) {
+            closed_ = true;
+            break;
+        }
+        handle(event);
+    }
+    if (pending_.empty()) return std::nullopt;
+    const Key key = pending_.front();
+    pending_.erase(pending_.begin());
+    return key;
+}
+
+}  // namespace display

@@ -1,0 +1,54 @@
+// The window device: the whole 640 x 350 screen, pixel for pixel, in a desktop window (SDL2).
+// Both modes show as a PC screen would: text mode as 80 x 25 characters in the 8 x 14 font. It
+// uses the machine (pc/), the views (view/) and the devices' common part (device/).
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/device_port.h"
+#include "pc/screen.h"
+
+namespace display {
+
+inline constexpr int default_window_scale = 2;
+inline constexpr int largest_window_scale = 8;
+
+class WindowDevice : public Device {
+public:
+    WindowDevice() = default;
+    ~WindowDevice() override;
+    WindowDevice(const WindowDevice&) = delete;
+    WindowDevice& operator=(const WindowDevice&) = delete;
+
+    // Opens the window titled "Quentorvallium" at `scale` times the screen's size. False, with
+    // SDL's reason in `error`, when there is no display to open it on.
+    bool open(int scale, std::string& error);
+
+    bool has_graphics() const override { return true; }
+    void mode_changed(Mode) override {}
+    void console_output(std::string_view) override {}
+    void present(const Frame& frame) override;
+    // Waits without using the processor. Closing the window ends input for good; Ctrl-C and
+    // Ctrl-Break close it and end the program at once with status 130.
+    std::optional<Key> read_key() override;
+    void release() override;
+
+private:
+    void draw();
+    void handle_key_press(const SDL_KeyboardEvent& event);
+    void handle(const SDL_Event& event);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<PixelScreen> shown_;  // what the texture holds
+    std::vector<Key> pending_;            // keys taken from events, not yet read
+    bool swallow_text_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace display

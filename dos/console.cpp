@@ -1,0 +1,51 @@
+// The console's calls: formatted output at the console cursor, and one key at a time.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "dos/dos.h"
+#include "dos/format.h"
+#include "dos/text_output.h"
+#include "pc/palette.h"
+#include "pc/video.h"
+
+namespace display {
+namespace {
+
+constexpr int escape_key = 27;
+
+}  // namespace
+
+int printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = vformat(format, args);
+    va_end(args);
+    write_text(video().console_cursor, text, light_grey);
+    return static_cast<int>(text.size());
+}
+
+int getch() {
+    Video& v = video();
+    if (v.pending_key) {
+        const int code = *v.pending_key;
+        v.pending_key.reset();
+        return code;
+    }
+    if (!v.device) return escape_key;
+    v.device->present(current_frame());
+    const std::optional<Key> key = v.device->read_key();
+    if (!key) return escape_key;
+    if (!key->extended) return key->code;
+    v.pending_key = key->code;
+    return 0;
+}
+
+void end_program(int status, const char* reason) {
+    release_device();
+    std::fputs(reason, stderr);
+    std::exit(status);
+}
+
+}  // namespace display

@@ -1,0 +1,82 @@
+// The graphics library's calls on the display state.
+#include "dos/dos.h"
+#include "dos/line.h"
+#include "dos/text_output.h"
+#include "pc/palette.h"
+#include "pc/video.h"
+
+namespace display {
+namespace {
+
+constexpr short graphics_mode = 16;
+constexpr short start_up_mode = -1;
+
+// Both screens cleared and every position and colour as a fresh mode has them.
+void reset_screen(Mode mode) {
+    Video& v = video();
+    clear(v.pixels);
+    clear(v.text);
+    v.mode = mode;
+    v.text_position = {};
+    v.console_cursor = {};
+    v.text_colour = white;
+    v.draw_colour = white;
+    v.pen_x = screen_width / 2;
+    v.pen_y = screen_height / 2;
+}
+
+}  // namespace
+
+short _setvideomode(short mode) {
+    Video& v = video();
+    if (mode != graphics_mode && mode != start_up_mode) return 0;
+    if (mode == graphics_mode && !(v.device && v.device->has_graphics())) return 0;
+    reset_screen(mode == graphics_mode ? Mode::graphics : Mode::text);
+    if (v.device) v.device->mode_changed(v.mode);
+    return text_rows;
+}
+
+short _settextcolor(short colour) {
+    Video& v = video();
+    const int previous = v.text_colour;
+    v.text_colour = clamp_colour(colour);
+    return static_cast<short>(previous);
+}
+
+void _outtext(const char* text) {
+    Video& v = video();
+    if (v.mode == Mode::graphics) {
+        write_text(v.text_position, text, v.text_colour);
+        v.console_cursor = v.text_position;
+    } else {
+        write_text(v.console_cursor, text, v.text_colour);
+    }
+}
+
+short _setcolor(short colour) {
+    Video& v = video();
+    if (v.mode != Mode::graphics) return -1;
+    const int previous = v.draw_colour;
+    v.draw_colour = clamp_colour(colour);
+    return static_cast<short>(previous);
+}
+
+xycoord _moveto(short x, short y) {
+    Video& v = video();
+    const xycoord previous{static_cast<short>(v.pen_x), static_cast<short>(v.pen_y)};
+    if (v.mode != Mode::graphics) return previous;
+    v.pen_x = x;
+    v.pen_y = y;
+    return previous;
+}
+
+short _lineto(short x, short y) {
+    Video& v = video();
+    if (v.mode != Mode::graphics) return 0;
+    draw_line(v.pixels, v.pen_x, v.pen_y, x, y, v.draw_colour);
+    v.pen_x = x;
+    v.pen_y = y;
+    return 1;
+}
+
+}  // namespace display

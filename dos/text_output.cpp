@@ -1,0 +1,56 @@
+#include "dos/text_output.h"
+
+namespace display {
+namespace {
+
+void scroll_screen() {
+    Video& v = video();
+    if (v.mode == Mode::graphics) {
+        scroll_up(v.pixels);
+    } else {
+        scroll_up(v.text);
+    }
+}
+
+// Brings a position that ran off the right edge or the bottom back onto the grid.
+void wrap_and_scroll(TextPosition& position) {
+    if (position.column >= text_columns) {
+        position.column = 0;
+        ++position.row;
+    }
+    if (position.row >= text_rows) {
+        scroll_screen();
+        position.row = text_rows - 1;
+    }
+}
+
+}  // namespace
+
+void put_cell(int row, int column, std::uint8_t code, int attribute) {
+    Video& v = video();
+    if (v.mode == Mode::graphics) {
+        draw_char(v.pixels, row, column, code, foreground(attribute));
+    } else if (row >= 0 && row < text_rows && column >= 0 && column < text_columns) {
+        v.text.at(row, column) = TextCell{code, static_cast<std::uint8_t>(attribute)};
+    }
+}
+
+void write_text(TextPosition& position, std::string_view text, int attribute) {
+    for (const char ch : text) {
+        wrap_and_scroll(position);
+        if (ch == '\n') {
+            position.column = 0;
+            ++position.row;
+        } else if (ch == '\r') {
+            position.column = 0;
+        } else {
+            put_cell(position.row, position.column, static_cast<std::uint8_t>(ch), attribute);
+            ++position.column;
+        }
+    }
+    wrap_and_scroll(position);
+    Video& v = video();
+    if (v.mode == Mode::text && v.device) v.device->console_output(text);
+}
+
+}  // namespace display

@@ -1,0 +1,157 @@
+// The text-window kit: framed windows over the screen's character cells, each keeping its own
+// interior, output position and attribute, and the screen it covers until it is closed.
+#include <algorithm>
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+#include "dos/dos.h"
+#include "dos/format.h"
+#include "dos/text_output.h"
+#include "dos/window_record.h"
+#include "pc/video.h"
+
+namespace display {
+
+// Code page 437's double-line box characters.
+namespace box {
+constexpr std::uint8_t top_left = 0xC9, horizontal = 0xCD, top_right = 0xBB;
+constexpr std::uint8_t vertical = 0xBA, bottom_left = 0xC8, bottom_right = 0xBC;
+}  // namespace box
+
+namespace {
+
+bool on_grid(int row, int column) {
+    return row >= 0 && row < text_rows && column >= 0 && column < text_columns;
+}
+
+// Calls visit(screen row, screen column, frame row, frame column) for each frame cell on the grid.
+template <typename Visit>
+void for_each_frame_cell(const Window& w, Visit visit) {
+    for (int r = 0; r < w.frame_rows(); ++r) {
+        for (int c = 0; c < w.frame_columns(); ++c) {
+            if (on_grid(w.top + r, w.left + c)) visit(w.top + r, w.left + c, r, c);
+        }
+    }
+}
+
+void save_under(Window& w) {
+    const Video& v = video();
+    for_each_frame_cell(w, [&](int row, int column, int, int) {
+        w.saved_cells.push_back(v.text.at(row, column));
+        for (int dy = 0; dy < cell_height; ++dy) {
+            for (int dx = 0; dx < cell_width; ++dx) {
+                w.saved_pixels.push_back(v.pixels.at(column * cell_width + dx, row * cell_height + dy));
+            }
+        }
+    });
+}
+
+void restore_under(const Window& w) {
+    Video& v = video();
+    size_t cell = 0, pixel = 0;
+    for_each_frame_cell(w, [&](int row, int column, int, int) {
+        v.text.at(row, column) = w.saved_cells[cell++];
+        for (int dy = 0; dy < cell_height; ++dy) {
+            for (int dx = 0; dx < cell_width; ++dx) {
+                v.pixels.set(column * cell_width + dx, row * cell_height + dy, w.saved_pixels[pixel++]);
+            }
+        }
+    });
+}
+
+std::uint8_t frame_char(const Window& w, int r, int c) {
+    const bool top = r == 0, bottom = r == w.frame_rows() - 1;
+    const bool left = c == 0, right = c == w.frame_columns() - 1;
+    if (top) return left ? box::top_left : right ? box::top_right : box::horizontal;
+    if (bottom) return left ? box::bottom_left : right ? box::bottom_right : box::horizontal;
+    return box::vertical;
+}
+
+void draw_frame(const Window& w) {
+    for_each_frame_cell(w, [&](int row, int column, int r, int c) {
+        const bool edge = r == 0 || c == 0 || r == w.frame_rows() - 1 || c == w.frame_columns() - 1;
+        if (edge) put_cell(row, column, frame_char(w, r, c), w.border_attribute);
+    });
+}
+
+void draw_interior(Window& w) {
+    for (int r = 0; r < w.height; ++r) {
+        for (int c = 0; c < w.width; ++c) {
+            put_cell(w.top + 1 + r, w.left + 1 + c, w.cell(r, c).code, w.cell(r, c).attribute);
+        }
+    }
+}
+
+void scroll_interior(Window& w) {
+    if (w.interior.empty()) return;
+    const auto row_cells = static_cast<long>(w.width);
+    std::copy(w.interior.begin() + row_cells, w.interior.end(), w.interior.begin());
+    std::fill(w.interior.end() - row_cells, w.interior.end(),
+              TextCell{' ', static_cast<std::uint8_t>(w.attribute)});
+    draw_interior(w);
+}
+
+void write_char(Window& w, char ch) {
+    if (ch == '\n') {
+        w.column = 0;
+        if (w.row + 1 < w.height) {
+            ++w.row;
+        } else {
+            scroll_interior(w);
+        }
+        return;
+    }
+    if (ch == '\r') {
+        w.column = 0;
+        return;
+    }
+    if (w.column < w.width && w.row < w.height) {
+        w.cell(w.row, w.column) = TextCell{static_cast<std::uint8_t>(ch),
+                                           static_cast<std::uint8_t>(w.attribute)};
+        put_cell(w.top + 1 + w.row, w.left + 1 + w.column, static_cast<std::uint8_t>(ch), w.attribute);
+        ++w.column;
+    }
+}
+
+}  // namespace
+
+Window* wn_open(int, int row, int column, int width, int height, int text_attribute,
+                int border_attribute) {
+    Window* w = allocate_window(std::max(width, 0), std::max(height, 0));
+    if (!w) return nullptr;
+    w->top = row;
+    w->left = column;
+    w->attribute = text_attribute;
+    w->border_attribute = border_attribute;
+    std::fill(w->interior.begin(), w->interior.end(),
+              TextCell{' ', static_cast<std::uint8_t>(text_attribute)});
+    save_under(*w);
+    draw_frame(*w);
+    draw_interior(*w);
+    return w;
+}
+
+int wn_printf(Window* window, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = vformat(format, args);
+    va_end(args);
+    for (const char ch : text) write_char(*window, ch);
+    return 1;
+}
+
+int wn_natrib(Window* window, int attribute) {
+    window->attribute = attribute;
+    for (TextCell& cell : window->interior) cell.attribute = static_cast<std::uint8_t>(attribute);
+    draw_interior(*window);
+    return 1;
+}
+
+int wn_close(Window* window) {
+    restore_under(*window);
+    delete window;
+    return 1;
+}
+
+}  // namespace display

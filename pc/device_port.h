@@ -1,0 +1,58 @@
+// What the machine needs of the thing that shows its screen and reads its keys: the
+// terminal, a desktop window, or nothing at all (headless). Devices only read the screens.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "pc/screen.h"
+
+namespace display {
+
+enum class Mode { text, graphics };
+
+// What is on view: the screen of the current mode. The other screen is not shown.
+struct Frame {
+    Mode mode;
+    const PixelScreen& pixels;
+    const TextScreen& text;
+};
+
+// One key as a device reads it. A plain key is its character code (Enter 13, Escape 27, "1" 49);
+// an extended key (arrows, function keys, Alt+letter) is its PC scan code, which the console
+// delivers as two codes, 0 and then the scan code.
+struct Key {
+    int code = 0;
+    bool extended = false;
+
+    friend bool operator==(const Key&, const Key&) = default;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Whether the device can show the 640 x 350 graphics screen. Without it the layer stays in
+    // text mode and the graphics operations report failure.
+    virtual bool has_graphics() const = 0;
+
+    // The layer has switched to `mode` and cleared its screen (called after the switch).
+    virtual void mode_changed(Mode mode) = 0;
+
+    // Bytes the console has just written in text mode (code page 437, "\n" ending a line), also
+    // already written to the text screen. A device that shows the text screen itself ignores it.
+    virtual void console_output(std::string_view bytes) = 0;
+
+    // Shows `frame`. Called before every key wait, so that what the program drew is on view
+    // while it waits; the frame stays valid until the next call that changes the screen.
+    virtual void present(const Frame& frame) = 0;
+
+    // Blocks until a key is read. Returns nothing once input has ended for good.
+    virtual std::optional<Key> read_key() = 0;
+
+    // The program is about to end without returning: give back whatever the device took (the
+    // terminal's modes, a window). Nothing is shown after this.
+    virtual void release() {}
+};
+
+}  // namespace display

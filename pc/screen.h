@@ -1,0 +1,54 @@
+// The two screens that the machine keeps in memory: the 640 x 350 pixel graphics screen and
+// the 80 x 25 character text screen. Drawing code writes them; devices only read them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace display {
+
+inline constexpr int screen_width = 640;
+inline constexpr int screen_height = 350;
+inline constexpr int text_columns = 80;
+inline constexpr int text_rows = 25;
+inline constexpr int cell_width = 8;
+inline constexpr int cell_height = 14;
+
+// Palette indices 0-15, row-major, y downward from the top-left corner.
+struct PixelScreen {
+    std::array<std::uint8_t, screen_width * screen_height> pixels{};
+
+    std::uint8_t at(int x, int y) const { return pixels[y * screen_width + x]; }
+    void set(int x, int y, int colour) { pixels[y * screen_width + x] = static_cast<std::uint8_t>(colour); }
+};
+
+// One character cell: a code page 437 code and a PC text attribute byte (foreground in bits 0-3).
+struct TextCell {
+    std::uint8_t code = ' ';
+    std::uint8_t attribute = 0x07;
+
+    friend bool operator==(const TextCell&, const TextCell&) = default;
+};
+
+struct TextScreen {
+    std::array<TextCell, text_columns * text_rows> cells{};
+
+    const TextCell& at(int row, int column) const { return cells[row * text_columns + column]; }
+    TextCell& at(int row, int column) { return cells[row * text_columns + column]; }
+};
+
+// Every pixel colour 0.
+void clear(PixelScreen& screen);
+// Every cell a space in light grey.
+void clear(TextScreen& screen);
+
+// Draws code page 437 character `code` into text cell (row, column) in `colour` on black; the
+// whole 8 x 14 cell is replaced. Cells outside the grid are ignored.
+void draw_char(PixelScreen& screen, int row, int column, std::uint8_t code, int colour);
+
+// Moves the whole screen up by one text row (14 pixels); the new bottom row is colour 0.
+void scroll_up(PixelScreen& screen);
+// Moves every cell up by one row; the new bottom row is spaces in light grey.
+void scroll_up(TextScreen& screen);
+
+}  // namespace display

@@ -1,0 +1,51 @@
+// The emulated PC: its screen memory (pixels and text cells), font, palette, code page and scan
+// codes, and the port through which a device shows the screen and gives keys. This layer uses
+// nothing of the others; the old verbs (dos/) write it and the views (view/) read it.
+//
+// The machine's state: the one screen the program has, its mode, positions and colours, and the
+// device that shows it.
+#pragma once
+
+#include <optional>
+
+#include "pc/device_port.h"
+#include "pc/screen.h"
+
+namespace display {
+
+struct TextPosition {
+    int row = 0;
+    int column = 0;
+
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
+struct Video {
+    Mode mode = Mode::text;
+    PixelScreen pixels;
+    TextScreen text;
+    TextPosition text_position;   // where _outtext writes on the graphics screen
+    TextPosition console_cursor;  // where printf writes; in text mode the only cursor
+    int text_colour = 15;
+    int draw_colour = 15;
+    int pen_x = 320;
+    int pen_y = 175;
+    std::optional<int> pending_key;  // the scan code still owed after an extended key's 0
+    Device* device = nullptr;
+};
+
+// The one display of the program.
+Video& video();
+
+// Starts the display afresh on `device`: text mode, both screens cleared, nothing pending. The
+// device must outlive its use; attach another device (or call detach) before it goes away.
+void attach(Device& device);
+void detach();
+
+// Has the device give back what it took before the program ends at once, then detaches it.
+void release_device();
+
+// The frame now on view.
+Frame current_frame();
+
+}  // namespace display

@@ -1,0 +1,37 @@
+#include "device/key_script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<int> codes(const std::string& script) {
+    std::string error;
+    const auto keys = display::parse_key_script(script, error);
+    EXPECT_TRUE(keys) << script << ": " << error;
+    std::vector<int> out;
+    if (keys) {
+        for (const auto& key : *keys) {
+            EXPECT_FALSE(key.extended);
+            out.push_back(key.code);
+        }
+    }
+    return out;
+}
+
+TEST(KeyScript, EachCharacterIsOneKeyCode) {
+    EXPECT_EQ(codes("12x3"), (std::vector<int>{49, 50, 120, 51}));
+    EXPECT_EQ(codes("\\e\\r\\\\"), (std::vector<int>{27, 13, 92}));
+    EXPECT_EQ(codes("\\x00H\\x1B\\xff"), (std::vector<int>{0, 72, 27, 255}));
+    EXPECT_EQ(codes("é£"), (std::vector<int>{0x82, 0x9C}));  // their code page 437 codes
+    EXPECT_EQ(codes(""), (std::vector<int>{}));
+}
+
+TEST(KeyScript, BadEscapesAndUnknownCharactersAreRefused) {
+    for (const std::string script : {"\\", "1\\n", "\\x4", "\\xg0", "\\q", "€", "\xff"}) {
+        std::string error;
+        EXPECT_FALSE(display::parse_key_script(script, error)) << script;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "device/terminal/graphics_probe.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using display::Key;
+using display::PixelProtocol;
+using namespace std::chrono_literals;
+
+// A scripted terminal on the far end of a socket: it reads the probe, then answers with each
+// chunk after its delay.
+struct Answer {
+    std::chrono::milliseconds delay;
+    std::string bytes;
+};
+
+class FakeTerminal {
+public:
+    explicit FakeTerminal(std::vector<Answer> answers) {
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0);
+        thread_ = std::thread([this, answers] {
+            std::string request(display::probe_request.size(), '\0');
+            size_t got = 0;
+            while (got < request.size()) {
+                const ssize_t n = read(fds_[1], request.data() + got, request.size() - got);
+                if (n <= 0) return;
+                got += static_cast<size_t>(n);
+            }
+            request_ = request;
+            for (const Answer& answer : answers) {
+                std::this_thread::sleep_for(answer.delay);
+                if (write(fds_[1], answer.bytes.data(), answer.bytes.size()) < 0) return;
+            }
+        });
+    }
+    ~FakeTerminal() {
+        shutdown(fds_[1], SHUT_RDWR);
+        thread_.join();
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+
+    int program_fd() const { return fds_[0]; }
+    const std::string& request() const { return request_; }
+
+private:
+    int fds_[2] = {-1, -1};
+    std::thread thread_;
+    std::string request_;
+};
+
+struct Outcome {
+    PixelProtocol protocol;
+    std::vector<Key> keys;
+    std::chrono::milliseconds took;
+};
+
+Outcome probe(FakeTerminal& terminal, display::KeyDecoder& decoder, std::chrono::milliseconds deadline = 300ms) {
+    Outcome outcome{};
+    const auto start = std::chrono::steady_clock::now();
+    outcome.protocol = display::probe_terminal(terminal.program_fd(), terminal.program_fd(), decoder, outcome.keys, deadline);
+    outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return outcome;
+}
+
+TEST(GraphicsProbe, TheDeviceAttributesAndTheKittyReplyDecide) {
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        PixelProtocol want;
+    };
+    const Case cases[] = {
+        {"no sixel", {{0ms, "\x1b[?1;2c"}}, PixelProtocol::braille},
+        {"sixel among the attributes", {{0ms, "\x1b[?62;4c"}}, PixelProtocol::sixel},
+        {"4 as the device class is not sixel", {{0ms, "\x1b[?4;6c"}}, PixelProtocol::braille},
+        {"kitty OK, then the attributes", {{0ms, "\x1b_Gi=31;OK\x1b\\"}, {10ms, "\x1b[?62;4;22c"}}, PixelProtocol::kitty},
+        {"kitty refuses", {{0ms, "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;4c"}}, PixelProtocol::sixel},
+        {"a reply split across reads", {{0ms, "\x1b[?6"}, {20ms, "2;"}, {20ms, "4c"}}, PixelProtocol::sixel},
+    };
+    for (const Case& c : cases) {
+        FakeTerminal terminal(c.answers);
+        display::KeyDecoder decoder;
+        const Outcome outcome = probe(terminal, decoder);
+        EXPECT_EQ(outcome.protocol, c.want) << c.what;
+        EXPECT_TRUE(outcome.keys.empty()) << c.what;
+        EXPECT_LT(outcome.took, 250ms) << c.what << ": the attributes end the wait";
+        EXPECT_EQ(terminal.request(), display::probe_request);
+    }
+}
+
+TEST(GraphicsProbe, SilenceEndsAtTheDeadline) {
+    FakeTerminal terminal({});
+    display::KeyDecoder decoder;
+    const Outcome outcome = probe(terminal, decoder);
+    EXPECT_EQ(outcome.protocol, PixelProtocol::braille);
+    EXPECT_GE(outcome.took, 290ms);
+    EXPECT_LT(outcome.took, 600ms);
+}
+
+TEST(GraphicsProbe, AKeyBeforeTheReplyIsKept) {
+    FakeTerminal terminal({{0ms, "1"}, {10ms, "\x1b[?62;4c"}});
+    display::KeyDecoder decoder;
+    const Outcome outcome = probe(terminal, decoder);
+    EXPECT_EQ(outcome.protocol, PixelProtocol::sixel);
+    EXPECT_EQ(outcome.keys, std::vector<Key>{Key{'1'}});
+}
+
+TEST(GraphicsProbe, ALateReplyIsSwallowedAndNeverBecomesKeys) {
+    FakeTerminal terminal({{150ms, "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c2"}});
+    display::KeyDecoder decoder;
+    const Outcome outcome = probe(terminal, decoder, 50ms);
+    EXPECT_EQ(outcome.protocol, PixelProtocol::braille);
+    std::this_thread::sleep_for(200ms);
+    char bytes[64];
+    const ssize_t got = read(terminal.program_fd(), bytes, sizeof bytes);
+    ASSERT_GT(got, 0);
+    decoder.feed(std::string_view(bytes, static_cast<size_t>(got)));
+    EXPECT_EQ(decoder.next(), Key{'2'});
+    EXPECT_EQ(decoder.next(), std::nullopt);
+}
+
+TEST(GraphicsProbe, TheOptionsWords) {
+    EXPECT_EQ(display::parse_graphics_choice("sixel")->forced, PixelProtocol::sixel);
+    EXPECT_EQ(display::parse_graphics_choice("kitty")->forced, PixelProtocol::kitty);
+    EXPECT_EQ(display::parse_graphics_choice("braille")->forced, PixelProtocol::braille);
+    EXPECT_FALSE(display::parse_graphics_choice("auto")->forced);
+    EXPECT_FALSE(display::parse_graphics_choice("ascii"));
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// A display attached to a headless device, for tests that drive the old verbs and read the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "device/headless.h"
+#include "dos/dos.h"
+#include "pc/video.h"
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { display::attach(device); }
+    void TearDown() override { display::detach(); }
+
+    void enter_graphics() { ASSERT_EQ(display::_setvideomode(16), 25); }
+
+    const display::PixelScreen& pixels() const { return display::video().pixels; }
+    int pixel(int x, int y) const { return pixels().at(x, y); }
+
+    // Number of pixels of any colour but 0.
+    int lit_pixels() const {
+        int count = 0;
+        for (auto p : pixels().pixels) count += p != 0;
+        return count;
+    }
+
+    display::HeadlessDevice device;
+};
+
+// "" when equal, else where the two screens first differ.
+inline std::string first_difference(const display::PixelScreen& got, const display::PixelScreen& want) {
+    for (int y = 0; y < display::screen_height; ++y) {
+        for (int x = 0; x < display::screen_width; ++x) {
+            if (got.at(x, y) != want.at(x, y)) {
+                return "first difference at x=" + std::to_string(x) + ", y=" + std::to_string(y) +
+                       ": got " + std::to_string(got.at(x, y)) + ", want " + std::to_string(want.at(x, y));
+            }
+        }
+    }
+    return "";
+}

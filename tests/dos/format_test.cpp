@@ -1,0 +1,42 @@
+#include "dos/format.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    std::string got;
+    std::string want;
+};
+
+TEST(Format, NoDecimalsRoundHalvesAwayFromZeroAndNeverCut) {
+    const Case cases[] = {
+        {display::format("%3.0f", 2.5), "  3"},
+        {display::format("%3.0f", 72.9), " 73"},
+        {display::format("%3.0f", 47.82969), " 48"},
+        {display::format("%3.0f", 999.97), "1000"},
+        {display::format("%3.0f", 999.4), "999"},
+        {display::format("%3.0f", 0.5), "  1"},
+        {display::format("%3.0f", -2.5), " -3"},
+        {display::format("%2.0f", 100.0), "100"},
+        {display::format("%4.0f", 1000.0), "1000"},
+        {display::format("%4.0f", -0.0), "  -0"},
+        {display::format("%2.0f) %3.0f  \n", 1.0, 100.0), " 1) 100  \n"},
+        {display::format("%2.0f) %3.0f  \n", 8.0, 47.82969), " 8)  48  \n"},
+        {display::format("%2.0f) %3.0f  \n", 100.0, 999.97), "100) 1000  \n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Format, OtherConversionsAsCPrintf) {
+    const Case cases[] = {
+        {display::format("%5.2f|%-6.1f|", 3.14159, 2.25), " 3.14|2.2   |"},
+        {display::format("%d|%4d|%-4d|%04d|%ld", 7, -12, 3, 5, 123456789L), "7| -12|3   |0005|123456789"},
+        {display::format("%s|%6s|%-3s|", "ab", "cd", "e"), "ab|    cd|e  |"},
+        {display::format("100%% %c%x", 'A', 255u), "100% Aff"},
+        {display::format("plain"), "plain"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "tests/dos/dos_fixture.h"
+#include "view/cell_view.h"
+
+namespace {
+
+using display::_lineto;
+using display::_moveto;
+using display::_outtext;
+using display::_setcolor;
+using display::_settextcolor;
+using display::_setvideomode;
+
+using Graphics = DisplayTest;
+
+TEST_F(Graphics, ModeSixteenStartsClearedWithItsPositionsAndColours) {
+    enter_graphics();
+    EXPECT_EQ(lit_pixels(), 0);
+    EXPECT_EQ(_setcolor(2), 15);
+    EXPECT_EQ(_settextcolor(3), 15);
+    const display::xycoord pen = _moveto(0, 0);
+    EXPECT_EQ(pen.xcoord, 320);
+    EXPECT_EQ(pen.ycoord, 175);
+    EXPECT_EQ(display::video().text_position, (display::TextPosition{0, 0}));
+    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{0, 0}));
+}
+
+TEST_F(Graphics, LinesIncludeBothEndsAndLeaveThePenAtTheEnd) {
+    struct Case {
+        int x0, y0, x1, y1, pixels;
+    };
+    const Case cases[] = {
+        {159, 20, 159, 300, 281},  // vertical
+        {159, 300, 639, 300, 481},  // horizontal
+        {159, 300, 170, 272, 29},   // steep: one pixel per row
+        {170, 272, 159, 300, 29},   // the same, drawn backwards
+        {10, 10, 10, 10, 1},        // a line to the position itself
+    };
+    for (const Case& c : cases) {
+        enter_graphics();
+        _setcolor(5);
+        _moveto(static_cast<short>(c.x0), static_cast<short>(c.y0));
+        EXPECT_EQ(_lineto(static_cast<short>(c.x1), static_cast<short>(c.y1)), 1);
+        EXPECT_EQ(lit_pixels(), c.pixels) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
+        EXPECT_EQ(pixel(c.x0, c.y0), 5);
+        EXPECT_EQ(pixel(c.x1, c.y1), 5);
+        const display::xycoord pen = _moveto(0, 0);
+        EXPECT_EQ(pen.xcoord, c.x1);
+        EXPECT_EQ(pen.ycoord, c.y1);
+    }
+}
+
+TEST_F(Graphics, LinesAreClippedAndThePenGoesOffScreen) {
+    enter_graphics();
+    _setcolor(4);
+    _moveto(-10, 5);
+    _lineto(10, 5);
+    EXPECT_EQ(lit_pixels(), 11);  // x 0 to 10
+    EXPECT_EQ(pixel(0, 5), 4);
+
+    _moveto(600, 300);
+    _lineto(700, 400);  // leaves the screen at (639, 339)
+    EXPECT_EQ(pixel(639, 339), 4);
+    const display::xycoord pen = _moveto(700, 400);
+    EXPECT_EQ(pen.xcoord, 700);
+    EXPECT_EQ(pen.ycoord, 400);
+    _lineto(800, 400);  // wholly off the screen
+    EXPECT_EQ(lit_pixels(), 11 + 40);
+}
+
+TEST_F(Graphics, ColoursOutsideTheRangeAreWhite) {
+    enter_graphics();
+    _setcolor(99);
+    EXPECT_EQ(_setcolor(-3), 15);
+    EXPECT_EQ(_setcolor(16), 15);
+    _moveto(1, 1);
+    _lineto(1, 1);
+    EXPECT_EQ(pixel(1, 1), 15);
+    _settextcolor(200);
+    EXPECT_EQ(_settextcolor(2), 15);
+}
+
+TEST_F(Graphics, WithoutAGraphicsModeDrawingDoesNothing) {
+    EXPECT_EQ(_setcolor(2), -1);
+    _moveto(5, 5);
+    EXPECT_EQ(_lineto(6, 6), 0);
+    EXPECT_EQ(lit_pixels(), 0);
+}
+
+TEST_F(Graphics, ReturningToTheStartUpModeClearsTheTextScreen) {
+    display::printf("hello\n");
+    enter_graphics();
+    EXPECT_EQ(_setvideomode(-1), 25);
+    EXPECT_EQ(display::video().mode, display::Mode::text);
+    EXPECT_EQ(display::view_cells(display::video().text)[0].ch, U' ');
+    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{0, 0}));
+    EXPECT_EQ(_setvideomode(3), 0);  // no other mode exists
+}
+
+TEST_F(Graphics, OutTextIsColouredAndMovesOnlyItsOwnPosition) {
+    enter_graphics();
+    _settextcolor(2);
+    _outtext("AB");
+    _settextcolor(3);
+    _outtext("C\n");
+    const auto cells = display::view_cells(pixels());
+    EXPECT_EQ(cells[0], (display::ViewCell{U'A', 2}));
+    EXPECT_EQ(cells[2], (display::ViewCell{U'C', 3}));
+    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{1, 0}));
+    display::printf("xyz\n");
+    EXPECT_EQ(display::video().text_position, (display::TextPosition{1, 0}));
+    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{2, 0}));
+}
+
+TEST_F(Graphics, ConsoleLinesDoNotMoveTheTextPosition) {
+    enter_graphics();
+    _outtext("heading\n");
+    for (int i = 0; i < 22; ++i) display::printf("label %d\n", i);
+    _outtext(std::string(22, '\n').c_str());
+    EXPECT_EQ(display::video().text_position, (display::TextPosition{23, 0}));
+    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{23, 0}));
+}
+
+TEST_F(Graphics, TextWrapsPastColumn79) {
+    enter_graphics();
+    _outtext(std::string(79, 'a').c_str());
+    EXPECT_EQ(display::video().text_position, (display::TextPosition{0, 79}));
+    _outtext("bc");
+    EXPECT_EQ(display::view_cells(pixels())[79].ch, U'b');
+    EXPECT_EQ(display::view_cells(pixels())[80].ch, U'c');
+    EXPECT_EQ(display::video().text_position, (display::TextPosition{1, 1}));
+    _outtext(std::string(79, 'd').c_str());  // ends exactly at the edge: wraps at the end
+    EXPECT_EQ(display::video().text_position, (display::TextPosition{2, 0}));
+}
+
+TEST_F(Graphics, ANewlineOnRow24ScrollsTheWholeScreenAtTheEndOfTheCall) {
+    enter_graphics();
+    _setcolor(4);
+    _moveto(0, 300);
+    _lineto(639, 300);
+    _outtext(std::string(24, '\n').c_str());
+    _outtext("last row");
+    EXPECT_EQ(display::video().text_position, (display::TextPosition{24, 8}));
+    EXPECT_EQ(pixel(0, 300), 4);  // no scroll yet
+    _outtext("\n");
+    EXPECT_EQ(display::video().text_position, (display::TextPosition{24, 0}));
+    EXPECT_EQ(pixel(0, 300), 0);
+    EXPECT_EQ(pixel(0, 286), 4);  // the line moved up 14 pixels
+    const auto cells = display::view_cells(pixels());
+    EXPECT_EQ(cells[23 * 80].ch, U'l');
+    EXPECT_EQ(cells[24 * 80].ch, U' ');
+}
+
+}  // namespace

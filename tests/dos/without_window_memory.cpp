@@ -1,0 +1,9 @@
+// Linked into a build of the program that has no memory for windows, so that the log window
+// cannot be opened: the one way to reach that way out on purpose.
+#include "dos/window_record.h"
+
+namespace display {
+
+Window* allocate_window(int, int) { return nullptr; }
+
+}  // namespace display

@@ -1,0 +1,4 @@
+#include <cstdio>
+
+#include "dos/dos.h"
+#include "pc/video.h"

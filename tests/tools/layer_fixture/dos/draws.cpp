@@ -1,0 +1,2 @@
+#include "dos/dos.h"
+#include "view/cell_view.h"

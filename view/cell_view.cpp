@@ -1,0 +1,129 @@
+#include "view/cell_view.h"
+
+#include <algorithm>
+#include <bit>
+#include <optional>
+
+#include "pc/cp437.h"
+#include "pc/font.h"
+
+namespace display {
+namespace {
+
+// Braille dot bits, indexed [dot row][dot column], from U+2800's own numbering of dots 1-8.
+constexpr std::uint8_t braille_bits[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+// Dot row of each of a cell's 14 pixel rows.
+constexpr int dot_row_of[cell_height] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3};
+
+// One cell's pixels as masks, one per colour.
+struct CellPixels {
+    std::array<Glyph, 16> masks{};  // masks[c]: the cell's pixels of colour c, in glyph layout
+    std::array<int, 16> counts{};
+    Glyph lit{};
+};
+
+CellPixels read_cell(const PixelScreen& screen, int row, int column) {
+    CellPixels cell;
+    for (int dy = 0; dy < cell_height; ++dy) {
+        for (int dx = 0; dx < cell_width; ++dx) {
+            const int colour = screen.at(column * cell_width + dx, row * cell_height + dy) & 0x0F;
+            if (colour == 0) continue;
+            const auto bit = static_cast<std::uint8_t>(0x80 >> dx);
+            cell.masks[colour][dy] |= bit;
+            cell.lit[dy] |= bit;
+            ++cell.counts[colour];
+        }
+    }
+    return cell;
+}
+
+int pixel_count(const Glyph& mask) {
+    int count = 0;
+    for (std::uint8_t row : mask) count += std::popcount(row);
+    return count;
+}
+
+// A glyph that `shown` pixels could be part of, with the rest of it under `covering` pixels of
+// other colours; at most a quarter of the glyph may be hidden, so that a stray pixel or two of
+// a line does not read as a character.
+std::optional<std::uint8_t> partly_covered_glyph(const Glyph& shown, const Glyph& covering) {
+    std::optional<std::uint8_t> best;
+    int best_hidden = 0;
+    for (int code = 1; code < 256; ++code) {
+        const Glyph& glyph = glyph_of(static_cast<std::uint8_t>(code));
+        int hidden = 0;
+        bool fits = true;
+        for (int dy = 0; dy < cell_height && fits; ++dy) {
+            fits = (shown[dy] & ~glyph[dy]) == 0 && (glyph[dy] & ~(shown[dy] | covering[dy])) == 0;
+            hidden += std::popcount(static_cast<std::uint8_t>(glyph[dy] & ~shown[dy]));
+        }
+        if (!fits || hidden * 4 > pixel_count(glyph)) continue;
+        if (!best || hidden < best_hidden) {
+            best = static_cast<std::uint8_t>(code);
+            best_hidden = hidden;
+        }
+    }
+    return best;
+}
+
+std::optional<ViewCell> as_glyph(const CellPixels& cell, int colour) {
+    const Glyph& shown = cell.masks[colour];
+    Glyph covering{};
+    for (int dy = 0; dy < cell_height; ++dy) covering[dy] = cell.lit[dy] & ~shown[dy];
+    std::optional<std::uint8_t> code = code_of_glyph(shown);
+    if (!code && pixel_count(covering) > 0) code = partly_covered_glyph(shown, covering);
+    if (!code || *code == ' ') return std::nullopt;
+    return ViewCell{cp437_to_unicode(*code), static_cast<std::uint8_t>(colour)};
+}
+
+ViewCell as_braille(const CellPixels& cell, int main_colour) {
+    std::uint8_t dots = 0;
+    for (int dy = 0; dy < cell_height; ++dy) {
+        if (cell.lit[dy] & 0xF0) dots |= braille_bits[dot_row_of[dy]][0];
+        if (cell.lit[dy] & 0x0F) dots |= braille_bits[dot_row_of[dy]][1];
+    }
+    return ViewCell{braille_blank + dots, static_cast<std::uint8_t>(main_colour)};
+}
+
+ViewCell view_cell(const PixelScreen& screen, int row, int column) {
+    const CellPixels cell = read_cell(screen, row, column);
+    // Colours by pixel count, most first; ties go to the lower colour number.
+    std::array<int, 15> order{};
+    for (int i = 0; i < 15; ++i) order[i] = i + 1;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return cell.counts[a] > cell.counts[b]; });
+    if (cell.counts[order[0]] == 0) return ViewCell{};
+    for (const int colour : order) {
+        if (cell.counts[colour] == 0) break;
+        if (const auto glyph = as_glyph(cell, colour)) return *glyph;
+    }
+    return as_braille(cell, order[0]);
+}
+
+}  // namespace
+
+CellView view_cells(const PixelScreen& screen) {
+    CellView view;
+    for (int row = 0; row < text_rows; ++row) {
+        for (int column = 0; column < text_columns; ++column) {
+            view[row * text_columns + column] = view_cell(screen, row, column);
+        }
+    }
+    return view;
+}
+
+CellView view_cells(const TextScreen& screen) {
+    CellView view;
+    for (size_t i = 0; i < view.size(); ++i) {
+        const TextCell& cell = screen.cells[i];
+        const char32_t ch = cell.code == 0 ? U' ' : cp437_to_unicode(cell.code);
+        view[i] = ch == U' ' ? ViewCell{} : ViewCell{ch, static_cast<std::uint8_t>(cell.attribute & 0x0F)};
+    }
+    return view;
+}
+
+CellView view_cells(const Frame& frame) {
+    return frame.mode == Mode::graphics ? view_cells(frame.pixels) : view_cells(frame.text);
+}
+
+}  // namespace display

@@ -1,0 +1,44 @@
+#include "view/kitty_encoder.h"
+
+#include "view/png_encoder.h"
+
+namespace display {
+
+std::string base64(const std::string& bytes) {
+    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t left = bytes.size() - i;
+        const unsigned a = static_cast<unsigned char>(bytes[i]);
+        const unsigned b = left > 1 ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        const unsigned c = left > 2 ? static_cast<unsigned char>(bytes[i + 2]) : 0;
+        const unsigned group = a << 16 | b << 8 | c;
+        out += digits[group >> 18 & 63];
+        out += digits[group >> 12 & 63];
+        out += left > 1 ? digits[group >> 6 & 63] : '=';
+        out += left > 2 ? digits[group & 63] : '=';
+    }
+    return out;
+}
+
+std::string encode_kitty(const IndexedImage& image, int id) {
+    const std::string payload = base64(encode_png(image));
+    std::string out;
+    for (size_t at = 0; at < payload.size() || at == 0; at += kitty_chunk_size) {
+        const bool last = at + kitty_chunk_size >= payload.size();
+        out += "\x1b_G";
+        if (at == 0) {
+            out += "a=T,f=100,q=2,C=1,i=" + std::to_string(id) + ",";
+        }
+        out += last ? "m=0;" : "m=1;";
+        out += payload.substr(at, kitty_chunk_size);
+        out += "\x1b\\";
+        if (last) break;
+    }
+    return out;
+}
+
+std::string kitty_delete(int id) { return "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(id) + "\x1b\\"; }
+
+}  // namespace display

@@ -1,0 +1,25 @@
+// The kitty graphics protocol: pixels sent as a palette PNG in base64 chunks.
+#pragma once
+
+#include <string>
+
+#include "view/pixel_image.h"
+
+namespace display {
+
+inline constexpr int kitty_image_id = 1;
+inline constexpr size_t kitty_chunk_size = 4096;  // base64 bytes per escape sequence, at most
+
+// Transmits and shows `image` at the cursor under `id` (replacing an image of that id), without
+// moving the cursor and without asking for a reply: a 4-bit palette PNG (a sixth of the bytes
+// that 24-bit RGB would be before compression, so far faster to compress), base64, in chunks
+// of at most 4096 bytes, every chunk but the last with m=1.
+std::string encode_kitty(const IndexedImage& image, int id = kitty_image_id);
+
+// Deletes image `id` and its placements.
+std::string kitty_delete(int id = kitty_image_id);
+
+// Base64 with padding, as the protocol wants it.
+std::string base64(const std::string& bytes);
+
+}  // namespace display

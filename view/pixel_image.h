@@ -1,0 +1,51 @@
+// The graphics screen as an image for a terminal that shows pixels: scaled by a whole factor,
+// and cut into the rectangles that changed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "pc/screen.h"
+
+namespace display {
+
+// A rectangle in the image's own pixels (the screen's pixels times the scale).
+struct Region {
+    int x = 0, y = 0, width = 0, height = 0;
+
+    friend bool operator==(const Region&, const Region&) = default;
+};
+
+// Palette indices, row by row.
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> indices;
+};
+
+// The terminal as TIOCGWINSZ gives it; pixel sizes are 0 where the terminal does not say.
+struct TerminalGeometry {
+    int columns = 80, rows = 25;
+    int pixel_width = 0, pixel_height = 0;
+
+    int cell_width() const { return pixel_width > 0 ? pixel_width / columns : 0; }
+    int cell_height() const { return pixel_height > 0 ? pixel_height / rows : 0; }
+};
+
+// The largest whole factor at which the image fits the terminal above its last row (so that
+// showing it never scrolls); 1 when the terminal does not tell its size in pixels.
+int image_scale(const TerminalGeometry& terminal);
+
+// `region` of the screen scaled by `scale`, each screen pixel a scale x scale block.
+IndexedImage scaled_region(const PixelScreen& screen, int scale, const Region& region);
+
+// Rectangles of the scaled image that together hold every pixel that differs between the two
+// screens, each widened to whole terminal cells of `cell_width` x `cell_height` pixels (cut at
+// the image's edges) so that it can be drawn from a cell's corner. Changes that stand apart
+// across the screen (the log at the left, the curve at the right) get rectangles of their
+// own; rectangles never overlap. None when the screens are equal.
+std::vector<Region> changed_regions(const PixelScreen& before, const PixelScreen& after, int scale,
+                                    int cell_width, int cell_height);
+
+}  // namespace display

@@ -1,0 +1,89 @@
+#include "view/screenshot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "view/cell_view.h"
+#include "view/pixel_image.h"
+#include "view/png_encoder.h"
+#include "view/utf8.h"
+
+namespace display {
+namespace {
+
+bool ends_with(const std::string& text, const char* ending) {
+    const size_t length = std::strlen(ending);
+    return text.size() > length && text.compare(text.size() - length, length, ending) == 0;
+}
+
+bool write_contents(std::FILE* file, const Frame& frame, const std::string& path) {
+    if (ends_with(path, ".png")) {
+        const auto pixels = std::make_unique<PixelScreen>(frame_pixels(frame));
+        const std::string png = encode_png(scaled_region(*pixels, 1, Region{0, 0, screen_width, screen_height}));
+        return !png.empty() && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    }
+    const std::string text = frame_text(frame);
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+// Files get the mode that the user's umask gives a new file, as any other program's do.
+void set_usual_mode(int fd) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+}
+
+}  // namespace
+
+PixelScreen frame_pixels(const Frame& frame) {
+    if (frame.mode == Mode::graphics) return frame.pixels;
+    PixelScreen pixels;
+    for (int row = 0; row < text_rows; ++row) {
+        for (int column = 0; column < text_columns; ++column) {
+            const TextCell& cell = frame.text.at(row, column);
+            draw_char(pixels, row, column, cell.code, cell.attribute & 0x0F);
+        }
+    }
+    return pixels;
+}
+
+std::string frame_text(const Frame& frame) {
+    const CellView cells = view_cells(frame);
+    std::string text;
+    for (int row = 0; row < text_rows; ++row) {
+        for (int column = 0; column < text_columns; ++column) {
+            append_utf8(text, cells[row * text_columns + column].ch);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool is_screenshot_name(const std::string& path) {
+    return ends_with(path, ".png") || ends_with(path, ".txt");
+}
+
+bool write_screenshot(const Frame& frame, const std::string& path, std::string& error) {
+    std::string temporary = path + ".tmp.XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    set_usual_mode(fd);
+    std::FILE* file = fdopen(fd, "wb");
+    bool ok = file && write_contents(file, frame, path);
+    const int saved_errno = errno;
+    ok = (file ? std::fclose(file) == 0 : close(fd) == 0) && ok;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    error = std::strerror(ok ? errno : saved_errno ? saved_errno : EIO);
+    std::remove(temporary.c_str());
+    return false;
+}
+
+}  // namespace display

@@ -1,0 +1,14 @@
+// Sixel: pixels as a terminal escape sequence, encoded by libsixel.
+#pragma once
+
+#include <string>
+
+#include "view/pixel_image.h"
+
+namespace display {
+
+// The image as one sixel sequence in the fixed 16-colour palette, each pixel its own index: no
+// dithering, no resampling, so that decoding it gives back every pixel. Empty if libsixel fails.
+std::string encode_sixel(const IndexedImage& image);
+
+}  // namespace display
