@@ -7,7 +7,9 @@
 #include "app/driver.h"
 #include "app/options.h"
 #include "device/headless.h"
+#include "device/key_script.h"
 #include "device/run_on.h"
+#include "device/terminal/environment.h"
 #include "device/terminal/terminal_device.h"
 #include "device/window/window_device.h"
 
@@ -30,7 +32,7 @@ int run_headless(const app::Options& options) {
     if (!options.screenshot) return status;
     std::string error;
     if (!device.save_screenshot(*options.screenshot, error)) {
-        complain("cannot write " + *options.screenshot + ": " + error);
+        complain("cannot write " + display::printable(*options.screenshot) + ": " + error);
         return 1;
     }
     return 0;
@@ -52,8 +54,13 @@ int run_in_terminal(const app::Options& options) {
         complain("needs a terminal; use --keys KEYS to run without one, or --window for a desktop window");
         return usage_status;
     }
+    if (const auto why = display::terminal_unusable()) {
+        complain(*why + ", so the terminal may not move its cursor: use --window for a desktop window, "
+                        "or --keys KEYS to run without a terminal");
+        return usage_status;
+    }
     display::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, display::colour_mode_from_environment(),
-                                   options.graphics);
+                                   options.graphics, display::locale_is_utf8());
     std::string error;
     if (!device.start(error)) {
         complain(error);

@@ -32,7 +32,7 @@ std::optional<int> parse_scale(const std::string& text, std::string& error) {
     const bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
     const int scale = digits ? std::stoi(text) : 0;
     if (scale < 1 || scale > display::largest_window_scale) {
-        error = "--scale takes a whole number from 1 to 8, not '" + text + "'";
+        error = "--scale takes a whole number from 1 to 8, not '" + display::printable(text) + "'";
         return std::nullopt;
     }
     return scale;
@@ -52,7 +52,7 @@ bool check(const Options& options, std::string& error) {
         return false;
     }
     if (options.screenshot && !display::HeadlessDevice::can_save_as(*options.screenshot)) {
-        error = "screenshot file '" + *options.screenshot + "' must end in .png or .txt";
+        error = "screenshot file '" + display::printable(*options.screenshot) + "' must end in .png or .txt";
         return false;
     }
     return true;
@@ -74,8 +74,9 @@ const char* usage_text() {
            "                     write the screen to FILE.png (640 x 350 pixels) or\n"
            "                     FILE.txt (80 x 25 characters) and exit\n"
            "  --graphics MODE    how the terminal shows the chart: kitty or sixel (exact\n"
-           "                     pixels), braille (characters), or auto (ask the terminal;\n"
-           "                     the default)\n"
+           "                     pixels), braille (characters), ascii (ASCII characters\n"
+           "                     only), or auto (the default: ascii where the locale is\n"
+           "                     not UTF-8, else ask the terminal)\n"
            "  --window           run in a desktop window instead of the terminal\n"
            "  --scale N          with --window: its first size, N times 640 x 350 (1 to 8, 2)\n"
            "  --help             show this and exit\n"
@@ -100,7 +101,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         } else if (auto word = option_value("--graphics", argc, argv, i, error)) {
             const auto choice = display::parse_graphics_choice(*word);
             if (!choice) {
-                error = "--graphics takes braille, sixel, kitty or auto, not '" + *word + "'";
+                error = "--graphics takes braille, ascii, sixel, kitty or auto, not '" + display::printable(*word) + "'";
                 return std::nullopt;
             }
             options.graphics = *choice;
@@ -108,7 +109,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             options.scale = parse_scale(*scale, error);
             if (!options.scale) return std::nullopt;
         } else {
-            if (error.empty()) error = "unknown option '" + std::string(arg) + "' (see --help)";
+            if (error.empty()) error = "unknown option '" + display::printable(arg) + "' (see --help)";
             return std::nullopt;
         }
     }

@@ -34,6 +34,8 @@ std::optional<std::pair<int, size_t>> parse_escape(std::string_view rest) {
     }
 }
 
+bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
+
 }  // namespace
 
 std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error) {
@@ -60,6 +62,29 @@ std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::s
         at += decoded->length;
     }
     return keys;
+}
+
+std::string printable(std::string_view text) {
+    constexpr const char* hex = "0123456789abcdef";
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        const auto decoded = decode_utf8(text.substr(at));
+        if (decoded && !is_control(decoded->ch)) {
+            out += text.substr(at, decoded->length);
+            at += decoded->length;
+            continue;
+        }
+        // A control character is escaped byte by byte, as is a byte that starts no character.
+        const size_t length = decoded ? decoded->length : 1;
+        for (size_t i = 0; i < length; ++i) {
+            const auto byte = static_cast<unsigned char>(text[at + i]);
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        }
+        at += length;
+    }
+    return out;
 }
 
 }  // namespace display

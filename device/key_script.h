@@ -16,4 +16,8 @@ namespace display {
 // any other escape or a character code page 437 lacks.
 std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error);
 
+// `text` as a one-line message may show it: control characters (C0, DEL, C1) and bytes that
+// are not UTF-8 written as "\xHH", as a key script writes them; everything else as it is.
+std::string printable(std::string_view text);
+
 }  // namespace display

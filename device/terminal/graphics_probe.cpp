@@ -32,6 +32,7 @@ std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word) {
     if (word == "braille") return GraphicsChoice{PixelProtocol::braille};
     if (word == "sixel") return GraphicsChoice{PixelProtocol::sixel};
     if (word == "kitty") return GraphicsChoice{PixelProtocol::kitty};
+    if (word == "ascii") return GraphicsChoice{PixelProtocol::ascii};
     return std::nullopt;
 }
 
@@ -62,6 +63,7 @@ PixelProtocol probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::ve
         if (ready <= 0) break;
         char bytes[256];
         const ssize_t got = read(in_fd, bytes, sizeof bytes);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) break;
         decoder.feed(std::string_view(bytes, static_cast<size_t>(got)));
     }

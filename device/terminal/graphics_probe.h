@@ -1,5 +1,5 @@
 // Which way a terminal can show the graphics screen: as exact pixels (the kitty graphics
-// protocol or sixel), or as characters (braille).
+// protocol or sixel), or as characters (braille, or ASCII where the terminal takes no UTF-8).
 #pragma once
 
 #include <chrono>
@@ -13,13 +13,14 @@
 
 namespace display {
 
-enum class PixelProtocol { braille, sixel, kitty };
+enum class PixelProtocol { braille, sixel, kitty, ascii };
 
-// What --graphics asks for: a protocol, or nothing for "auto" (probe the terminal).
+// What --graphics asks for: a protocol, or nothing for "auto" (ASCII in a locale that is not
+// UTF-8, else probe the terminal).
 struct GraphicsChoice {
     std::optional<PixelProtocol> forced;
 };
-// "braille", "sixel", "kitty" or "auto"; nothing for any other word.
+// "braille", "sixel", "kitty", "ascii" or "auto"; nothing for any other word.
 std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word);
 
 // The probe, in one write: kitty's graphics query (a 1 x 1 image, id 31) and the primary

@@ -10,29 +10,28 @@
 namespace display {
 namespace {
 
-constexpr char esc = 0x1B;
-constexpr char bel = 0x07;
+constexpr unsigned char esc = 0x1B;
+constexpr unsigned char bel = 0x07;
+constexpr unsigned char can = 0x18;  // cancels a sequence
+constexpr unsigned char sub = 0x1A;  // cancels a sequence
+constexpr unsigned char del = 0x7F;
 
-// What the bytes at the front of the buffer are: a key, bytes to drop, or a start that needs
-// more bytes. `length` is how many bytes it takes.
-struct Step {
-    enum Kind { key, dropped, report, need_more } kind;
-    size_t length = 0;
-    Key value{};
-};
+// Numbers in a sequence stop growing here: far above any key's number, and never an overflow.
+constexpr int largest_parameter = 1'000'000;
 
-Step make_key(int code, size_t length) { return {Step::key, length, Key{code}}; }
-Step make_extended(int scan_code, size_t length) { return {Step::key, length, Key{scan_code, true}}; }
-Step drop(size_t length) { return {Step::dropped, length}; }
-Step more() { return {Step::need_more, 0}; }
-Step report(size_t length) { return {Step::report, length}; }
+bool is_parameter(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool is_intermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
+bool is_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool is_continuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
+bool is_utf8_lead(unsigned char byte) { return byte >= 0xC2 && byte <= 0xF4; }
+std::size_t utf8_length(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
 
-// The first number of a parameter list such as "5;3" (0 when there is none).
+// The first number of a parameter list such as "5;3" (0 when there is none), saturating.
 int first_parameter(std::string_view parameters) {
     int value = 0;
     for (const char ch : parameters) {
         if (ch < '0' || ch > '9') break;
-        value = value * 10 + (ch - '0');
+        value = value >= largest_parameter / 10 ? largest_parameter : value * 10 + (ch - '0');
     }
     return value;
 }
@@ -76,129 +75,216 @@ std::optional<int> keypad_char(char final) {
     return std::nullopt;
 }
 
-Step csi_key(std::string_view parameters, char final, size_t length) {
-    std::optional<int> scan_code;
-    if (final == '~' || final == '^' || final == '$' || final == '@') {
-        scan_code = tilde_key(first_parameter(parameters));
-    } else if (final == 'Z') {
-        scan_code = scan::shift_tab;
-    } else {
-        scan_code = letter_key(final);
-    }
-    return scan_code ? make_extended(*scan_code, length) : drop(length);
+std::optional<int> csi_key(std::string_view parameters, char final) {
+    if (final == '~' || final == '^' || final == '$' || final == '@') return tilde_key(first_parameter(parameters));
+    if (final == 'Z') return scan::shift_tab;
+    return letter_key(final);
 }
 
-// After "ESC [": parameters (0x30-0x3F), intermediates (0x20-0x2F), a final byte (0x40-0x7E).
-// A sequence that starts with one of "?<>=" is a terminal's report, never a key.
-Step decode_csi(std::string_view b, bool settled) {
-    if (b.size() < 3) return settled ? drop(b.size()) : more();
-    if (b[2] == '[') {  // the Linux console's F1 to F5: "ESC [ [ A" to "ESC [ [ E"
-        if (b.size() < 4) return settled ? drop(b.size()) : more();
-        return b[3] >= 'A' && b[3] <= 'E' ? make_extended(scan::function_key(b[3] - 'A' + 1), 4) : drop(4);
-    }
-    const bool is_report = std::strchr("?<>=", b[2]) != nullptr;
-    size_t at = 2;
-    while (at < b.size() && b[at] >= 0x30 && b[at] <= 0x3F) ++at;
-    const size_t parameters_end = at;
-    // rxvt ends its Shift+key sequences with '$', otherwise an intermediate byte.
-    while (at < b.size() && b[at] >= 0x20 && b[at] <= 0x2F && !(b[at] == '$' && !is_report)) ++at;
-    if (at == b.size()) return settled ? drop(b.size()) : more();
-    const char final = b[at];
-    const bool is_final = (final >= 0x40 && final <= 0x7E) || final == '$';
-    if (!is_final) return drop(at);  // a stray byte cuts the sequence off; it is read afresh
-    if (is_report) return report(at + 1);
-    return csi_key(b.substr(2, parameters_end - 2), final, at + 1);
-}
-
-// After "ESC O": one letter, with xterm's old form allowing modifiers first ("ESC O 5 A").
-Step decode_ss3(std::string_view b, bool settled) {
-    if (b.size() < 3) return settled ? make_extended(scan::letters['o' - 'a'], 2) : more();
-    size_t at = 2;
-    while (at < b.size() && ((b[at] >= '0' && b[at] <= '9') || b[at] == ';')) ++at;
-    if (at == b.size()) return settled ? drop(b.size()) : more();
-    const char final = b[at];
-    if (const auto scan_code = letter_key(final)) return make_extended(*scan_code, at + 1);
-    if (const auto ch = keypad_char(final)) return make_key(*ch, at + 1);
-    return drop(at + 1);
-}
-
-// A string sequence ("ESC ]" OSC, "ESC _" APC) runs to BEL or to "ESC \".
-Step decode_string_sequence(std::string_view b, bool settled) {
-    for (size_t at = 2; at < b.size(); ++at) {
-        if (b[at] == bel) return report(at + 1);
-        if (b[at] == esc && at + 1 < b.size() && b[at + 1] == '\\') return report(at + 2);
-    }
-    return settled ? drop(b.size()) : more();
-}
-
-Step decode_alt(std::string_view b) {
-    const char ch = b[1];
-    if (std::isalpha(static_cast<unsigned char>(ch))) {
-        return make_extended(scan::letters[std::tolower(static_cast<unsigned char>(ch)) - 'a'], 2);
-    }
-    if (ch >= '1' && ch <= '9') return make_extended(scan::alt_1 + ch - '1', 2);
-    if (ch == '0') return make_extended(scan::alt_1 + 9, 2);
-    if (static_cast<unsigned char>(ch) >= 0x80) {  // Alt with a non-ASCII character: no PC key
-        const auto decoded = decode_utf8(b.substr(1));
-        return drop(1 + (decoded ? decoded->length : 1));
-    }
-    return drop(2);
-}
-
-Step decode_escape(std::string_view b, bool settled) {
-    if (b.size() == 1) return settled ? make_key(27, 1) : more();
-    switch (b[1]) {
-        case '[': return decode_csi(b, settled);
-        case 'O': return decode_ss3(b, settled);
-        case ']': case '_': return decode_string_sequence(b, settled);
-        case esc: return make_key(27, 1);  // Escape, then whatever the second one starts
-        default: return decode_alt(b);
-    }
-}
-
-// A character of more than one byte; a cut-off or broken one is dropped a byte at a time.
-Step decode_multibyte(std::string_view b, bool settled) {
-    if (const auto decoded = decode_utf8(b)) {
-        const auto code = cp437_from_unicode(decoded->ch);
-        return code ? make_key(*code, decoded->length) : drop(decoded->length);
-    }
-    const auto lead = static_cast<unsigned char>(b[0]);
-    const size_t wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    const bool could_complete = lead >= 0xC2 && lead <= 0xF4 && b.size() < wanted;
-    return could_complete && !settled ? more() : drop(1);
-}
-
-Step decode(std::string_view b, bool settled) {
-    const auto first = static_cast<unsigned char>(b[0]);
-    if (first == esc) return decode_escape(b, settled);
-    if (first == 0x7F || first == 0x08) return make_key(8, 1);
-    if (first < 0x80) return make_key(first, 1);
-    return decode_multibyte(b, settled);
+std::optional<int> alt_key(unsigned char ch) {
+    if (std::isalpha(ch)) return scan::letters[std::tolower(ch) - 'a'];
+    if (ch >= '1' && ch <= '9') return scan::alt_1 + ch - '1';
+    if (ch == '0') return scan::alt_1 + 9;
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<Key> KeyDecoder::take(bool settled) {
-    while (!buffer_.empty()) {
-        const Step step = decode(buffer_, settled);
-        if (step.kind == Step::need_more) return std::nullopt;
-        if (step.kind == Step::report) reports_.push_back(buffer_.substr(0, step.length));
-        buffer_.erase(0, step.length);
-        if (step.kind == Step::key) return step.value;
-        if (settled) return std::nullopt;
-    }
-    return std::nullopt;
+void KeyDecoder::feed(std::string_view bytes) {
+    for (const char byte : bytes) step(static_cast<unsigned char>(byte));
 }
 
-std::optional<Key> KeyDecoder::next() { return take(false); }
+std::optional<Key> KeyDecoder::next() {
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
 
-std::optional<Key> KeyDecoder::settle() { return take(true); }
+std::optional<Key> KeyDecoder::settle() {
+    if (state_ == State::escape) {
+        emit(Key{27});
+    } else if (state_ == State::ss3 && sequence_.size() == 2) {
+        emit(Key{scan::letters['o' - 'a'], true});
+    }
+    reset();
+    return next();
+}
 
 std::optional<std::string> KeyDecoder::next_report() {
     if (reports_.empty()) return std::nullopt;
     std::string report = std::move(reports_.front());
     reports_.pop_front();
     return report;
+}
+
+void KeyDecoder::reset() {
+    state_ = State::ground;
+    sequence_.clear();
+    overlong_ = intermediates_ = out_of_order_ = utf8_discard_ = false;
+}
+
+void KeyDecoder::begin(State state, unsigned char byte) {
+    reset();
+    state_ = state;
+    keep(byte);
+}
+
+void KeyDecoder::keep(unsigned char byte) {
+    if (sequence_.size() < longest_report) {
+        sequence_ += static_cast<char>(byte);
+    } else {
+        overlong_ = true;
+    }
+}
+
+void KeyDecoder::emit(Key key) { keys_.push_back(key); }
+
+void KeyDecoder::end_report() {
+    if (!overlong_) reports_.push_back(sequence_);
+    reset();
+}
+
+void KeyDecoder::step(unsigned char byte) {
+    // Inside any sequence: ESC starts a new one, CAN and SUB cancel it, and another control
+    // byte (or a byte of a character) cuts it off and is read afresh. DEL is ignored there.
+    const bool in_sequence = state_ != State::ground && state_ != State::escape &&
+                             state_ != State::control_string && state_ != State::string_escape &&
+                             state_ != State::utf8;
+    if (in_sequence) {
+        if (byte == esc) return begin(State::escape, byte);
+        if (byte == can || byte == sub) return reset();
+        if (byte == del) return;
+        if (byte < 0x20 || byte > del) {
+            reset();
+            return ground_byte(byte);
+        }
+    }
+    switch (state_) {
+        case State::ground: return ground_byte(byte);
+        case State::escape: return escape_byte(byte);
+        case State::escape_intermediate:
+            if (!is_intermediate(byte)) reset();  // its final byte: a sequence no key sends
+            return;
+        case State::csi: return csi_byte(byte);
+        case State::linux_function:
+            if (byte >= 'A' && byte <= 'E') emit(Key{scan::function_key(byte - 'A' + 1), true});
+            return reset();
+        case State::ss3: return ss3_byte(byte);
+        case State::control_string:
+        case State::string_escape: return string_byte(byte);
+        case State::utf8: return utf8_byte(byte);
+    }
+}
+
+void KeyDecoder::ground_byte(unsigned char byte) {
+    if (byte == esc) return begin(State::escape, byte);
+    if (byte == del || byte == 0x08) return emit(Key{8});
+    if (byte < 0x80) return emit(Key{byte});
+    if (is_utf8_lead(byte)) {
+        begin(State::utf8, byte);
+        utf8_wanted_ = utf8_length(byte);
+    }
+    // Any other byte cannot start a character: dropped.
+}
+
+void KeyDecoder::escape_byte(unsigned char byte) {
+    switch (byte) {
+        case '[': state_ = State::csi; return keep(byte);
+        case 'O': state_ = State::ss3; return keep(byte);
+        case 'P': case 'X': case ']': case '^': case '_': state_ = State::control_string; return keep(byte);
+        case esc: return emit(Key{27});  // Escape, then whatever the second one starts
+        default: break;
+    }
+    if (is_intermediate(byte)) {
+        state_ = State::escape_intermediate;
+        return;
+    }
+    if (const auto scan_code = alt_key(byte)) {
+        emit(Key{*scan_code, true});
+        return reset();
+    }
+    if (is_utf8_lead(byte)) {  // Alt with a non-ASCII character: no PC key
+        begin(State::utf8, byte);
+        utf8_wanted_ = utf8_length(byte);
+        utf8_discard_ = true;
+        return;
+    }
+    reset();  // Alt with a control or punctuation character: no PC key
+}
+
+// After "ESC [": parameter bytes (0x30-0x3F), then intermediate bytes (0x20-0x2F), then a final
+// byte (0x40-0x7E). rxvt ends its Shift+key sequences with "$", otherwise an intermediate byte.
+void KeyDecoder::csi_byte(unsigned char byte) {
+    const bool is_report = sequence_.size() > 2 && std::strchr("?<>=", sequence_[2]) != nullptr;
+    if (sequence_.size() == 2 && byte == '[') {
+        state_ = State::linux_function;
+    } else if (is_parameter(byte)) {
+        out_of_order_ = out_of_order_ || intermediates_;
+        keep(byte);
+    } else if (byte == '$' && !is_report && !intermediates_) {
+        finish_csi('$');
+    } else if (is_intermediate(byte)) {
+        intermediates_ = true;
+        keep(byte);
+    } else if (is_final(byte)) {
+        finish_csi(static_cast<char>(byte));
+    }
+}
+
+void KeyDecoder::finish_csi(char final) {
+    keep(static_cast<unsigned char>(final));
+    const bool is_report = sequence_.size() > 3 && std::strchr("?<>=", sequence_[2]) != nullptr;
+    if (is_report) return end_report();
+    if (!overlong_ && !intermediates_ && !out_of_order_) {
+        const std::string_view parameters(sequence_.data() + 2, sequence_.size() - 3);
+        if (const auto scan_code = csi_key(parameters, final)) emit(Key{*scan_code, true});
+    }
+    reset();
+}
+
+// After "ESC O": one letter, with xterm's old form allowing modifiers first ("ESC O 5 A").
+void KeyDecoder::ss3_byte(unsigned char byte) {
+    if ((byte >= '0' && byte <= '9') || byte == ';') return keep(byte);
+    if (const auto scan_code = letter_key(static_cast<char>(byte))) {
+        emit(Key{*scan_code, true});
+    } else if (const auto ch = keypad_char(static_cast<char>(byte))) {
+        emit(Key{*ch});
+    }
+    reset();
+}
+
+// A control string runs to BEL or to "ESC \". An ESC followed by anything else cuts it off and
+// starts a sequence of its own.
+void KeyDecoder::string_byte(unsigned char byte) {
+    if (state_ == State::string_escape) {
+        if (byte == '\\') {
+            keep(byte);
+            return end_report();
+        }
+        begin(State::escape, esc);
+        return escape_byte(byte);
+    }
+    if (byte == bel) {
+        keep(byte);
+        return end_report();
+    }
+    if (byte == can || byte == sub) return reset();
+    keep(byte);
+    if (byte == esc) state_ = State::string_escape;
+}
+
+void KeyDecoder::utf8_byte(unsigned char byte) {
+    if (!is_continuation(byte)) {  // a cut-off character: dropped, and this byte read afresh
+        reset();
+        return ground_byte(byte);
+    }
+    keep(byte);
+    if (sequence_.size() < utf8_wanted_) return;
+    const auto decoded = decode_utf8(sequence_);
+    const auto code = decoded && !utf8_discard_ ? cp437_from_unicode(decoded->ch) : std::nullopt;
+    if (code) emit(Key{*code});
+    reset();
 }
 
 }  // namespace display

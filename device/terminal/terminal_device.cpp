@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "device/terminal/terminal_session.h"
 #include "pc/cp437.h"
+#include "view/ascii.h"
 #include "view/kitty_encoder.h"
 #include "view/utf8.h"
 
@@ -20,35 +22,14 @@ namespace {
 // the Escape key: long enough for a sequence split across reads, too short to notice.
 constexpr int escape_wait_ms = 50;
 
-// Text-mode bytes for the terminal: code page 437 as UTF-8, "\n" as CR LF (output processing
-// is off in raw mode).
-std::string terminal_text(std::string_view bytes) {
-    std::string out;
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (byte == '\n') {
-            out += "\r\n";
-        } else if (code < 0x80) {
-            out += byte;
-        } else {
-            append_utf8(out, cp437_to_unicode(code));
-        }
-    }
-    return out;
+bool shows_characters(PixelProtocol protocol) {
+    return protocol == PixelProtocol::braille || protocol == PixelProtocol::ascii;
 }
 
 }  // namespace
 
-ColourMode colour_mode_from_environment() {
-    const char* colorterm = std::getenv("COLORTERM");
-    if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
-        return ColourMode::truecolor;
-    }
-    return ColourMode::ansi16;
-}
-
-TerminalDevice::TerminalDevice(int in_fd, int out_fd, ColourMode colours, GraphicsChoice graphics)
-    : in_fd_(in_fd), out_fd_(out_fd), choice_(graphics), renderer_(colours) {}
+TerminalDevice::TerminalDevice(int in_fd, int out_fd, ColourMode colours, GraphicsChoice graphics, bool utf8)
+    : in_fd_(in_fd), out_fd_(out_fd), colours_(colours), choice_(graphics), utf8_(utf8), renderer_(colours) {}
 
 TerminalDevice::~TerminalDevice() { release(); }
 
@@ -57,9 +38,12 @@ bool TerminalDevice::start(std::string& error) {
     if (!started_) return false;
     if (choice_.forced) {
         protocol_ = *choice_.forced;
+    } else if (!utf8_) {
+        protocol_ = PixelProtocol::ascii;
     } else if (!inside_multiplexer()) {
         protocol_ = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
     }
+    renderer_ = TerminalRenderer(colours_, protocol_ == PixelProtocol::ascii ? CharacterSet::ascii : CharacterSet::utf8);
     pixel_renderer_ = PixelRenderer(protocol_);
     // An image the program leaves behind must go with it, whichever way it ends.
     if (protocol_ == PixelProtocol::kitty) set_exit_sequence(kitty_delete());
@@ -73,29 +57,70 @@ void TerminalDevice::release() {
     started_ = false;
 }
 
-// Whether the graphics screen fits: 80 x 25 cells, or in pixel modes the image at scale 1
-// above the last row where the terminal tells its size in pixels.
+// Gives the terminal back, says why the program cannot go on, and ends it.
+void TerminalDevice::fail(const std::string& error) {
+    release();
+    std::fprintf(stderr, "quentorvallium: %s\n", error.c_str());
+    std::exit(1);
+}
+
+// Text-mode bytes for the terminal: code page 437 as UTF-8 (or its nearest ASCII), "\n" as
+// CR LF (output processing is off in raw mode).
+std::string TerminalDevice::terminal_text(std::string_view bytes) const {
+    std::string out;
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (byte == '\n') {
+            out += "\r\n";
+        } else if (code < 0x80) {
+            out += byte;
+        } else if (!utf8_) {
+            out += ascii_of_cp437(code);
+        } else {
+            append_utf8(out, cp437_to_unicode(code));
+        }
+    }
+    return out;
+}
+
+// Whether the screen fits: 80 x 25 cells, or in pixel modes the image at scale 1 above the
+// last row where the terminal tells its size in pixels.
 bool TerminalDevice::fits() const {
     if (geometry_.columns < text_columns || geometry_.rows < text_rows) return false;
-    if (protocol_ == PixelProtocol::braille || geometry_.cell_height() == 0) return true;
+    if (mode_ == Mode::text || shows_characters(protocol_) || geometry_.cell_height() == 0) return true;
     return geometry_.pixel_width >= screen_width && (geometry_.rows - 1) * geometry_.cell_height() >= screen_height;
+}
+
+// The alternate screen holds one line, asking for a larger terminal, until the screen fits.
+void TerminalDevice::ask_to_enlarge() {
+    set_alternate_screen(true);
+    std::string message = "Please enlarge the terminal to 80 x 25 (now " + std::to_string(geometry_.columns) +
+                          " x " + std::to_string(geometry_.rows) + ")";
+    if (static_cast<int>(message.size()) > geometry_.columns) message.resize(static_cast<size_t>(geometry_.columns));
+    write_to_terminal("\x1b[0m\x1b[H\x1b[2J" + message);
+    renderer_.invalidate();
+    pixel_renderer_.invalidate();
+    asking_to_enlarge_ = true;
 }
 
 void TerminalDevice::mode_changed(Mode mode) {
     if (mode_ == Mode::graphics && protocol_ == PixelProtocol::kitty) write_to_terminal(kitty_delete());
     mode_ = mode;
     screen_.reset();
-    if (mode == Mode::graphics) {
-        set_alternate_screen(true);
-        renderer_.invalidate();
-        pixel_renderer_.invalidate();
-    } else {
-        set_alternate_screen(false);
-        write_to_terminal("\x1b[H\x1b[2J");
-    }
+    asking_to_enlarge_ = false;
+    set_alternate_screen(mode == Mode::graphics);
+    renderer_.invalidate();
+    pixel_renderer_.invalidate();
+    if (!fits()) ask_to_enlarge();
 }
 
-void TerminalDevice::console_output(std::string_view bytes) { write_to_terminal(terminal_text(bytes)); }
+void TerminalDevice::console_output(std::string_view bytes) {
+    if (asking_to_enlarge_) {
+        held_text_ += bytes;
+        return;
+    }
+    write_to_terminal(terminal_text(bytes));
+}
 
 void TerminalDevice::present(const Frame& frame) {
     if (frame.mode != Mode::graphics) return;
@@ -106,33 +131,43 @@ void TerminalDevice::present(const Frame& frame) {
 
 // What changed since the last frame sent: as cells, or as pixels.
 void TerminalDevice::show() {
-    if (protocol_ == PixelProtocol::braille) {
+    if (shows_characters(protocol_)) {
         write_to_terminal(renderer_.render(view_cells(*screen_)));
     } else {
         write_to_terminal(pixel_renderer_.render(*screen_, geometry_));
     }
 }
 
-// The whole screen again: after a resize, a resume, or while the terminal is too small.
+// The whole screen again: after a resize or a resume. While the terminal is too small it asks
+// to be enlarged; once it fits, text mode goes back to the user's screen with the text held.
 void TerminalDevice::repaint() {
-    if (mode_ != Mode::graphics) return;
+    if (!fits()) return ask_to_enlarge();
+    const bool was_asking = asking_to_enlarge_;
+    asking_to_enlarge_ = false;
     renderer_.invalidate();
     pixel_renderer_.invalidate();
-    if (!fits()) {
-        std::string message = "Please enlarge the terminal to 80 x 25 (now " + std::to_string(geometry_.columns) +
-                              " x " + std::to_string(geometry_.rows) + ")";
-        if (static_cast<int>(message.size()) > geometry_.columns) message.resize(static_cast<size_t>(geometry_.columns));
-        write_to_terminal("\x1b[0m\x1b[H\x1b[2J" + message);
+    if (mode_ == Mode::text) {
+        if (was_asking) set_alternate_screen(false);
+        write_to_terminal(terminal_text(held_text_));
+        held_text_.clear();
         return;
     }
-    if (screen_) show();
+    if (screen_) {
+        show();
+    } else {
+        write_to_terminal(renderer_.render(CellView{}));  // a clean black screen until the first frame
+    }
 }
 
 void TerminalDevice::handle_events() {
     char events[64];
+    bool resumed = false;
     const int fd = event_fd();
-    while (fd >= 0 && read(fd, events, sizeof events) > 0) {
+    for (ssize_t got; fd >= 0 && ((got = read(fd, events, sizeof events)) > 0 || (got < 0 && errno == EINTR));) {
+        if (got > 0) resumed = resumed || std::memchr(events, static_cast<char>(TerminalEvent::resumed), static_cast<size_t>(got));
     }
+    std::string error;
+    if (resumed && !resume_terminal_session(error)) fail(error);
     winsize size{};
     if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
         geometry_ = TerminalGeometry{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
@@ -153,13 +188,14 @@ std::optional<Key> TerminalDevice::read_key() {
         pollfd fds[2] = {{in_fd_, POLLIN, 0}, {event_fd(), POLLIN, 0}};
         const int ready = poll(fds, 2, decoder_.incomplete() ? escape_wait_ms : -1);
         if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) fail(std::string("cannot wait for keys: ") + std::strerror(errno));
         if (ready == 0) {
             if (const auto key = decoder_.settle()) return key;
             continue;
         }
         if (fds[1].revents & POLLIN) handle_events();
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            char bytes[256];
+            char bytes[4096];
             const ssize_t got = read(in_fd_, bytes, sizeof bytes);
             if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (got <= 0) {

@@ -17,13 +17,15 @@
 
 namespace display {
 
-// 24-bit colour where COLORTERM says the terminal has it ("truecolor" or "24bit"), else the
-// 16 ANSI colours.
-ColourMode colour_mode_from_environment();
-
+// Where the terminal is smaller than 80 x 25 (or, in pixel modes, than the picture), the
+// alternate screen shows a line asking for a larger one, on the explanation screen and on the
+// chart alike; the screen is painted, and held text written, as soon as it fits. Leaving the
+// alternate screen gives back the user's own screen as it was: text mode never clears it.
 class TerminalDevice : public Device {
 public:
-    TerminalDevice(int in_fd, int out_fd, ColourMode colours, GraphicsChoice graphics = {});
+    // `utf8` says whether the terminal takes UTF-8 (see locale_is_utf8); without it text mode
+    // is written in ASCII, and "auto" shows the chart in ASCII.
+    TerminalDevice(int in_fd, int out_fd, ColourMode colours, GraphicsChoice graphics = {}, bool utf8 = true);
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -44,10 +46,15 @@ private:
     void handle_events();
     bool fits() const;
     void show();
+    void ask_to_enlarge();
+    std::string terminal_text(std::string_view bytes) const;
+    [[noreturn]] void fail(const std::string& error);
 
     int in_fd_;
     int out_fd_;
+    ColourMode colours_;
     GraphicsChoice choice_;
+    bool utf8_;
     PixelProtocol protocol_ = PixelProtocol::braille;
     TerminalRenderer renderer_;
     PixelRenderer pixel_renderer_{PixelProtocol::braille};
@@ -55,6 +62,8 @@ private:
     std::vector<Key> keys_;  // keys read while probing, not yet taken
     Mode mode_ = Mode::text;
     std::unique_ptr<PixelScreen> screen_;  // the last graphics frame presented
+    std::string held_text_;                // text-mode output held while the terminal is too small
+    bool asking_to_enlarge_ = false;       // the alternate screen shows the request, nothing else
     bool input_ended_ = false;
     bool started_ = false;
     TerminalGeometry geometry_;

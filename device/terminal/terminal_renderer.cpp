@@ -1,6 +1,7 @@
 #include "device/terminal/terminal_renderer.h"
 
 #include "pc/palette.h"
+#include "view/ascii.h"
 #include "view/utf8.h"
 
 namespace display {
@@ -28,10 +29,18 @@ void keep_shorter(std::string& best, std::string candidate) {
 
 // The escape sequence that sets the foreground to palette colour `colour`.
 std::string foreground_sequence(ColourMode mode, int colour) {
+    if (mode == ColourMode::none) return "";
     if (mode == ColourMode::ansi16) return "\x1b[" + std::to_string(ansi_of_ega[colour]) + "m";
     const Rgb& rgb = ega_palette[colour];
     return "\x1b[38;2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" +
            std::to_string(rgb.b) + "m";
+}
+
+// Without colours, cells that differ only in colour look the same: all count as colour 0.
+CellView without_colours(const CellView& cells) {
+    CellView plain = cells;
+    for (ViewCell& cell : plain) cell.colour = 0;
+    return plain;
 }
 
 }  // namespace
@@ -43,9 +52,17 @@ std::string TerminalRenderer::gap_bytes(const CellView& cells, int row, int from
     for (int column = from; column < to; ++column) {
         const ViewCell& cell = cells[row * text_columns + column];
         if (cell.ch != U' ' && cell.colour != colour_) return {};
-        append_utf8(out, cell.ch);
+        put(out, cell.ch);
     }
     return out;
+}
+
+void TerminalRenderer::put(std::string& out, char32_t ch) const {
+    if (characters_ == CharacterSet::ascii) {
+        out += ascii_of(ch);
+    } else {
+        append_utf8(out, ch);
+    }
 }
 
 void TerminalRenderer::move_to(std::string& out, const CellView& cells, int row, int column) {
@@ -72,11 +89,14 @@ void TerminalRenderer::move_to(std::string& out, const CellView& cells, int row,
     cursor_ = {row, column};
 }
 
-std::string TerminalRenderer::render(const CellView& cells) {
+std::string TerminalRenderer::render(const CellView& coloured) {
+    const CellView& cells = mode_ == ColourMode::none ? without_colours(coloured) : coloured;
     std::string out;
     if (!valid_) {
         // Black everywhere, then only what is not blank.
-        out += mode_ == ColourMode::truecolor ? "\x1b[0;48;2;0;0;0m\x1b[2J" : "\x1b[0;40m\x1b[2J";
+        out += mode_ == ColourMode::truecolor ? "\x1b[0;48;2;0;0;0m\x1b[2J"
+               : mode_ == ColourMode::ansi16  ? "\x1b[0;40m\x1b[2J"
+                                              : "\x1b[0m\x1b[2J";
         shown_.fill(ViewCell{});
         cursor_ = {};
         colour_ = -1;
@@ -91,7 +111,7 @@ std::string TerminalRenderer::render(const CellView& cells) {
                 out += foreground_sequence(mode_, cell.colour);
                 colour_ = cell.colour;
             }
-            append_utf8(out, cell.ch);
+            put(out, cell.ch);
             shown_[row * text_columns + column] = cell;
             // At the last column the cursor stays put (autowrap is off) or waits to wrap: either
             // way its next position is best not assumed.

@@ -11,13 +11,20 @@ namespace display {
 enum class ColourMode {
     ansi16,     // the 16 ANSI colours; EGA blue is ANSI's 4 and EGA red ANSI's 1
     truecolor,  // the exact palette as 24-bit colour
+    none,       // no colour sequences at all: the characters alone
+};
+
+enum class CharacterSet {
+    utf8,   // every character as itself
+    ascii,  // each as its nearest ASCII character (see ascii_of)
 };
 
 // The terminal is assumed to be in raw mode (a line feed moves straight down), with autowrap
 // off, and to show nothing but what this renderer sent since invalidate().
 class TerminalRenderer {
 public:
-    explicit TerminalRenderer(ColourMode mode) : mode_(mode) {}
+    explicit TerminalRenderer(ColourMode mode, CharacterSet characters = CharacterSet::utf8)
+        : mode_(mode), characters_(characters) {}
 
     // Forget what the terminal shows: the next render clears it and draws the frame whole.
     void invalidate() { valid_ = false; }
@@ -33,8 +40,10 @@ private:
 
     void move_to(std::string& out, const CellView& cells, int row, int column);
     std::string gap_bytes(const CellView& cells, int row, int from, int to) const;
+    void put(std::string& out, char32_t ch) const;
 
     ColourMode mode_;
+    CharacterSet characters_;
     bool valid_ = false;
     CellView shown_{};
     Cursor cursor_;

@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <algorithm>
 #include <cstring>
 
 #include "device/terminal/write_all.h"
@@ -19,67 +20,82 @@ constexpr char enter_alternate[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 constexpr char leave_alternate[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr char reset_text[] = "\x1b[0m\x1b[?25h";
 
+// How long a handler's restore may wait for a terminal that nobody reads.
+constexpr int restore_timeout_ms = 200;
+
 constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
 
-// Everything a signal handler touches: plain data, set up before the handlers go in.
+// Everything a signal handler touches: plain data, set up before the handlers go in; what
+// changes while they are installed is a volatile std::sig_atomic_t.
 struct Session {
-    bool active = false;
-    int in_fd = -1;
-    int out_fd = -1;
-    int event_pipe[2] = {-1, -1};
+    volatile std::sig_atomic_t active = 0;
+    volatile std::sig_atomic_t in_fd = -1;
+    volatile std::sig_atomic_t out_fd = -1;
+    volatile std::sig_atomic_t event_write_fd = -1;
+    volatile std::sig_atomic_t alternate = 0;
+    volatile std::sig_atomic_t exit_length = 0;
+    int event_read_fd = -1;
     termios saved{};
     termios raw{};
-    volatile sig_atomic_t alternate = 0;
     char exit_sequence[64] = {};
-    size_t exit_length = 0;
-    struct sigaction previous[sizeof handled_signals / sizeof handled_signals[0]]{};
+    struct sigaction previous[std::size(handled_signals)]{};
 };
 
 Session session;
 
-// Async-signal-safe: write and tcsetattr only.
-void restore_terminal() {
-    write_all(session.out_fd, session.exit_sequence, session.exit_length);
-    if (session.alternate) {
-        write_all(session.out_fd, leave_alternate, sizeof leave_alternate - 1);
-    } else {
-        write_all(session.out_fd, reset_text, sizeof reset_text - 1);
+bool set_modes(const termios& modes) {
+    for (;;) {
+        if (tcsetattr(session.in_fd, TCSANOW, &modes) == 0) return true;
+        if (errno != EINTR) return false;
     }
-    tcsetattr(session.in_fd, TCSADRAIN, &session.saved);
 }
 
-void apply_raw_mode() {
-    tcsetattr(session.in_fd, TCSADRAIN, &session.raw);
-    if (session.alternate) write_all(session.out_fd, enter_alternate, sizeof enter_alternate - 1);
+// Async-signal-safe, and never blocks: a bounded write, and modes set at once, not after the
+// output has drained (which may be never).
+void restore_terminal() {
+    const int out = session.out_fd;
+    write_within(out, session.exit_sequence, static_cast<size_t>(session.exit_length), restore_timeout_ms);
+    if (session.alternate) {
+        write_within(out, leave_alternate, sizeof leave_alternate - 1, restore_timeout_ms);
+    } else {
+        write_within(out, reset_text, sizeof reset_text - 1, restore_timeout_ms);
+    }
+    set_modes(session.saved);
 }
 
 void post_event(TerminalEvent event) {
     const char byte = static_cast<char>(event);
     const int saved_errno = errno;
-    [[maybe_unused]] const ssize_t ignored = write(session.event_pipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t ignored = write(session.event_write_fd, &byte, 1);
     errno = saved_errno;
 }
 
 void install(int signal_number, void (*handler)(int)) {
     struct sigaction action{};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigfillset(&action.sa_mask);
     sigaction(signal_number, &action, nullptr);
 }
 
+void set_blocked(int signal_number, bool blocked) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal_number);
+    sigprocmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+// Gives the shell a cooked terminal on the main screen, then stops as Ctrl-Z would. Raw mode
+// comes back in the key loop (resume_terminal_session), never here: the program may go on in
+// the background, where touching the terminal's modes would stop it again.
 void on_suspend(int) {
     const int saved_errno = errno;
     restore_terminal();
     install(SIGTSTP, SIG_DFL);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    set_blocked(SIGTSTP, false);
     raise(SIGTSTP);
-    // Running again after SIGCONT: take the terminal back and have the screen repainted.
+    set_blocked(SIGTSTP, true);
     install(SIGTSTP, on_suspend);
-    apply_raw_mode();
-    post_event(TerminalEvent::resumed);
     errno = saved_errno;
 }
 
@@ -104,13 +120,34 @@ termios raw_mode_of(termios mode) {
 }
 
 bool open_event_pipe() {
-    if (pipe(session.event_pipe) != 0) return false;
-    for (const int fd : session.event_pipe) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    for (const int fd : fds) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
+    session.event_read_fd = fds[0];
+    session.event_write_fd = fds[1];
     return true;
 }
+
+// While the terminal belongs to another process group (the program was started with "&", or
+// continued with "bg"), stops the program as a background job that wants the terminal does,
+// until the shell brings it to the foreground. A terminal that is not the controlling one has
+// no foreground: nothing to wait for.
+void wait_for_foreground(int fd) {
+    for (;;) {
+        const pid_t foreground = tcgetpgrp(fd);
+        const pid_t group = getpgrp();
+        if (foreground < 0 || foreground == group) return;
+        kill(-group, SIGTTIN);
+        // An orphaned job is not stopped by that: then it checks again now and then, not in a spin.
+        const timespec pause{0, 20'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+std::string reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 }  // namespace
 
@@ -118,12 +155,13 @@ bool begin_terminal_session(int in_fd, int out_fd, std::string& error) {
     if (session.active) end_terminal_session();
     session.in_fd = in_fd;
     session.out_fd = out_fd;
+    wait_for_foreground(in_fd);
     if (tcgetattr(in_fd, &session.saved) != 0) {
-        error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+        error = reason("cannot read the terminal's modes");
         return false;
     }
     if (!open_event_pipe()) {
-        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        error = reason("cannot make a pipe");
         return false;
     }
     session.raw = raw_mode_of(session.saved);
@@ -138,12 +176,23 @@ bool begin_terminal_session(int in_fd, int out_fd, std::string& error) {
     install(SIGTSTP, on_suspend);
     install(SIGCONT, on_event);
     install(SIGWINCH, on_event);
-    session.active = true;
-    if (tcsetattr(in_fd, TCSADRAIN, &session.raw) != 0) {
-        error = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
+    session.active = 1;
+    if (!set_modes(session.raw)) {
+        error = reason("cannot set the terminal's modes");
         end_terminal_session();
         return false;
     }
+    return true;
+}
+
+bool resume_terminal_session(std::string& error) {
+    if (!session.active) return true;
+    wait_for_foreground(session.in_fd);
+    if (!set_modes(session.raw)) {
+        error = reason("cannot set the terminal's modes");
+        return false;
+    }
+    if (session.alternate) write_all(session.out_fd, enter_alternate, sizeof enter_alternate - 1);
     return true;
 }
 
@@ -154,11 +203,11 @@ void end_terminal_session() {
     for (size_t i = 0; i < std::size(handled_signals); ++i) {
         sigaction(handled_signals[i], &session.previous[i], nullptr);
     }
-    for (int& fd : session.event_pipe) {
-        close(fd);
-        fd = -1;
-    }
-    session.active = false;
+    close(session.event_read_fd);
+    close(session.event_write_fd);
+    session.event_read_fd = -1;
+    session.event_write_fd = -1;
+    session.active = 0;
     session.exit_length = 0;
 }
 
@@ -177,10 +226,10 @@ void set_exit_sequence(const std::string& bytes) {
     const size_t length = std::min(bytes.size(), sizeof session.exit_sequence - 1);
     session.exit_length = 0;  // never half-written if a signal comes now
     std::memcpy(session.exit_sequence, bytes.data(), length);
-    session.exit_length = length;
+    session.exit_length = static_cast<std::sig_atomic_t>(length);
 }
 
-int event_fd() { return session.active ? session.event_pipe[0] : -1; }
+int event_fd() { return session.active ? session.event_read_fd : -1; }
 
 void write_to_terminal(const std::string& bytes) {
     if (session.active) write_all(session.out_fd, bytes.data(), bytes.size());

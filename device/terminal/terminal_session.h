@@ -9,16 +9,23 @@ namespace display {
 // Events that signal handlers pass to the key loop through a pipe.
 enum class TerminalEvent : char {
     resized = 'w',  // SIGWINCH
-    resumed = 'c',  // SIGCONT, after a suspension
+    resumed = 'c',  // SIGCONT: running again after a stop; resume_terminal_session() is due
 };
 
 // Takes over the terminal on `in_fd` (keys) and `out_fd` (screen): raw mode with no echo, no
-// line editing and no output processing, but with signals, so that Ctrl-C, Ctrl-Z and Ctrl-Backslash
-// still work. Installs handlers that restore the terminal on SIGINT (then exit status 130),
-// SIGTERM, SIGHUP and SIGQUIT (128 + the signal), suspend on SIGTSTP with the terminal
-// restored, and report SIGCONT and SIGWINCH through event_fd(). Returns false, with the reason
-// in `error`, when the terminal's modes cannot be read or set. One session at a time.
+// line editing and no output processing, but with signals, so that Ctrl-C, Ctrl-Z and
+// Ctrl-Backslash still work. Started in the background, it first waits, as a stopped job, until
+// the shell brings it to the foreground. Installs handlers (restarting interrupted calls, every
+// signal blocked while one runs) that restore the terminal without ever blocking on SIGINT (then
+// exit status 130), SIGTERM, SIGHUP and SIGQUIT (128 + the signal); that restore it and stop on
+// SIGTSTP; and that report SIGCONT and SIGWINCH through event_fd(). Returns false, with the
+// reason in `error`, when the terminal's modes cannot be read or set. One session at a time.
 bool begin_terminal_session(int in_fd, int out_fd, std::string& error);
+
+// After a `resumed` event: waits (stopped) until the program is in the foreground again, then
+// puts raw mode and the alternate screen back. The caller repaints. False, with the reason in
+// `error`, when raw mode cannot be set.
+bool resume_terminal_session(std::string& error);
 
 // Puts the terminal back as it was (modes, alternate screen, cursor, colours) and removes the
 // handlers. Safe to call more than once, or without a session.
@@ -35,7 +42,8 @@ void set_exit_sequence(const std::string& bytes);
 // Read end of the pipe on which handlers write TerminalEvent bytes; -1 without a session.
 int event_fd();
 
-// Writes all of `bytes` to the session's terminal, retrying after interruptions.
+// Writes all of `bytes` to the session's terminal, retrying after interruptions and waiting
+// while it is full.
 void write_to_terminal(const std::string& bytes);
 
 }  // namespace display

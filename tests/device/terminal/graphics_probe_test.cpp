@@ -130,7 +130,8 @@ TEST(GraphicsProbe, TheOptionsWords) {
     EXPECT_EQ(display::parse_graphics_choice("kitty")->forced, PixelProtocol::kitty);
     EXPECT_EQ(display::parse_graphics_choice("braille")->forced, PixelProtocol::braille);
     EXPECT_FALSE(display::parse_graphics_choice("auto")->forced);
-    EXPECT_FALSE(display::parse_graphics_choice("ascii"));
+    EXPECT_EQ(display::parse_graphics_choice("ascii")->forced, PixelProtocol::ascii);
+    EXPECT_FALSE(display::parse_graphics_choice("text"));
 }
 
 }  // namespace

@@ -62,6 +62,18 @@ TEST(KeyDecoder, DecodesEachDialect) {
         {"non-ASCII character as code page 437", "é£░", {Key{0x82}, Key{0x9C}, Key{0xB0}}},
         {"character without a code page 437 code", "€x", {Key{'x'}}},
         {"broken UTF-8", "\xc3x\xff", {Key{'x'}}},
+        {"a huge number saturates and names no key", "\x1b[99999999999~\x1b[99999999999999999999;5A1", {ext(72), Key{'1'}}},
+        {"an intermediate byte before a parameter byte", "\x1b[1;2-3~2", {Key{'2'}}},
+        {"an intermediate byte first", "\x1b[ 1A2", {Key{'2'}}},
+        {"a sequence with an intermediate byte names no key", "\x1b[1 A\x1b[2$", {ext(82)}},
+        {"device control string dropped whole", "\x1bP1$r0m\x1b\\3", {Key{'3'}}},
+        {"SOS and PM strings dropped whole", "\x1bXab1\x1b\\\x1b^cd2\x1b\\x", {Key{'x'}}},
+        {"nF escape dropped whole", "\x1b(B\x1b#8x", {Key{'x'}}},
+        {"ESC inside a sequence starts another", "\x1b[12\x1b[A", {ext(72)}},
+        {"ESC inside a string cuts it off", "\x1b]0;title\x1b[B", {ext(80)}},
+        {"CAN cancels a sequence", "\x1b[1\x18" "1", {Key{'1'}}},
+        {"a control byte cuts a sequence off and is read afresh", "\x1b[1\r", {Key{13}}},
+        {"Alt with a non-ASCII character", "\x1b\xc3\xa9x", {Key{'x'}}},
     };
     for (const Case& c : cases) EXPECT_EQ(decode({c.bytes}), c.keys) << c.what;
 }
@@ -72,6 +84,28 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
     EXPECT_EQ(decode({"\x1bO", "P"}), std::vector<Key>{ext(59)});
     EXPECT_EQ(decode({"\xc3", "\xa9"}), std::vector<Key>{Key{0x82}});
     EXPECT_EQ(decode({"\x1b[?6", "2;4c", "1"}), std::vector<Key>{Key{'1'}});
+}
+
+TEST(KeyDecoder, ACutOffStringIsDroppedWhenSettledAndLaterKeysCount) {
+    display::KeyDecoder decoder;
+    decoder.feed("\x1b]");
+    decoder.feed(std::string(100000, 'x'));  // no terminator: all of it belongs to the string
+    EXPECT_EQ(decoder.next(), std::nullopt);
+    EXPECT_TRUE(decoder.incomplete());
+    EXPECT_EQ(decoder.settle(), std::nullopt);
+    decoder.feed("1");
+    EXPECT_EQ(decoder.next(), Key{'1'});
+    EXPECT_EQ(decoder.next_report(), std::nullopt);
+}
+
+TEST(KeyDecoder, ReportsAreKeptWholeUnlessTooLong) {
+    display::KeyDecoder decoder;
+    const std::string title = "\x1b]l" + std::string(display::KeyDecoder::longest_report, 't') + "\x1b\\";
+    decoder.feed("\x1b[?62;4c" + title + "\x1b_Gi=31;OK\x1b\\");
+    EXPECT_EQ(decoder.next_report(), "\x1b[?62;4c");
+    EXPECT_EQ(decoder.next_report(), "\x1b_Gi=31;OK\x1b\\");
+    EXPECT_EQ(decoder.next_report(), std::nullopt);
+    EXPECT_EQ(decoder.next(), std::nullopt);
 }
 
 TEST(KeyDecoder, WaitingBytesAreKeptUntilSettled) {

@@ -24,6 +24,9 @@ public:
 
     void feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
+    // As the terminal's window changes size.
+    void resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
+
     // Where the emulator's own output goes: its answers to requests such as device attributes.
     void on_reply(std::function<void(std::string_view)> reply) {
         reply_ = std::move(reply);
@@ -40,10 +43,30 @@ public:
         return Cell{cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), cell.fg};
     }
 
+    // The characters of `row`, columns 0 to `columns` - 1, in UTF-8.
+    std::string row_text(int row, int columns = 80) const {
+        std::string text;
+        for (int column = 0; column < columns; ++column) append(text, cell(row, column).ch);
+        return text;
+    }
+
     bool alternate_screen() const { return alternate_; }
     bool cursor_visible() const { return cursor_visible_; }
 
 private:
+    static void append(std::string& out, char32_t ch) {
+        if (ch < 0x80) {
+            out += static_cast<char>(ch);
+        } else if (ch < 0x800) {
+            out += static_cast<char>(0xC0 | ch >> 6);
+            out += static_cast<char>(0x80 | (ch & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | ch >> 12);
+            out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (ch & 0x3F));
+        }
+    }
+
     static int on_property(VTermProp property, VTermValue* value, void* user) {
         auto* self = static_cast<VtermTerminal*>(user);
         if (property == VTERM_PROP_ALTSCREEN) self->alternate_ = value->boolean;

@@ -1,0 +1,23 @@
+// What the environment says about the terminal, read as curses programs read it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "device/terminal/terminal_renderer.h"
+
+namespace display {
+
+// Why the terminal that TERM names cannot show the program (TERM unset, empty or "dumb"), or
+// nothing when it can.
+std::optional<std::string> terminal_unusable();
+
+// Whether the locale's character set is UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is
+// set and not empty decides; with none of them, the C locale, which is not.
+bool locale_is_utf8();
+
+// No colour when NO_COLOR is set and not empty; else 24-bit colour where COLORTERM says the
+// terminal has it ("truecolor" or "24bit"); else the 16 ANSI colours.
+ColourMode colour_mode_from_environment();
+
+}  // namespace display

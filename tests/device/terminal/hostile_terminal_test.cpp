@@ -1,0 +1,96 @@
+// The program in terminals that make it hard: too small, blocked or non-blocking, flooded with
+// junk and odd sequences. It keeps answering keys, loses no byte of its screen and always
+// leaves the terminal as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/device/terminal/terminal_run.h"
+
+namespace {
+
+using namespace terminal_run;
+using std::chrono::milliseconds;
+
+bool asks_to_enlarge(TerminalRun& run) {
+    return run.read_until([&] { return run.screen.alternate_screen() && run.screen.cell(0, 0).ch == U'P'; });
+}
+
+TEST(HostileTerminal, TooSmallAtStartItAsksAtOnceAndPaintsWhenItFits) {
+    TerminalRun run(Launch().of_size(20, 60));
+    ASSERT_TRUE(asks_to_enlarge(run));  // on the explanation screen
+    run.resize(25, 80);
+    ASSERT_TRUE(run.read_until([&] { return !run.screen.alternate_screen() && run.screen.cell(23, 28).ch == U'H'; }));
+    run.send("\r");
+    ASSERT_TRUE(run.in_graphics());
+    run.resize(20, 60);
+    ASSERT_TRUE(asks_to_enlarge(run));
+    run.send("3");  // a fresh screen, through the text mode, while still too small
+    run.read_screen();
+    ASSERT_TRUE(asks_to_enlarge(run));
+    run.resize(25, 80);
+    EXPECT_TRUE(run.in_graphics());
+    run.send("\x1b");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+    expect_restored(run);
+}
+
+TEST(HostileTerminal, ANonBlockingTerminalLosesNoByte) {
+    TerminalRun run;
+    run.make_non_blocking();
+    std::string keys;
+    for (int i = 0; i < 30; ++i) keys += "123";  // each "3" paints a whole fresh screen
+    keys += "1211";
+    run.send("\r" + keys);  // far more screen than the terminal holds while unread...
+    usleep(3000000);          // ...until the program has done with the keys, the last ones too
+    const auto want = screenshot_rows("\\r" + keys);
+    EXPECT_TRUE(run.read_until([&] { return difference_from(run.screen, want).empty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(difference_from(run.screen, want), "");
+    run.send("\x1b");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+}
+
+TEST(HostileTerminal, SignalsEndItWhileNobodyReadsTheScreen) {
+    for (const int number : {SIGTERM, SIGINT}) {
+        TerminalRun run(Launch().with_options({"--graphics", "kitty"}));
+        run.send("\r");
+        ASSERT_TRUE(run.read_until([&] { return run.written.find("\x1b_Ga=T,") != std::string::npos; }));
+        run.send(std::string(200, '1'));
+        usleep(300000);
+        run.signal(number);
+        EXPECT_EQ(run.wait_for_exit_unread(milliseconds(1000)), number == SIGINT ? 130 : 128 + number)
+            << strsignal(number);
+        EXPECT_TRUE(run.modes_restored());
+    }
+}
+
+TEST(HostileTerminal, AKeyAfterMegabytesOfJunkIsAnsweredAtOnce) {
+    TerminalRun run;
+    run.send("\r");
+    ASSERT_TRUE(run.in_graphics());
+    run.send("\x1b]" + std::string(4 << 20, 'x'));  // a string that never ends
+    usleep(100000);
+    run.send("1");
+    EXPECT_TRUE(run.read_until([&] { return run.screen.cell(1, 5).ch == U'1'; }, milliseconds(1000)));
+    run.send("\x1b");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+}
+
+TEST(HostileTerminal, OddSequencesAreNeverReadAsKeys) {
+    TerminalRun run;
+    run.send("\r");
+    ASSERT_TRUE(run.in_graphics());
+    // A number past any int, an intermediate byte before a parameter, one first, a device
+    // control string with digits in it: none is a key, so no day is entered.
+    run.send("\x1b[99999999999~\x1b[1;2-3~\x1b[ 1A\x1bP1$r3;1m\x1b\\");
+    run.send("2");
+    ASSERT_TRUE(run.read_until([&] { return run.screen.cell(1, 2).ch == U'1'; }));
+    EXPECT_EQ(run.screen.cell(1, 7).ch, U'0');  // " 1)   0": one day, without a high
+    EXPECT_EQ(run.screen.cell(1, 5).ch, U' ');
+    EXPECT_EQ(run.screen.cell(2, 2).ch, U' ');
+    run.send("\x1b");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+    expect_restored(run);
+}
+
+}  // namespace
