@@ -112,11 +112,22 @@ TEST_F(Binary, BadCommandLinesSayWhyAndWriteNothing) {
     }
 }
 
+TEST_F(Binary, MessagesShowControlBytesEscaped) {
+    EXPECT_EQ(run("\"$(printf -- '--graphics=\\033[2J\\nx')\""), 2);
+    EXPECT_EQ(read("err"), "quentorvallium: --graphics takes braille, ascii, sixel, kitty or auto, not "
+                           "'\\x1b[2J\\x0ax'\n");
+    EXPECT_EQ(run("--keys 1 --screenshot \"$(printf '\\033]0;t\\007/x.png')\""), 1);
+    const std::string err = read("err");
+    EXPECT_EQ(err.rfind("quentorvallium: cannot write \\x1b]0;t\\x07/x.png: ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos);
+}
+
 TEST_F(Binary, HelpVersionAndPlainKeys) {
     EXPECT_EQ(run("--version"), 0);
     EXPECT_EQ(read("out"), "Quentorvallium 1.0\n");
     EXPECT_EQ(run("--help"), 0);
     EXPECT_EQ(read("out").rfind("usage: quentorvallium", 0), 0u);
+    EXPECT_NE(read("out").find("ascii (ASCII characters"), std::string::npos);
     EXPECT_EQ(run("--keys 12"), 0);
     EXPECT_EQ(read("out"), "");  // headless: nothing on the terminal
 }

@@ -1,6 +1,8 @@
 // What the terminal is sent in sixel mode rebuilds each frame on the terminal's pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "device/terminal/pixel_renderer.h"
@@ -10,25 +12,52 @@ namespace {
 
 using namespace pixel_decoding;
 
-TEST(Sixel, ChangedRectanglesRebuildEachFrameOnTheTerminal) {
-    const display::TerminalGeometry terminal{160, 50, 1600, 1000};  // cells of 10 x 20, scale 2
-    display::PixelRenderer renderer(display::PixelProtocol::sixel);
-    std::vector<int> canvas(1280 * 700, -1);
-    auto screen = busy_screen();
-    for (int frame = 0; frame < 3; ++frame) {
-        if (frame > 0) {
-            display::draw_char(*screen, frame, 1, static_cast<std::uint8_t>('0' + frame), 4);
-            display::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
-        }
-        const std::string bytes = renderer.render(*screen, terminal);
-        paint(canvas, 1280, bytes, 10, 20);
-        EXPECT_EQ(first_difference(display::scaled_region(*screen, 2, Region{0, 0, 1280, 700}), canvas), "")
-            << "frame " << frame;
-        if (frame > 0) {
-            EXPECT_LT(bytes.size(), 20000u) << "frame " << frame << " sends only what changed";
-        }
+// The widest and the tallest of the sixel images in `bytes`.
+std::pair<int, int> largest_images(const std::string& bytes) {
+    int widest = 0, tallest = 0;
+    for (size_t start = 0; (start = bytes.find("\x1bP", start)) != std::string::npos; ++start) {
+        const size_t end = bytes.find("\x1b\\", start);
+        int width = 0, height = 0;
+        decode_sixel(bytes.substr(start, end + 2 - start), width, height);
+        widest = std::max(widest, width);
+        tallest = std::max(tallest, height);
     }
-    EXPECT_EQ(renderer.render(*screen, terminal), "");
+    return {widest, tallest};
+}
+
+TEST(Sixel, ChangedRectanglesRebuildEachFrameOnTheTerminal) {
+    struct Case {
+        display::TerminalGeometry terminal;
+        int scale, cell_width, cell_height;
+    };
+    const Case cases[] = {
+        {{160, 50, 1600, 1000}, 2, 10, 20},  // a 1280 x 700 image
+        {{200, 60, 2400, 1500}, 3, 12, 25},  // 1920 x 1050
+    };
+    for (const Case& c : cases) {
+        const int width = 640 * c.scale, height = 350 * c.scale;
+        display::PixelRenderer renderer(display::PixelProtocol::sixel);
+        std::vector<int> canvas(static_cast<size_t>(width * height), -1);
+        auto screen = busy_screen();
+        for (int frame = 0; frame < 3; ++frame) {
+            if (frame > 0) {
+                display::draw_char(*screen, frame, 1, static_cast<std::uint8_t>('0' + frame), 4);
+                display::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
+            }
+            const std::string bytes = renderer.render(*screen, c.terminal);
+            paint(canvas, width, bytes, c.cell_width, c.cell_height);
+            EXPECT_EQ(first_difference(display::scaled_region(*screen, c.scale, Region{0, 0, width, height}), canvas), "")
+                << "scale " << c.scale << ", frame " << frame;
+            // xterm shows no sixel image larger than 1000 x 1000: the frame goes as tiles.
+            const auto [widest, tallest] = largest_images(bytes);
+            EXPECT_LE(widest, 1000) << "scale " << c.scale;
+            EXPECT_LE(tallest, 1000) << "scale " << c.scale;
+            if (frame > 0) {
+                EXPECT_LT(bytes.size(), 20000u * static_cast<size_t>(c.scale)) << "frame " << frame << " sends only what changed";
+            }
+        }
+        EXPECT_EQ(renderer.render(*screen, c.terminal), "");
+    }
 }
 
 }  // namespace

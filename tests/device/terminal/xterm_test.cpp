@@ -1,0 +1,70 @@
+// The program in a real xterm in VT340 mode, large enough for pictures at scale 2 (220 x 56
+// cells of 6 x 13 pixels): what xterm shows of the sixel images equals the screenshot that
+// --keys writes, pixel for pixel (within sixel's whole-percent colours).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/x_server.h"
+
+namespace {
+
+using namespace x_server;
+
+bool near(unsigned long got, unsigned long want) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF)) > 2) return false;
+    }
+    return true;
+}
+
+// "" when `shown` holds `screen` at `scale` from (x0, y0), else the first pixel that differs.
+std::string difference(const Image& shown, const Image& screen, int scale, int x0, int y0) {
+    if (shown.width < x0 + screen.width * scale || shown.height < y0 + screen.height * scale) return "too small";
+    for (int y = 0; y < screen.height * scale; ++y) {
+        for (int x = 0; x < screen.width * scale; ++x) {
+            const unsigned long want = screen.at(x / scale, y / scale), got = shown.at(x0 + x, y0 + y);
+            if (!near(got, want)) {
+                char text[96];
+                std::snprintf(text, sizeof text, "at x=%d, y=%d: got %06lx, want %06lx", x / scale, y / scale, got, want);
+                return text;
+            }
+        }
+    }
+    return "";
+}
+
+// Where the picture stands: inside xterm's border, which is a few pixels.
+std::string shows(const Server& server, ::Window window, const Image& screen) {
+    const auto deadline = Clock::now() + 5s;
+    std::string last = "no picture";
+    while (Clock::now() < deadline) {
+        const Image shown = server.grab(window);
+        for (int border = 0; border <= 4; ++border) {
+            last = difference(shown, screen, 2, border, border);
+            if (last.empty()) return "";
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return last;
+}
+
+TEST(Xterm, ShowsTheChartAtScaleTwoAsTiles) {
+    Server server(1600, 900);
+    ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
+    const pid_t xterm = spawn({"xterm", "-ti", "vt340", "-geometry", "220x56", "-fn", "fixed", "-e", QV_BINARY,
+                               "--graphics", "sixel"},
+                              server.name(), {"TERM=xterm", "LC_ALL=C.UTF-8"});
+    const ::Window window = server.find_window("--class", "^xterm$");
+    ASSERT_NE(window, 0u) << "no xterm window appeared";
+    server.xdotool("mousemove --window " + std::to_string(window) + " 20 20");  // keys follow the pointer
+    server.xdotool("key --delay 40 Return 1 1 2 1");
+    EXPECT_EQ(shows(server, window, screenshot_for("\\r1121")), "");
+    server.xdotool("key --delay 40 3 2 1");  // a fresh screen, whole again
+    EXPECT_EQ(shows(server, window, screenshot_for("\\r112132" "1")), "");
+    server.xdotool("key Escape");
+    EXPECT_EQ(wait_for(xterm), 0);
+}
+
+}  // namespace

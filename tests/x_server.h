@@ -1,0 +1,172 @@
+// A virtual X server (Xvfb) for tests of programs in windows: programs started on it, their
+// windows' pixels read back, and the pixels of the screenshot that --keys writes to compare.
+#pragma once
+
+#include <gtest/gtest.h>
+// After GoogleTest: Xlib's macros (None, Bool, Status) would break its headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/png_pixels.h"
+
+namespace x_server {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Starts `argv` with DISPLAY set (and the environment changed by `environment`, "NAME=VALUE"
+// each); returns its pid.
+inline pid_t spawn(const std::vector<std::string>& argv, const std::string& display,
+                   const std::vector<std::string>& environment = {}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        // The X and D-Bus libraries under SDL keep some memory to the end; that is theirs.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        for (const std::string& change : environment) {
+            const size_t equals = change.find('=');
+            setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
+        }
+        std::vector<char*> args;
+        for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits up to five seconds for `pid` to end; its exit status, or -1 (and it is killed).
+inline int wait_for(pid_t pid) {
+    const auto deadline = Clock::now() + 5s;
+    int status = 0;
+    while (Clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(20ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+inline std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// Pixels as 0xRRGGBB, row by row.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned long> pixels;
+
+    unsigned long at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+inline Image read_png(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const PngPixels png = png_pixels(bytes);
+    Image image{png.width, png.height, {}};
+    for (size_t i = 0; i + 2 < png.rgb.size(); i += 3) {
+        image.pixels.push_back(png.rgb[i] << 16 | png.rgb[i + 1] << 8 | png.rgb[i + 2]);
+    }
+    return image;
+}
+
+// The 640 x 350 screenshot that --keys writes for `keys`.
+inline Image screenshot_for(const std::string& keys) {
+    const std::string path = std::filesystem::temp_directory_path() / ("qv-x-" + std::to_string(getpid()) + ".png");
+    const std::string command = std::string(QV_BINARY) + " --keys '" + keys + "' --screenshot " + path;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    Image image = read_png(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(image.pixels.size(), 640u * 350u);
+    return image;
+}
+
+// An Xvfb of `width` x `height` on the first free display from :90.
+class Server {
+public:
+    Server(int width, int height) {
+        for (int number = 90; number < 120 && pid_ < 0; ++number) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+                continue;
+            }
+            name_ = ":" + std::to_string(number);
+            const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+            pid_ = spawn({"Xvfb", name_, "-screen", "0", size, "-nolisten", "tcp"}, "");
+            const auto deadline = Clock::now() + 10s;
+            while (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) && Clock::now() < deadline) {
+                std::this_thread::sleep_for(50ms);
+            }
+        }
+        display_ = XOpenDisplay(name_.c_str());
+    }
+    ~Server() {
+        if (display_) XCloseDisplay(display_);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    Display* display() const { return display_; }
+    const std::string& name() const { return name_; }
+
+    // xdotool with `arguments` on this server; its output.
+    std::string xdotool(const std::string& arguments) const {
+        return output_of("DISPLAY=" + name_ + " timeout 10 xdotool " + arguments);
+    }
+
+    // The first window whose `what` (--name or --class) matches `pattern`, once it shows.
+    ::Window find_window(const std::string& what, const std::string& pattern) const {
+        const std::string id = xdotool("search --sync " + what + " '" + pattern + "' | head -n 1");
+        return std::strtoul(id.c_str(), nullptr, 10);
+    }
+
+    // The pixels of `window`: all of it, or its top-left `width` x `height` (none if smaller).
+    Image grab(::Window window, int width = 0, int height = 0) const {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, window, &attributes);
+        if (width == 0) width = attributes.width, height = attributes.height;
+        if (attributes.width < width || attributes.height < height) return {};
+        XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
+        if (!image) return {};
+        Image pixels{width, height, {}};
+        for (int py = 0; py < height; ++py) {
+            for (int px = 0; px < width; ++px) pixels.pixels.push_back(XGetPixel(image, px, py) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
+private:
+    std::string name_;
+    pid_t pid_ = -1;
+    Display* display_ = nullptr;
+};
+
+}  // namespace x_server
