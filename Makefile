@@ -1,5 +1,5 @@
 # Two entry points: `make run` and `make test`. Each installs what is missing first.
-.PHONY: run test build bench clean
+.PHONY: run test build bench fuzz clean
 
 run: build
 	./build/release/quentorvallium
@@ -21,6 +21,23 @@ bench:
 	cmake --preset bench
 	cmake --build --preset bench
 	./build/bench/terminal_bench
+
+# Runs each libFuzzer harness for FUZZ_SECONDS (60 by default); what they find new joins their
+# corpus under tests/fuzz/corpus, which `make test` replays, kept to the inputs that add coverage.
+# An input that crashes a harness is left in build/fuzz/ and stops the run.
+FUZZ_SECONDS ?= 60
+FUZZERS = key_decoder probe_reply key_script options
+fuzz:
+	tools/install-deps fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	for name in $(FUZZERS); do \
+		./build/fuzz/tests/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+			-artifact_prefix=build/fuzz/$$name- tests/fuzz/corpus/$$name || exit 1; \
+		rm -rf build/fuzz/merged && mkdir build/fuzz/merged && \
+		./build/fuzz/tests/fuzz/fuzz_$$name -merge=1 build/fuzz/merged tests/fuzz/corpus/$$name 2>/dev/null && \
+		rm -rf tests/fuzz/corpus/$$name && mv build/fuzz/merged tests/fuzz/corpus/$$name || exit 1; \
+	done
 
 clean:
 	rm -rf build
