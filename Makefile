@@ -1,5 +1,5 @@
 # Two entry points: `make run` and `make test`. Each installs what is missing first.
-.PHONY: run test build bench fuzz clean
+.PHONY: run test build build-clang bench fuzz install package clean
 
 run: build
 	./build/release/quentorvallium
@@ -9,11 +9,31 @@ build:
 	cmake --preset release
 	cmake --build --preset release
 
+# The same code and its tests built with clang, its warnings as errors.
+build-clang:
+	tools/install-deps clang
+	cmake --preset clang
+	cmake --build --preset clang
+
+# Every test, in the full build and in one without the optional window and sixel.
 test:
 	tools/install-deps test
 	cmake --preset debug
 	cmake --build --preset debug
 	ctest --preset debug
+	cmake --preset minimal
+	cmake --build --preset minimal
+	ctest --preset minimal
+
+# Installs the release build under PREFIX (/usr/local by default; sudo make install there).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/release --prefix $(PREFIX)
+
+# A Debian package of the release build, in build/package/.
+package: build
+	tools/install-deps package
+	cpack --config build/release/CPackConfig.cmake -B build/package
 
 # Bytes per key of the terminal renderer against ncurses, and keys per second (release build).
 bench:

@@ -11,7 +11,7 @@
 #include "device/run_on.h"
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_device.h"
-#include "device/window/window_device.h"
+#include "device/window/open_window.h"
 
 namespace {
 
@@ -27,10 +27,19 @@ int run_on(display::Device& device) { return display::run_on(device, app::run_pr
 // Runs on the scripted keys. With a screenshot, the screen as it was when the keys ran out, or
 // as the program left it if it ended first.
 int run_headless(const app::Options& options) {
-    display::HeadlessDevice device(*options.keys);
+    std::string error;
+    const auto keys = options.keys ? options.keys : display::read_key_script(*options.keys_file, error);
+    if (!keys) {
+        complain(error);
+        return usage_status;
+    }
+    if (options.screenshot && !display::HeadlessDevice::can_write(*options.screenshot, error)) {
+        complain("cannot write " + display::printable(*options.screenshot) + ": " + error);
+        return usage_status;
+    }
+    display::HeadlessDevice device(*keys);
     const int status = run_on(device);
     if (!options.screenshot) return status;
-    std::string error;
     if (!device.save_screenshot(*options.screenshot, error)) {
         complain("cannot write " + display::printable(*options.screenshot) + ": " + error);
         return 1;
@@ -39,17 +48,22 @@ int run_headless(const app::Options& options) {
 }
 
 int run_in_window(const app::Options& options) {
-    display::WindowDevice device;
     std::string error;
-    if (!device.open(options.scale.value_or(display::default_window_scale), error)) {
+    const auto device = display::open_window(options.scale.value_or(display::default_window_scale), error);
+    if (!device) {
         complain("cannot open a window: " + error);
         return usage_status;
     }
-    return run_on(device);
+    return run_on(*device);
 }
 
 // Runs in the terminal that started the program: the default.
 int run_in_terminal(const app::Options& options) {
+    const display::GraphicsChoice graphics = options.graphics.value_or(display::GraphicsChoice{});
+    if (graphics.forced && !display::can_send(*graphics.forced)) {
+        complain("this build has no sixel pictures (it was built without libsixel)");
+        return usage_status;
+    }
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         complain("needs a terminal; use --keys KEYS to run without one, or --window for a desktop window");
         return usage_status;
@@ -60,7 +74,7 @@ int run_in_terminal(const app::Options& options) {
         return usage_status;
     }
     display::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, display::colour_mode_from_environment(),
-                                   options.graphics, display::locale_is_utf8());
+                                   graphics, display::locale_is_utf8());
     std::string error;
     if (!device.start(error)) {
         complain(error);
@@ -86,7 +100,7 @@ int main(int argc, char** argv) {
         std::puts("Quentorvallium 1.0");
         return 0;
     }
-    if (options->keys) return run_headless(*options);
+    if (options->scripted()) return run_headless(*options);
     if (options->window) return run_in_window(*options);
     return run_in_terminal(*options);
 }

@@ -1,11 +1,11 @@
 #include "app/options.h"
 
-#include <cstring>
+#include <set>
 #include <string_view>
 
 #include "device/headless.h"
 #include "device/key_script.h"
-#include "device/window/window_device.h"
+#include "device/window/open_window.h"
 
 namespace app {
 namespace {
@@ -38,82 +38,108 @@ std::optional<int> parse_scale(const std::string& text, std::string& error) {
     return scale;
 }
 
-bool check(const Options& options, std::string& error) {
-    if (options.window && options.keys) {
-        error = "--window and --keys exclude each other";
-        return false;
-    }
-    if (options.scale && !options.window) {
-        error = "--scale needs --window";
-        return false;
-    }
-    if (options.screenshot && !options.keys) {
-        error = "--screenshot needs --keys";
-        return false;
-    }
+// The first rule that `options` breaks, or nothing.
+std::optional<std::string> conflict(const Options& options) {
+    if (options.keys && options.keys_file) return "--keys and --keys-file exclude each other";
+    const char* keys_option = options.keys ? "--keys" : "--keys-file";
+    if (options.window && options.scripted()) return std::string("--window and ") + keys_option + " exclude each other";
+    if (options.graphics && options.window) return "--graphics is for the terminal, not for --window";
+    if (options.graphics && options.scripted()) return std::string("--graphics is for the terminal, not for ") + keys_option;
+    if (options.scale && !options.window) return "--scale needs --window";
+    if (options.screenshot && !options.scripted()) return "--screenshot needs --keys or --keys-file";
     if (options.screenshot && !display::HeadlessDevice::can_save_as(*options.screenshot)) {
-        error = "screenshot file '" + display::printable(*options.screenshot) + "' must end in .png or .txt";
+        return "screenshot file '" + display::printable(*options.screenshot) + "' must end in .png or .txt";
+    }
+    return std::nullopt;
+}
+
+// The option's name as the user wrote it, without "=VALUE".
+std::string name_of(std::string_view arg) { return std::string(arg.substr(0, arg.find('='))); }
+
+// Takes argv[i] (and its value) into `options`. False, with the reason in `error`, for an
+// unknown option or a bad value.
+bool take(Options& options, int argc, char** argv, int& i, std::string& error) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+        options.help = true;
+    } else if (arg == "--version" || arg == "-V") {
+        options.version = true;
+    } else if (arg == "--window") {
+        options.window = true;
+    } else if (auto keys = option_value("--keys", argc, argv, i, error)) {
+        options.keys = display::parse_key_script(*keys, error);
+        return options.keys.has_value();
+    } else if (auto file = option_value("--keys-file", argc, argv, i, error)) {
+        options.keys_file = *file;
+    } else if (auto shot = option_value("--screenshot", argc, argv, i, error)) {
+        options.screenshot = *shot;
+    } else if (auto word = option_value("--graphics", argc, argv, i, error)) {
+        options.graphics = display::parse_graphics_choice(*word);
+        if (!options.graphics) {
+            error = "--graphics takes braille, ascii, sixel, kitty or auto, not '" + display::printable(*word) + "'";
+            return false;
+        }
+    } else if (auto scale = option_value("--scale", argc, argv, i, error)) {
+        options.scale = parse_scale(*scale, error);
+        return options.scale.has_value();
+    } else {
+        if (error.empty()) error = "unknown option '" + display::printable(arg) + "' (see --help)";
         return false;
     }
     return true;
+}
+
+// The same option in its long and short spelling counts as one.
+std::string canonical(const std::string& name) {
+    if (name == "-h") return "--help";
+    if (name == "-V") return "--version";
+    return name;
 }
 
 }  // namespace
 
 const char* usage_text() {
     return "usage: quentorvallium [--graphics MODE | --window [--scale N] |\n"
-           "                      --keys KEYS [--screenshot FILE.png|FILE.txt]]\n"
+           "                      (--keys KEYS | --keys-file FILE) [--screenshot FILE]]\n"
            "\n"
            "Charts, day by day, how much THC the body's fat holds. Keys on the chart:\n"
            "1 got high today, 2 no smoke today, 3 a fresh screen, Esc quits.\n"
+           "Without options it runs in this terminal.\n"
            "\n"
            "  --keys KEYS        run without a terminal, taking the keys from KEYS: each\n"
            "                     character is one key; \\e is Escape, \\r Enter, \\xHH any\n"
            "                     code (\\x00H is the Up arrow), \\\\ a backslash\n"
-           "  --screenshot FILE  with --keys: when the keys run out (or the program ends),\n"
-           "                     write the screen to FILE.png (640 x 350 pixels) or\n"
-           "                     FILE.txt (80 x 25 characters) and exit\n"
-           "  --graphics MODE    how the terminal shows the chart: kitty or sixel (exact\n"
-           "                     pixels), braille (characters), ascii (ASCII characters\n"
-           "                     only), or auto (the default: ascii where the locale is\n"
-           "                     not UTF-8, else ask the terminal)\n"
+           "  --keys-file FILE   the same with the keys read from FILE, - for standard\n"
+           "                     input; its line ends are no keys\n"
+           "  --screenshot FILE  with --keys or --keys-file: when the keys run out (or the\n"
+           "                     program ends), write the screen to FILE.png (640 x 350\n"
+           "                     pixels) or FILE.txt (80 x 25 characters) and exit\n"
+           "  --graphics MODE    in the terminal, how it shows the chart: kitty or sixel\n"
+           "                     (exact pixels), braille (characters), ascii (ASCII\n"
+           "                     characters only), or auto, by default: ascii where the\n"
+           "                     locale is not UTF-8, else what the terminal answers\n"
            "  --window           run in a desktop window instead of the terminal\n"
-           "  --scale N          with --window: its first size, N times 640 x 350 (1 to 8, 2)\n"
-           "  --help             show this and exit\n"
-           "  --version          show the version and exit\n";
+           "  --scale N          with --window: its first size, N times 640 x 350, from 1\n"
+           "                     to 8; 2 by default\n"
+           "  -h, --help         show this and exit\n"
+           "  -V, --version      show the version and exit\n";
 }
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
     Options options;
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (auto keys = option_value("--keys", argc, argv, i, error)) {
-            options.keys = display::parse_key_script(*keys, error);
-            if (!options.keys) return std::nullopt;
-        } else if (auto file = option_value("--screenshot", argc, argv, i, error)) {
-            options.screenshot = *file;
-        } else if (arg == "--window") {
-            options.window = true;
-        } else if (auto word = option_value("--graphics", argc, argv, i, error)) {
-            const auto choice = display::parse_graphics_choice(*word);
-            if (!choice) {
-                error = "--graphics takes braille, ascii, sixel, kitty or auto, not '" + display::printable(*word) + "'";
-                return std::nullopt;
-            }
-            options.graphics = *choice;
-        } else if (auto scale = option_value("--scale", argc, argv, i, error)) {
-            options.scale = parse_scale(*scale, error);
-            if (!options.scale) return std::nullopt;
-        } else {
-            if (error.empty()) error = "unknown option '" + display::printable(arg) + "' (see --help)";
+        const std::string name = canonical(name_of(argv[i]));
+        if (!take(options, argc, argv, i, error)) return std::nullopt;
+        if (!given.insert(name).second) {
+            error = name + " is given twice";
             return std::nullopt;
         }
     }
-    if (!check(options, error)) return std::nullopt;
+    if (const auto fault = conflict(options)) {
+        error = *fault;
+        return std::nullopt;
+    }
     return options;
 }
 

@@ -11,16 +11,22 @@
 namespace app {
 
 struct Options {
-    bool help = false;
-    bool version = false;
+    bool help = false;                              // -h, --help
+    bool version = false;                           // -V, --version
     std::optional<std::vector<display::Key>> keys;  // --keys: run headless on these keys
+    std::optional<std::string> keys_file;           // --keys-file: ... on the keys in this file
     std::optional<std::string> screenshot;          // --screenshot FILE.png|FILE.txt
     bool window = false;                            // --window: in a desktop window
     std::optional<int> scale;                       // --scale N: the window's first size
-    display::GraphicsChoice graphics;               // --graphics: how the terminal shows pixels
+    std::optional<display::GraphicsChoice> graphics;  // --graphics: how the terminal shows pixels
+
+    // Whether the run is headless, on keys from --keys or --keys-file.
+    bool scripted() const { return keys || keys_file; }
 };
 
-// Parses argv. On a fault returns nothing and puts a one-line description of it in `error`.
+// Parses argv. Options that do not go together, or one given twice, are faults. On a fault
+// returns nothing and puts a one-line description of it in `error`. Reads no file: the caller
+// reads --keys-file.
 std::optional<Options> parse_options(int argc, char** argv, std::string& error);
 
 // The text --help prints.

@@ -25,4 +25,8 @@ bool HeadlessDevice::save_screenshot(const std::string& path, std::string& error
 
 bool HeadlessDevice::can_save_as(const std::string& path) { return is_screenshot_name(path); }
 
+bool HeadlessDevice::can_write(const std::string& path, std::string& error) {
+    return can_write_screenshot(path, error);
+}
+
 }  // namespace display

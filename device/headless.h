@@ -44,6 +44,10 @@ public:
     // Whether save_screenshot knows the ending of `path`: ".png" or ".txt".
     static bool can_save_as(const std::string& path);
 
+    // Whether save_screenshot could write `path` now (see can_write_screenshot): asked before
+    // the keys run, so that a path that cannot be written costs no run.
+    static bool can_write(const std::string& path, std::string& error);
+
 private:
     std::vector<Key> keys_;
     size_t next_ = 0;

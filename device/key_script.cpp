@@ -1,5 +1,9 @@
 #include "device/key_script.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "pc/cp437.h"
 #include "view/utf8.h"
 
@@ -38,29 +42,61 @@ bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
 
 }  // namespace
 
-std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error) {
+std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error,
+                                                 bool line_ends_are_keys) {
     std::vector<Key> keys;
+    size_t character = 1;  // the position of script[at], counted in characters
     for (size_t at = 0; at < script.size();) {
+        if (!line_ends_are_keys && (script.substr(at, 1) == "\n" || script.substr(at, 2) == "\r\n")) {
+            const size_t length = script[at] == '\n' ? 1 : 2;
+            at += length;
+            character += length;
+            continue;
+        }
         if (script[at] == '\\') {
             const auto escape = parse_escape(script.substr(at + 1));
             if (!escape) {
-                error = "bad escape at character " + std::to_string(at + 1) +
+                error = "bad escape at character " + std::to_string(character) +
                         " of the keys (use \\e, \\r, \\xHH or \\\\)";
                 return std::nullopt;
             }
             keys.push_back(Key{escape->first});
             at += 1 + escape->second;
+            character += 1 + escape->second;
             continue;
         }
         const auto decoded = decode_utf8(script.substr(at));
         const auto code = decoded ? cp437_from_unicode(decoded->ch) : std::nullopt;
         if (!code && !(decoded && decoded->ch < 0x20)) {
-            error = "character " + std::to_string(at + 1) + " of the keys is no key of the PC keyboard";
+            error = "character " + std::to_string(character) + " of the keys is no key of the PC keyboard";
             return std::nullopt;
         }
         keys.push_back(Key{code ? *code : static_cast<int>(decoded->ch)});
         at += decoded->length;
+        character += 1;
     }
+    return keys;
+}
+
+std::optional<std::vector<Key>> read_key_script(const std::string& path, std::string& error) {
+    std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "cannot read " + printable(path) + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string script;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) script.append(buffer, got);
+    const bool failed = std::ferror(file);
+    const int saved_errno = errno;
+    if (file != stdin) std::fclose(file);
+    if (failed) {
+        error = "cannot read " + printable(path) + ": " + std::strerror(saved_errno);
+        return std::nullopt;
+    }
+    auto keys = parse_key_script(script, error, false);
+    if (!keys) error = printable(path) + ": " + error;
     return keys;
 }
 

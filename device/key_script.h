@@ -12,9 +12,16 @@ namespace display {
 
 // Each character of `script` is one key code: "\e" is Escape (27), "\r" Enter (13), "\xHH"
 // the code HH (two hex digits, so "\x00H" is the Up arrow's two codes), "\\" a backslash. A
-// non-ASCII character is its code page 437 code. Returns nothing, and says why in `error`, for
-// any other escape or a character code page 437 lacks.
-std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error);
+// non-ASCII character is its code page 437 code. With `line_ends_are_keys` false, line ends
+// ("\n" and "\r\n") are no keys, so that a long script can be written over lines. Returns
+// nothing, and says why in `error` (naming the character's position, counted in characters
+// from 1), for any other escape or a character code page 437 lacks.
+std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error,
+                                                 bool line_ends_are_keys = true);
+
+// The script in file `path` ("-" for standard input), whose line ends are no keys. Returns
+// nothing, and says why in `error`, when it cannot be read or is not a key script.
+std::optional<std::vector<Key>> read_key_script(const std::string& path, std::string& error);
 
 // `text` as a one-line message may show it: control characters (C0, DEL, C1) and bytes that
 // are not UTF-8 written as "\xHH", as a key script writes them; everything else as it is.

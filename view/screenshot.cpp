@@ -68,6 +68,23 @@ bool is_screenshot_name(const std::string& path) {
     return ends_with(path, ".png") || ends_with(path, ".txt");
 }
 
+bool can_write_screenshot(const std::string& path, std::string& error) {
+    struct stat status{};
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        error = std::strerror(EISDIR);
+        return false;
+    }
+    std::string temporary = path + ".tmp.XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    std::remove(temporary.c_str());
+    return true;
+}
+
 bool write_screenshot(const Frame& frame, const std::string& path, std::string& error) {
     std::string temporary = path + ".tmp.XXXXXX";
     const int fd = mkstemp(temporary.data());

@@ -18,6 +18,10 @@ std::string frame_text(const Frame& frame);
 // temporary name beside it, then renamed). On failure returns false and says why in `error`.
 bool write_screenshot(const Frame& frame, const std::string& path, std::string& error);
 
+// Whether a screenshot could be written to `path` now: a temporary file can be made beside it,
+// and `path` is no folder. On failure returns false and says why in `error`.
+bool can_write_screenshot(const std::string& path, std::string& error);
+
 // Whether `path` has an ending that write_screenshot knows.
 bool is_screenshot_name(const std::string& path);
 

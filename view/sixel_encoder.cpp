@@ -47,4 +47,6 @@ std::string encode_sixel(const IndexedImage& image) {
     return ok ? out : std::string();
 }
 
+bool has_sixel_encoder() { return true; }
+
 }  // namespace display

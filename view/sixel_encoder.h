@@ -11,4 +11,8 @@ namespace display {
 // dithering, no resampling, so that decoding it gives back every pixel. Empty if libsixel fails.
 std::string encode_sixel(const IndexedImage& image);
 
+// Whether this build encodes sixel at all (it needs libsixel); without it encode_sixel always
+// gives nothing.
+bool has_sixel_encoder();
+
 }  // namespace display

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "device/terminal/write_all.h"
+#include "view/sixel_encoder.h"
 
 namespace display {
 namespace {
@@ -69,6 +70,8 @@ PixelProtocol probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::ve
     }
     return replies.protocol();
 }
+
+bool can_send(PixelProtocol protocol) { return protocol != PixelProtocol::sixel || has_sixel_encoder(); }
 
 bool inside_multiplexer() { return std::getenv("TMUX") || std::getenv("STY"); }
 

@@ -49,6 +49,9 @@ void note_reply(ProbeReplies& replies, std::string_view report);
 PixelProtocol probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<Key>& keys,
                              std::chrono::milliseconds deadline = probe_deadline);
 
+// Whether this build can send `protocol` (sixel needs libsixel).
+bool can_send(PixelProtocol protocol);
+
 // Inside tmux or GNU screen images do not reach the terminal: braille there.
 bool inside_multiplexer();
 

@@ -42,6 +42,7 @@ bool TerminalDevice::start(std::string& error) {
         protocol_ = PixelProtocol::ascii;
     } else if (!inside_multiplexer()) {
         protocol_ = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
+        if (!can_send(protocol_)) protocol_ = PixelProtocol::braille;
     }
     renderer_ = TerminalRenderer(colours_, protocol_ == PixelProtocol::ascii ? CharacterSet::ascii : CharacterSet::utf8);
     pixel_renderer_ = PixelRenderer(protocol_);

@@ -148,4 +148,12 @@ std::optional<Key> WindowDevice::read_key() {
     return key;
 }
 
+bool has_window_device() { return true; }
+
+std::unique_ptr<Device> open_window(int scale, std::string& error) {
+    auto device = std::make_unique<WindowDevice>();
+    if (!device->open(scale, error)) return nullptr;
+    return device;
+}
+
 }  // namespace display

@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "device/window/open_window.h"
 #include "pc/device_port.h"
 #include "pc/screen.h"
 
 namespace display {
-
-inline constexpr int default_window_scale = 2;
-inline constexpr int largest_window_scale = 8;
 
 class WindowDevice : public Device {
 public:

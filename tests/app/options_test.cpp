@@ -34,9 +34,22 @@ TEST(Options, FaultsAreNamed) {
         {{"--bogus"}, "unknown option '--bogus' (see --help)"},
         {{"--keys"}, "--keys needs a value"},
         {{"--keys", "\\q"}, "bad escape at character 1 of the keys (use \\e, \\r, \\xHH or \\\\)"},
-        {{"--screenshot", "a.png"}, "--screenshot needs --keys"},
         {{"--keys", "1", "--screenshot", "a.jpg"}, "screenshot file 'a.jpg' must end in .png or .txt"},
         {{"--keys", "1", "--screenshot", ".png"}, "screenshot file '.png' must end in .png or .txt"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --keys or --keys-file"},
+        {{"--keys", "1", "--keys-file", "plan"}, "--keys and --keys-file exclude each other"},
+        {{"--window", "--keys-file", "plan"}, "--window and --keys-file exclude each other"},
+        {{"--window", "--keys", "1"}, "--window and --keys exclude each other"},
+        {{"--graphics", "kitty", "--window"}, "--graphics is for the terminal, not for --window"},
+        {{"--keys", "1", "--graphics=sixel"}, "--graphics is for the terminal, not for --keys"},
+        {{"--scale", "3"}, "--scale needs --window"},
+        {{"--window", "--window"}, "--window is given twice"},
+        {{"--keys=1", "--keys", "2"}, "--keys is given twice"},
+        {{"-h", "--help"}, "--help is given twice"},
+        {{"--graphics", "ascii", "--graphics=braille"}, "--graphics is given twice"},
+        // Positions count characters, not bytes: "é" is one.
+        {{"--keys", "éé\\z"}, "bad escape at character 3 of the keys (use \\e, \\r, \\xHH or \\\\)"},
+        {{"--keys", "£1€"}, "character 3 of the keys is no key of the PC keyboard"},
     };
     for (const auto& [words, message] : cases) {
         std::string error;
@@ -116,25 +129,78 @@ TEST_F(Binary, MessagesShowControlBytesEscaped) {
     EXPECT_EQ(run("\"$(printf -- '--graphics=\\033[2J\\nx')\""), 2);
     EXPECT_EQ(read("err"), "quentorvallium: --graphics takes braille, ascii, sixel, kitty or auto, not "
                            "'\\x1b[2J\\x0ax'\n");
-    EXPECT_EQ(run("--keys 1 --screenshot \"$(printf '\\033]0;t\\007/x.png')\""), 1);
+    EXPECT_EQ(run("--keys 1 --screenshot \"$(printf '\\033]0;t\\007/x.png')\""), 2);
     const std::string err = read("err");
     EXPECT_EQ(err.rfind("quentorvallium: cannot write \\x1b]0;t\\x07/x.png: ", 0), 0u) << err;
     EXPECT_EQ(err.find('\x1b'), std::string::npos);
 }
 
 TEST_F(Binary, HelpVersionAndPlainKeys) {
-    EXPECT_EQ(run("--version"), 0);
-    EXPECT_EQ(read("out"), "Quentorvallium 1.0\n");
+    for (const char* version : {"--version", "-V"}) {
+        EXPECT_EQ(run(version), 0);
+        EXPECT_EQ(read("out"), "Quentorvallium 1.0\n");
+    }
+    EXPECT_EQ(run("-h"), 0);
+    const std::string help = read("out");
     EXPECT_EQ(run("--help"), 0);
-    EXPECT_EQ(read("out").rfind("usage: quentorvallium", 0), 0u);
-    EXPECT_NE(read("out").find("ascii (ASCII characters"), std::string::npos);
+    EXPECT_EQ(read("out"), help);
+    EXPECT_EQ(help.rfind("usage: quentorvallium", 0), 0u);
+    for (const char* words : {"ascii (ASCII", "2 by default", "auto, by default", "--keys-file FILE", "-V, --version"}) {
+        EXPECT_NE(help.find(words), std::string::npos) << words;
+    }
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_EQ(run("--keys 12"), 0);
     EXPECT_EQ(read("out"), "");  // headless: nothing on the terminal
 }
 
-TEST_F(Binary, AnUnwritableScreenshotIsAnError) {
-    EXPECT_EQ(run("--keys 1 --screenshot " + (dir / "no" / "such" / "dir.png").string()), 1);
-    EXPECT_NE(read("err").find("cannot write"), std::string::npos);
+TEST_F(Binary, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheKeysRun) {
+    for (const auto& path : {dir / "no" / "such" / "dir.png", dir}) {
+        const std::string shown = path == dir ? dir.string() + ".png" : path.string();
+        if (path == dir) std::filesystem::create_directory(shown);  // a folder by the name
+        EXPECT_EQ(run("--keys 1 --screenshot " + shown), 2) << shown;
+        const std::string err = read("err");
+        EXPECT_EQ(err.rfind("quentorvallium: cannot write " + shown + ": ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+        std::filesystem::remove(shown);
+    }
+    EXPECT_EQ(files(), 2u);  // out and err: no temporary left behind
+}
+
+TEST_F(Binary, KeysFromAFileOrStandardInput) {
+    {
+        std::ofstream plan(dir / "plan");
+        plan << "\\r11112222\n22221111\r\n1x\n";  // line ends are no keys
+    }
+    EXPECT_EQ(run("--keys-file " + (dir / "plan").string() + " --screenshot " + (dir / "a.txt").string()), 0);
+    EXPECT_EQ(run("--keys '\\r11112222222211111x' --screenshot " + (dir / "b.txt").string()), 0);
+    EXPECT_EQ(read("a.txt"), read("b.txt"));
+    const std::string command = "printf '\\\\r11112222222211111x' | " + std::string(QV_BINARY) +
+                                " --keys-file - --screenshot " + (dir / "c.txt").string();
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(read("c.txt"), read("b.txt"));
+    EXPECT_EQ(run("--keys-file " + (dir / "none").string()), 2);
+    EXPECT_EQ(read("err"), "quentorvallium: cannot read " + (dir / "none").string() + ": No such file or directory\n");
+    {
+        std::ofstream plan(dir / "bad");
+        plan << "12\n3\\q";
+    }
+    EXPECT_EQ(run("--keys-file " + (dir / "bad").string()), 2);
+    EXPECT_EQ(read("err"), "quentorvallium: " + (dir / "bad").string() +
+                               ": bad escape at character 5 of the keys (use \\e, \\r, \\xHH or \\\\)\n");
+}
+
+TEST_F(Binary, ADeviceThisBuildLacksIsNamed) {
+    if (QV_HAS_WINDOW && QV_HAS_SIXEL) GTEST_SKIP() << "this build has the window and sixel";
+    if (!QV_HAS_WINDOW) {
+        EXPECT_EQ(run("--window"), 2);
+        EXPECT_EQ(read("err"), "quentorvallium: cannot open a window: this build has no desktop window "
+                               "(it was built without SDL2)\n");
+    }
+    if (!QV_HAS_SIXEL) {
+        EXPECT_EQ(run("--graphics sixel"), 2);
+        EXPECT_EQ(read("err"), "quentorvallium: this build has no sixel pictures (it was built without libsixel)\n");
+    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/terminal/pixel_renderer.h"
-#include "tests/view/pixel_decoding.h"
+#include "tests/view/sixel_decoding.h"
 
 namespace {
 

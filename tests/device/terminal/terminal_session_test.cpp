@@ -83,6 +83,7 @@ TEST(TerminalSession, SuspendingRestoresTheTerminalAndResumingRepaints) {
 TEST(TerminalSession, PixelModesSendImagesAndTakeThemAwayOnTheWayOut) {
     const std::string kitty_delete = "\x1b_Ga=d,d=I,q=2,i=1\x1b\\";
     for (const char* mode : {"kitty", "sixel"}) {
+        if (!QV_HAS_SIXEL && mode == std::string("sixel")) continue;  // this build has no sixel
         TerminalRun run(Launch().with_options({"--graphics", mode}));
         run.send("\r");
         ASSERT_TRUE(run.read_until([&] { return run.screen.alternate_screen(); })) << mode;

@@ -1,0 +1,43 @@
+// The graphics screen as images for terminals: the rectangles that changed, and the scale.
+#include "view/pixel_image.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using display::Region;
+
+TEST(PixelImage, ChangedRegionsAreWholeTerminalCells) {
+    using Regions = std::vector<Region>;
+    auto before = std::make_unique<display::PixelScreen>();
+    auto after = std::make_unique<display::PixelScreen>(*before);
+    EXPECT_EQ(display::changed_regions(*before, *after, 1, 10, 20), Regions{});
+    after->set(159, 300, 5);
+    after->set(170, 272, 5);
+    // Pixels x 159-170, y 272-300; at scale 2, x 318-341, y 544-601; cells of 10 x 20.
+    EXPECT_EQ(display::changed_regions(*before, *after, 2, 10, 20), (Regions{{310, 540, 40, 80}}));
+    // A change far to the left gets its own rectangle; one at the edge is cut there.
+    after->set(8, 14, 4);
+    after->set(639, 349, 1);
+    EXPECT_EQ(display::changed_regions(*before, *after, 1, 9, 20),
+              (Regions{{0, 0, 9, 20}, {153, 260, 18, 60}, {639, 340, 1, 10}}));
+    // Rectangles that widening makes overlap become one.
+    auto near = std::make_unique<display::PixelScreen>();
+    near->set(81, 0, 1);
+    near->set(110, 10, 1);  // 28 unchanged columns between: apart, but in the same 40 x 20 cell
+    EXPECT_EQ(display::changed_regions(*before, *near, 1, 40, 20), (Regions{{80, 0, 40, 20}}));
+}
+
+TEST(PixelImage, TheScaleIsTheLargestWholeFactorThatFitsAboveTheLastRow) {
+    EXPECT_EQ(display::image_scale({80, 25, 0, 0}), 1);           // pixel size unknown
+    EXPECT_EQ(display::image_scale({80, 25, 800, 400}), 1);       // 10 x 16 cells
+    EXPECT_EQ(display::image_scale({160, 50, 1600, 1000}), 2);    // 980 px above the last row
+    EXPECT_EQ(display::image_scale({160, 40, 1600, 720}), 2);     // 702 px: just room for 700
+    EXPECT_EQ(display::image_scale({160, 40, 1600, 700}), 1);     // 663 px: not quite 2
+    EXPECT_EQ(display::image_scale({200, 60, 2400, 1500}), 3);
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// Sixel in a build without libsixel: nothing to encode with.
+#include "view/sixel_encoder.h"
+
+namespace display {
+
+std::string encode_sixel(const IndexedImage&) { return {}; }
+
+bool has_sixel_encoder() { return false; }
+
+}  // namespace display
