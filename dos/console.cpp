@@ -35,6 +35,7 @@ int getch() {
     }
     if (!v.device) return escape_key;
     v.device->present(current_frame());
+    v.pixels.damage.clear();  // taken: the device has what changed, and keeps it if it waits
     const std::optional<Key> key = v.device->read_key();
     if (!key) return escape_key;
     if (!key->extended) return key->code;

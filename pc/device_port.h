@@ -45,6 +45,8 @@ public:
 
     // Shows `frame`. Called before every key wait, so that what the program drew is on view
     // while it waits; the frame stays valid until the next call that changes the screen.
+    // frame.pixels.damage holds the cells changed since the last call, and is cleared after
+    // it: a device that shows the frame later keeps the damage until then.
     virtual void present(const Frame& frame) = 0;
 
     // Blocks until a key is read. Returns nothing once input has ended for good.

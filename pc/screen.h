@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace display {
@@ -14,12 +15,43 @@ inline constexpr int text_rows = 25;
 inline constexpr int cell_width = 8;
 inline constexpr int cell_height = 14;
 
-// Palette indices 0-15, row-major, y downward from the top-left corner.
+// Which text cells (8 x 14 pixels each) of the pixel screen drawing has changed since the
+// damage was last taken: what a device must show again, and all it must look at.
+class Damage {
+public:
+    void mark(int row, int column) { cells_.set(static_cast<std::size_t>(row * text_columns + column)); }
+    void mark_pixel(int x, int y) { mark(y / cell_height, x / cell_width); }
+    void mark_all() { cells_.set(); }
+    void clear() { cells_.reset(); }
+
+    bool at(int row, int column) const { return cells_.test(static_cast<std::size_t>(row * text_columns + column)); }
+    bool any() const { return cells_.any(); }
+    bool all() const { return cells_.all(); }
+
+    Damage& operator|=(const Damage& other) {
+        cells_ |= other.cells_;
+        return *this;
+    }
+    friend bool operator==(const Damage&, const Damage&) = default;
+
+private:
+    std::bitset<text_columns * text_rows> cells_;
+};
+
+// Palette indices 0-15, row-major, y downward from the top-left corner. Every change made
+// through set() and the drawing functions below is marked in `damage`; writing `pixels`
+// directly is not.
 struct PixelScreen {
     std::array<std::uint8_t, screen_width * screen_height> pixels{};
+    Damage damage;
 
     std::uint8_t at(int x, int y) const { return pixels[y * screen_width + x]; }
-    void set(int x, int y, int colour) { pixels[y * screen_width + x] = static_cast<std::uint8_t>(colour); }
+    void set(int x, int y, int colour) {
+        std::uint8_t& pixel = pixels[y * screen_width + x];
+        if (pixel == colour) return;
+        pixel = static_cast<std::uint8_t>(colour);
+        damage.mark_pixel(x, y);
+    }
 };
 
 // One character cell: a code page 437 code and a PC text attribute byte (foreground in bits 0-3).
@@ -43,7 +75,8 @@ void clear(PixelScreen& screen);
 void clear(TextScreen& screen);
 
 // Draws code page 437 character `code` into text cell (row, column) in `colour` on black; the
-// whole 8 x 14 cell is replaced. Cells outside the grid are ignored.
+// whole 8 x 14 cell is replaced, a row of eight pixels at a time, and marked damaged only where
+// it changed. Cells outside the grid are ignored.
 void draw_char(PixelScreen& screen, int row, int column, std::uint8_t code, int colour);
 
 // Moves the whole screen up by one text row (14 pixels); the new bottom row is colour 0.
