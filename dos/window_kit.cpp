@@ -83,13 +83,34 @@ void draw_interior(Window& w) {
     }
 }
 
+CellRect interior_rect(const Window& w) { return CellRect{w.top + 1, w.left + 1, w.height, w.width}; }
+
+// On the graphics screen, recolours the interior's pixels row by row where they still show what
+// the kit drew; false where they do not (or in text mode), and then nothing is done.
+bool recolour_interior(const Window& w) {
+    Video& v = video();
+    if (v.mode != Mode::graphics) return false;
+    return recolour_cells(v.pixels, interior_rect(w), w.interior.data(), foreground(w.attribute));
+}
+
+void draw_bottom_row(Window& w) {
+    const int r = w.height - 1;
+    for (int c = 0; c < w.width; ++c) put_cell(w.top + 1 + r, w.left + 1 + c, w.cell(r, c).code, w.cell(r, c).attribute);
+}
+
 void scroll_interior(Window& w) {
     if (w.interior.empty()) return;
     const auto row_cells = static_cast<long>(w.width);
     std::copy(w.interior.begin() + row_cells, w.interior.end(), w.interior.begin());
     std::fill(w.interior.end() - row_cells, w.interior.end(),
               TextCell{' ', static_cast<std::uint8_t>(w.attribute)});
-    draw_interior(w);
+    // The screen's pixels move up by whole rows where they still show the interior.
+    Video& v = video();
+    if (v.mode == Mode::graphics && scroll_cells_up(v.pixels, interior_rect(w))) {
+        draw_bottom_row(w);
+    } else {
+        draw_interior(w);
+    }
 }
 
 void write_char(Window& w, char ch) {
@@ -144,7 +165,7 @@ int wn_printf(Window* window, const char* format, ...) {
 int wn_natrib(Window* window, int attribute) {
     window->attribute = attribute;
     for (TextCell& cell : window->interior) cell.attribute = static_cast<std::uint8_t>(attribute);
-    draw_interior(*window);
+    if (!recolour_interior(*window)) draw_interior(*window);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "pc/screen.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 #include "pc/font.h"
@@ -40,6 +41,33 @@ std::uint64_t glyph_row(std::uint8_t bits, int colour) {
     return little ? row : __builtin_bswap64(row);
 }
 
+// Each lit pixel of the span becomes `colour`. Bound and colour are values, not references,
+// so that the compiler can do many pixels an instruction.
+void recolour_span(std::uint8_t* span, int width, std::uint8_t colour) {
+    for (int x = 0; x < width; ++x) span[x] = span[x] != 0 ? colour : 0;
+}
+
+// A cleared cell is a space in any colour; colour 0 stands for that.
+constexpr CellShape blank_shape{' ', 0, true};
+
+bool all_intact(const PixelScreen& screen, const CellRect& rect) {
+    for (int r = 0; r < rect.rows; ++r) {
+        for (int c = 0; c < rect.columns; ++c) {
+            if (!screen.shape(rect.top + r, rect.left + c).intact) return false;
+        }
+    }
+    return true;
+}
+
+bool inside_grid(const CellRect& rect) {
+    return rect.top >= 0 && rect.left >= 0 && rect.rows > 0 && rect.columns > 0 &&
+           rect.top + rect.rows <= text_rows && rect.left + rect.columns <= text_columns;
+}
+
+CellShape& shape_at(PixelScreen& screen, int row, int column) {
+    return screen.shapes[static_cast<std::size_t>(row * text_columns + column)];
+}
+
 }  // namespace
 
 void clear(PixelScreen& screen) {
@@ -47,12 +75,15 @@ void clear(PixelScreen& screen) {
         screen.damage.mark_all();
     }
     screen.pixels.fill(0);
+    screen.shapes.fill(blank_shape);
 }
 
 void clear(TextScreen& screen) { screen.cells.fill(TextCell{}); }
 
 void draw_char(PixelScreen& screen, int row, int column, std::uint8_t code, int colour) {
     if (row < 0 || row >= text_rows || column < 0 || column >= text_columns) return;
+    const CellShape& shown = screen.shape(row, column);
+    if (shown.intact && shown.code == code && shown.colour == (colour & 0x0F)) return;  // already there
     const Glyph& glyph = glyph_of(code);
     std::uint8_t* first = screen.pixels.data() + row * cell_height * screen_width + column * cell_width;
     bool changed = false;
@@ -66,12 +97,57 @@ void draw_char(PixelScreen& screen, int row, int column, std::uint8_t code, int 
         changed = true;
     }
     if (changed) screen.damage.mark(row, column);
+    shape_at(screen, row, column) = CellShape{code, static_cast<std::uint8_t>(colour & 0x0F), true};
+}
+
+bool recolour_cells(PixelScreen& screen, const CellRect& rect, const TextCell* cells, int colour) {
+    if (!inside_grid(rect)) return false;
+    const auto new_colour = static_cast<std::uint8_t>(colour & 0x0F);
+    std::bitset<text_rows> rows_to_recolour;
+    for (int r = 0; r < rect.rows; ++r) {
+        for (int c = 0; c < rect.columns; ++c) {
+            const CellShape& shape = screen.shape(rect.top + r, rect.left + c);
+            if (!shape.intact || shape.code != cells[r * rect.columns + c].code) return false;
+            if (shape.colour != new_colour && shape.code != ' ' && shape.code != 0) rows_to_recolour[r] = true;
+        }
+    }
+    const int width = rect.columns * cell_width;
+    for (int r = 0; r < rect.rows; ++r) {
+        for (int c = 0; c < rect.columns; ++c) shape_at(screen, rect.top + r, rect.left + c).colour = new_colour;
+        if (!rows_to_recolour[r]) continue;
+        for (int y = (rect.top + r) * cell_height; y < (rect.top + r + 1) * cell_height; ++y) {
+            recolour_span(screen.pixels.data() + y * screen_width + rect.left * cell_width, width, new_colour);
+        }
+        for (int c = 0; c < rect.columns; ++c) screen.damage.mark(rect.top + r, rect.left + c);
+    }
+    return true;
+}
+
+bool scroll_cells_up(PixelScreen& screen, const CellRect& rect) {
+    if (!inside_grid(rect) || !all_intact(screen, rect)) return false;
+    const auto span = static_cast<std::size_t>(rect.columns * cell_width);
+    std::uint8_t* first = screen.pixels.data() + rect.top * cell_height * screen_width + rect.left * cell_width;
+    for (int y = 0; y < (rect.rows - 1) * cell_height; ++y) {
+        std::uint8_t* to = first + y * screen_width;
+        const std::uint8_t* from = to + cell_height * screen_width;
+        // Eight pixels a copy: spans are whole cells, and a row never overlaps another.
+        for (std::size_t x = 0; x < span; x += cell_width) std::memcpy(to + x, from + x, cell_width);
+    }
+    for (int r = 0; r + 1 < rect.rows; ++r) {
+        for (int c = 0; c < rect.columns; ++c) {
+            shape_at(screen, rect.top + r, rect.left + c) = screen.shape(rect.top + r + 1, rect.left + c);
+            screen.damage.mark(rect.top + r, rect.left + c);
+        }
+    }
+    return true;
 }
 
 void scroll_up(PixelScreen& screen) {
     const auto row_bytes = static_cast<long>(screen_width * cell_height);
     std::copy(screen.pixels.begin() + row_bytes, screen.pixels.end(), screen.pixels.begin());
     std::fill(screen.pixels.end() - row_bytes, screen.pixels.end(), 0);
+    std::copy(screen.shapes.begin() + text_columns, screen.shapes.end(), screen.shapes.begin());
+    std::fill(screen.shapes.end() - text_columns, screen.shapes.end(), blank_shape);
     screen.damage.mark_all();
 }
 

@@ -8,6 +8,8 @@
 
 namespace display {
 
+struct TextCell;
+
 inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 350;
 inline constexpr int text_columns = 80;
@@ -19,12 +21,12 @@ inline constexpr int cell_height = 14;
 // damage was last taken: what a device must show again, and all it must look at.
 class Damage {
 public:
-    void mark(int row, int column) { cells_.set(static_cast<std::size_t>(row * text_columns + column)); }
+    void mark(int row, int column) { cells_[static_cast<std::size_t>(row * text_columns + column)] = true; }
     void mark_pixel(int x, int y) { mark(y / cell_height, x / cell_width); }
     void mark_all() { cells_.set(); }
     void clear() { cells_.reset(); }
 
-    bool at(int row, int column) const { return cells_.test(static_cast<std::size_t>(row * text_columns + column)); }
+    bool at(int row, int column) const { return cells_[static_cast<std::size_t>(row * text_columns + column)]; }
     bool any() const { return cells_.any(); }
     bool all() const { return cells_.all(); }
 
@@ -38,20 +40,40 @@ private:
     std::bitset<text_columns * text_rows> cells_;
 };
 
+// What a text cell of the pixel screen is known to show: exactly the glyph of `code` in
+// `colour` on black, as draw_char left it, while `intact`; any other drawing there makes it
+// unknown. It lets a glyph drawn again, recoloured or scrolled cost no pixel work.
+struct CellShape {
+    std::uint8_t code = 0;
+    std::uint8_t colour = 0;
+    bool intact = false;
+};
+
 // Palette indices 0-15, row-major, y downward from the top-left corner. Every change made
-// through set() and the drawing functions below is marked in `damage`; writing `pixels`
-// directly is not.
+// through set() and the drawing functions below is marked in `damage` and kept in `shapes`;
+// writing `pixels` directly is neither.
 struct PixelScreen {
     std::array<std::uint8_t, screen_width * screen_height> pixels{};
     Damage damage;
+    std::array<CellShape, text_columns * text_rows> shapes{};
 
     std::uint8_t at(int x, int y) const { return pixels[y * screen_width + x]; }
     void set(int x, int y, int colour) {
         std::uint8_t& pixel = pixels[y * screen_width + x];
         if (pixel == colour) return;
         pixel = static_cast<std::uint8_t>(colour);
-        damage.mark_pixel(x, y);
+        const int row = y / cell_height, column = x / cell_width;
+        damage.mark(row, column);
+        shapes[static_cast<std::size_t>(row * text_columns + column)].intact = false;
     }
+    const CellShape& shape(int row, int column) const {
+        return shapes[static_cast<std::size_t>(row * text_columns + column)];
+    }
+};
+
+// A rectangle of text cells: rows top..top+rows-1, columns left..left+columns-1.
+struct CellRect {
+    int top = 0, left = 0, rows = 0, columns = 0;
 };
 
 // One character cell: a code page 437 code and a PC text attribute byte (foreground in bits 0-3).
@@ -78,6 +100,17 @@ void clear(TextScreen& screen);
 // whole 8 x 14 cell is replaced, a row of eight pixels at a time, and marked damaged only where
 // it changed. Cells outside the grid are ignored.
 void draw_char(PixelScreen& screen, int row, int column, std::uint8_t code, int colour);
+
+// Gives every cell of `rect` `colour`, keeping its glyph, by whole pixel rows; only where each
+// cell is intact and shows the glyph of the code that `cells` gives it (row by row,
+// rect.columns a row). Returns false, changing nothing, where any is not: then the caller
+// draws the cells again.
+bool recolour_cells(PixelScreen& screen, const CellRect& rect, const TextCell* cells, int colour);
+
+// Moves the cells of `rect` up by one row, by whole pixel rows, leaving its bottom row as it
+// was for the caller to draw; only where every cell is intact. Returns false, changing
+// nothing, where any is not.
+bool scroll_cells_up(PixelScreen& screen, const CellRect& rect);
 
 // Moves the whole screen up by one text row (14 pixels); the new bottom row is colour 0.
 void scroll_up(PixelScreen& screen);
