@@ -61,7 +61,8 @@ Measure measure_pixels(const RecordingDevice& device, display::PixelProtocol pro
     Measure m;
     for (size_t i = 0; i < device.pixel_frames.size(); ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const size_t bytes = renderer.render(*device.pixel_frames[i], terminal).size();
+        const display::PixelScreen& frame = *device.pixel_frames[i];
+        const size_t bytes = renderer.render(frame, frame.damage, terminal).size();
         if (i > 0) m.rest_ms += milliseconds_since(start);
         (i == 0 ? m.first : m.rest) += bytes;
     }

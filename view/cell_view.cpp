@@ -112,6 +112,15 @@ CellView view_cells(const PixelScreen& screen) {
     return view;
 }
 
+void update_cells(CellView& view, const PixelScreen& screen, const Damage& damage) {
+    if (!damage.any()) return;
+    for (int row = 0; row < text_rows; ++row) {
+        for (int column = 0; column < text_columns; ++column) {
+            if (damage.at(row, column)) view[row * text_columns + column] = view_cell(screen, row, column);
+        }
+    }
+}
+
 CellView view_cells(const TextScreen& screen) {
     CellView view;
     for (size_t i = 0; i < view.size(); ++i) {

@@ -36,6 +36,9 @@ inline constexpr char32_t braille_blank = 0x2800;
 // A horizontal line that happens to match a box glyph reads as that glyph.
 CellView view_cells(const PixelScreen& screen);
 
+// Reads again, as view_cells does, only the cells that `damage` marks.
+void update_cells(CellView& view, const PixelScreen& screen, const Damage& damage);
+
 // The text screen's cells as characters in their foreground colour; code 0 is a space.
 CellView view_cells(const TextScreen& screen);
 

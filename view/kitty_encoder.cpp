@@ -22,15 +22,16 @@ std::string base64(const std::string& bytes) {
     return out;
 }
 
-std::string encode_kitty(const IndexedImage& image, int id) {
+namespace {
+
+// The PNG of `image` in base64 chunks, the first carrying `keys`.
+std::string chunked(const IndexedImage& image, const std::string& keys) {
     const std::string payload = base64(encode_png(image));
     std::string out;
     for (size_t at = 0; at < payload.size() || at == 0; at += kitty_chunk_size) {
         const bool last = at + kitty_chunk_size >= payload.size();
         out += "\x1b_G";
-        if (at == 0) {
-            out += "a=T,f=100,q=2,C=1,i=" + std::to_string(id) + ",";
-        }
+        if (at == 0) out += keys + ",";
         out += last ? "m=0;" : "m=1;";
         out += payload.substr(at, kitty_chunk_size);
         out += "\x1b\\";
@@ -38,6 +39,19 @@ std::string encode_kitty(const IndexedImage& image, int id) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string encode_kitty(const IndexedImage& image, int id) {
+    return chunked(image, "a=T,f=100,q=2,C=1,i=" + std::to_string(id));
+}
+
+std::string encode_kitty_edit(const IndexedImage& image, int x, int y, int id) {
+    return chunked(image, "a=f,r=1,X=1,f=100,q=2,i=" + std::to_string(id) + ",x=" + std::to_string(x) +
+                              ",y=" + std::to_string(y));
+}
+
+std::string kitty_show_edits(int id) { return "\x1b_Ga=a,c=1,q=2,i=" + std::to_string(id) + "\x1b\\"; }
 
 std::string kitty_delete(int id) { return "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(id) + "\x1b\\"; }
 

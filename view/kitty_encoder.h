@@ -16,6 +16,13 @@ inline constexpr size_t kitty_chunk_size = 4096;  // base64 bytes per escape seq
 // of at most 4096 bytes, every chunk but the last with m=1.
 std::string encode_kitty(const IndexedImage& image, int id = kitty_image_id);
 
+// Writes `image` into the shown image `id` at (x, y) of its pixels, replacing what is there (an
+// edit of its root frame, in the same PNG chunks), without showing it yet.
+std::string encode_kitty_edit(const IndexedImage& image, int x, int y, int id = kitty_image_id);
+
+// Shows image `id` again with the edits made to it.
+std::string kitty_show_edits(int id = kitty_image_id);
+
 // Deletes image `id` and its placements.
 std::string kitty_delete(int id = kitty_image_id);
 

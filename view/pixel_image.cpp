@@ -33,14 +33,17 @@ struct Span {
     int left, right, top, bottom;  // inclusive, in screen pixels
 };
 
-std::vector<Span> changed_spans(const PixelScreen& before, const PixelScreen& after) {
+std::vector<Span> changed_spans(const PixelScreen& before, const PixelScreen& after, const Damage& damage) {
     std::vector<Span> spans;
     for (int x = 0; x < screen_width; ++x) {
         int top = screen_height, bottom = -1;
-        for (int y = 0; y < screen_height; ++y) {
-            if (before.at(x, y) == after.at(x, y)) continue;
-            top = std::min(top, y);
-            bottom = y;
+        for (int row = 0; row < text_rows; ++row) {
+            if (!damage.at(row, x / cell_width)) continue;
+            for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
+                if (before.at(x, y) == after.at(x, y)) continue;
+                top = std::min(top, y);
+                bottom = y;
+            }
         }
         if (bottom < 0) continue;
         if (!spans.empty() && x - spans.back().right <= separating_gap) {
@@ -74,10 +77,10 @@ Region united(const Region& a, const Region& b) {
 
 }  // namespace
 
-std::vector<Region> changed_regions(const PixelScreen& before, const PixelScreen& after, int scale,
-                                    int cell_width, int cell_height) {
+std::vector<Region> changed_regions(const PixelScreen& before, const PixelScreen& after, const Damage& damage,
+                                    int scale, int cell_width, int cell_height) {
     std::vector<Region> regions;
-    for (const Span& span : changed_spans(before, after)) {
+    for (const Span& span : changed_spans(before, after, damage)) {
         Region region = cell_aligned(span, scale, cell_width, cell_height);
         // Widening to cells may make neighbours overlap; spans come left to right, so only the
         // last rectangles can meet the new one.

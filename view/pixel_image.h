@@ -44,8 +44,9 @@ IndexedImage scaled_region(const PixelScreen& screen, int scale, const Region& r
 // screens, each widened to whole terminal cells of `cell_width` x `cell_height` pixels (cut at
 // the image's edges) so that it can be drawn from a cell's corner. Changes that stand apart
 // across the screen (the log at the left, the curve at the right) get rectangles of their
-// own; rectangles never overlap. None when the screens are equal.
-std::vector<Region> changed_regions(const PixelScreen& before, const PixelScreen& after, int scale,
-                                    int cell_width, int cell_height);
+// own; rectangles never overlap. None when the screens are equal. Only the cells that
+// `damage` marks are compared: the others are taken as equal.
+std::vector<Region> changed_regions(const PixelScreen& before, const PixelScreen& after, const Damage& damage,
+                                    int scale, int cell_width, int cell_height);
 
 }  // namespace display

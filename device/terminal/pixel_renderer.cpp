@@ -30,37 +30,66 @@ std::vector<Region> tiles_of(const Region& region, int cell_width, int cell_heig
     return tiles;
 }
 
+// Sixel images of `regions` of the scaled screen, each drawn from the corner of the terminal
+// cell where it starts, in tiles.
+std::string sixel_tiles(const PixelScreen& screen, int scale, const std::vector<Region>& regions,
+                        const TerminalGeometry& terminal) {
+    const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
+    const bool by_cell = cell_width > 0 && cell_height > 0;
+    std::string out;
+    for (const Region& region : regions) {
+        for (const Region& tile : by_cell ? tiles_of(region, cell_width, cell_height) : std::vector<Region>{region}) {
+            const int row = by_cell ? tile.y / cell_height : 0;
+            const int column = by_cell ? tile.x / cell_width : 0;
+            out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+            out += encode_sixel(scaled_region(screen, scale, tile));
+        }
+    }
+    return out;
+}
+
+// Copies the damaged cells of `from` into `to`.
+void copy_damaged(const PixelScreen& from, const Damage& damage, PixelScreen& to) {
+    for (int row = 0; row < text_rows; ++row) {
+        for (int column = 0; column < text_columns; ++column) {
+            if (!damage.at(row, column)) continue;
+            for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
+                const auto at = static_cast<std::size_t>(y * screen_width + column * cell_width);
+                std::copy_n(from.pixels.begin() + static_cast<long>(at), cell_width, to.pixels.begin() + static_cast<long>(at));
+            }
+        }
+    }
+}
+
 }  // namespace
 
-std::string PixelRenderer::render(const PixelScreen& screen, const TerminalGeometry& terminal) {
+std::string PixelRenderer::render(const PixelScreen& screen, const Damage& damage, const TerminalGeometry& terminal) {
     const int scale = image_scale(terminal);
-    std::string out;
+    const int image_width = screen_width * scale, image_height = screen_height * scale;
     if (!sent_ || sent_scale_ != scale) {
-        out += "\x1b[0m\x1b[2J";
-        sent_ = std::make_unique<PixelScreen>();
-        sent_->pixels.fill(0xFF);  // nothing shown yet: every pixel differs
+        // Nothing shown yet: the whole image.
+        sent_ = std::make_unique<PixelScreen>(screen);
         sent_scale_ = scale;
+        const IndexedImage image = scaled_region(screen, scale, Region{0, 0, image_width, image_height});
+        if (protocol_ == PixelProtocol::kitty) return "\x1b[0m\x1b[2J\x1b[1;1H" + encode_kitty(image);
+        return "\x1b[0m\x1b[2J" + sixel_tiles(screen, scale, {Region{0, 0, image_width, image_height}}, terminal);
     }
-    const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
-    std::vector<Region> regions = changed_regions(*sent_, screen, scale, cell_width, cell_height);
-    if (regions.empty()) return out;
-    const bool by_region = protocol_ == PixelProtocol::sixel && cell_width > 0 && cell_height > 0;
-    if (!by_region) regions = {Region{0, 0, screen_width * scale, screen_height * scale}};
-    if (by_region) {
-        std::vector<Region> tiles;
+    if (!damage.any()) return "";
+    std::string out;
+    if (protocol_ == PixelProtocol::kitty) {
+        // Edits go by the image's own pixels: the rectangles need no widening to cells.
+        const std::vector<Region> regions = changed_regions(*sent_, screen, damage, scale, 1, 1);
         for (const Region& region : regions) {
-            for (const Region& tile : tiles_of(region, cell_width, cell_height)) tiles.push_back(tile);
+            out += encode_kitty_edit(scaled_region(screen, scale, region), region.x, region.y);
         }
-        regions = std::move(tiles);
+        if (!regions.empty()) out += kitty_show_edits();
+    } else {
+        const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
+        std::vector<Region> regions = changed_regions(*sent_, screen, damage, scale, cell_width, cell_height);
+        if (!regions.empty() && (cell_width == 0 || cell_height == 0)) regions = {Region{0, 0, image_width, image_height}};
+        out = sixel_tiles(screen, scale, regions, terminal);
     }
-    for (const Region& region : regions) {
-        const int row = by_region ? region.y / cell_height : 0;
-        const int column = by_region ? region.x / cell_width : 0;
-        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-        const IndexedImage image = scaled_region(screen, scale, region);
-        out += protocol_ == PixelProtocol::sixel ? encode_sixel(image) : encode_kitty(image);
-    }
-    *sent_ = screen;
+    copy_damaged(screen, damage, *sent_);
     return out;
 }
 

@@ -20,11 +20,12 @@ public:
     void invalidate() { sent_.reset(); }
 
     // The bytes that make the terminal show `screen` from its top-left cell, scaled to fit
-    // `terminal` (see image_scale). Sixel sends only the changed rectangles, each from the corner
-    // of the cell where it starts and in tiles of at most 1000 x 1000 pixels (the whole image
-    // when the cell size is unknown); kitty sends the
-    // whole image again under the same id, which replaces the old one. Nothing if nothing changed.
-    std::string render(const PixelScreen& screen, const TerminalGeometry& terminal);
+    // `terminal` (see image_scale); `damage` holds the cells changed since the last render, and
+    // only they are looked at. Sixel sends only the changed rectangles, each from the corner of
+    // the cell where it starts and in tiles of at most 1000 x 1000 pixels (the whole image when
+    // the cell size is unknown); kitty sends the whole image once, then only the changed
+    // rectangles as edits of it. Nothing if nothing changed.
+    std::string render(const PixelScreen& screen, const Damage& damage, const TerminalGeometry& terminal);
 
 private:
     PixelProtocol protocol_;

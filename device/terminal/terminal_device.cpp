@@ -22,6 +22,9 @@ namespace {
 // the Escape key: long enough for a sequence split across reads, too short to notice.
 constexpr int escape_wait_ms = 50;
 
+// While keys keep coming, a frame at most this often: about one a refresh of the display.
+constexpr std::chrono::milliseconds frame_interval{16};
+
 bool shows_characters(PixelProtocol protocol) {
     return protocol == PixelProtocol::braille || protocol == PixelProtocol::ascii;
 }
@@ -101,6 +104,7 @@ void TerminalDevice::ask_to_enlarge() {
     write_to_terminal("\x1b[0m\x1b[H\x1b[2J" + message);
     renderer_.invalidate();
     pixel_renderer_.invalidate();
+    cells_valid_ = false;
     asking_to_enlarge_ = true;
 }
 
@@ -108,6 +112,9 @@ void TerminalDevice::mode_changed(Mode mode) {
     if (mode_ == Mode::graphics && protocol_ == PixelProtocol::kitty) write_to_terminal(kitty_delete());
     mode_ = mode;
     screen_.reset();
+    live_ = nullptr;
+    frame_pending_ = false;
+    cells_valid_ = false;
     asking_to_enlarge_ = false;
     set_alternate_screen(mode == Mode::graphics);
     renderer_.invalidate();
@@ -125,17 +132,47 @@ void TerminalDevice::console_output(std::string_view bytes) {
 
 void TerminalDevice::present(const Frame& frame) {
     if (frame.mode != Mode::graphics) return;
-    if (!screen_) screen_ = std::make_unique<PixelScreen>();
-    *screen_ = frame.pixels;
-    if (fits()) show();
+    live_ = &frame.pixels;
+    undrawn_ |= frame.pixels.damage;
+    frame_pending_ = true;
 }
 
-// What changed since the last frame sent: as cells, or as pixels.
-void TerminalDevice::show() {
+// Draws the frame presented last, if it is not drawn yet (and the terminal is large enough).
+void TerminalDevice::draw_pending() {
+    if (!frame_pending_ || !live_) return;
+    frame_pending_ = false;
+    if (!screen_) {
+        screen_ = std::make_unique<PixelScreen>();
+        undrawn_.mark_all();
+    }
+    *screen_ = *live_;
+    if (!fits()) return;  // kept for the repaint once it fits
+    show(undrawn_);
+    undrawn_.clear();
+    last_draw_ = std::chrono::steady_clock::now();
+}
+
+void TerminalDevice::draw_if_due() {
+    if (frame_pending_ && std::chrono::steady_clock::now() - last_draw_ >= frame_interval) draw_pending();
+}
+
+bool TerminalDevice::input_waiting() const {
+    pollfd fd{in_fd_, POLLIN, 0};
+    return poll(&fd, 1, 0) > 0;
+}
+
+// What changed since the last frame drawn (`damage`): as cells, or as pixels.
+void TerminalDevice::show(const Damage& damage) {
     if (shows_characters(protocol_)) {
-        write_to_terminal(renderer_.render(view_cells(*screen_)));
+        if (cells_valid_) {
+            update_cells(cells_, *screen_, damage);
+        } else {
+            cells_ = view_cells(*screen_);
+            cells_valid_ = true;
+        }
+        write_to_terminal(renderer_.render(cells_));
     } else {
-        write_to_terminal(pixel_renderer_.render(*screen_, geometry_));
+        write_to_terminal(pixel_renderer_.render(*screen_, damage, geometry_));
     }
 }
 
@@ -147,6 +184,7 @@ void TerminalDevice::repaint() {
     asking_to_enlarge_ = false;
     renderer_.invalidate();
     pixel_renderer_.invalidate();
+    cells_valid_ = false;
     if (mode_ == Mode::text) {
         if (was_asking) set_alternate_screen(false);
         write_to_terminal(terminal_text(held_text_));
@@ -154,7 +192,9 @@ void TerminalDevice::repaint() {
         return;
     }
     if (screen_) {
-        show();
+        Damage all;
+        all.mark_all();
+        show(all);
     } else {
         write_to_terminal(renderer_.render(CellView{}));  // a clean black screen until the first frame
     }
@@ -178,14 +218,20 @@ void TerminalDevice::handle_events() {
 
 std::optional<Key> TerminalDevice::read_key() {
     if (!keys_.empty()) {
+        draw_if_due();
         const Key key = keys_.front();
         keys_.erase(keys_.begin());
         return key;
     }
     while (!input_ended_) {
-        if (const auto key = decoder_.next()) return key;
+        if (const auto key = decoder_.next()) {
+            draw_if_due();
+            return key;
+        }
         while (decoder_.next_report()) {
         }  // late replies to the probe, or reports nobody asked for
+        // About to wait: what the program drew shows first, unless more input is already here.
+        if (frame_pending_ && !input_waiting()) draw_pending();
         pollfd fds[2] = {{in_fd_, POLLIN, 0}, {event_fd(), POLLIN, 0}};
         const int ready = poll(fds, 2, decoder_.incomplete() ? escape_wait_ms : -1);
         if (ready < 0 && errno == EINTR) continue;
@@ -206,6 +252,7 @@ std::optional<Key> TerminalDevice::read_key() {
             decoder_.feed(std::string_view(bytes, static_cast<size_t>(got)));
         }
     }
+    draw_pending();
     // Keys already read still count; after them, the end.
     if (const auto key = decoder_.next()) return key;
     if (decoder_.incomplete()) return decoder_.settle();

@@ -4,6 +4,7 @@
 // machine (pc/), the views (view/) and the devices' common part (device/).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -45,7 +46,10 @@ private:
     void repaint();
     void handle_events();
     bool fits() const;
-    void show();
+    void show(const Damage& damage);
+    void draw_pending();
+    void draw_if_due();
+    bool input_waiting() const;
     void ask_to_enlarge();
     std::string terminal_text(std::string_view bytes) const;
     [[noreturn]] void fail(const std::string& error);
@@ -61,7 +65,15 @@ private:
     KeyDecoder decoder_;
     std::vector<Key> keys_;  // keys read while probing, not yet taken
     Mode mode_ = Mode::text;
-    std::unique_ptr<PixelScreen> screen_;  // the last graphics frame presented
+    // Frames are drawn only when the program would wait, or once a refresh while keys keep
+    // coming: the keys already read run first.
+    const PixelScreen* live_ = nullptr;    // the frame presented last, valid while it waits
+    bool frame_pending_ = false;           // that frame is not drawn yet
+    Damage undrawn_;                       // cells changed since the last frame drawn
+    std::chrono::steady_clock::time_point last_draw_{};
+    std::unique_ptr<PixelScreen> screen_;  // the last graphics frame drawn
+    CellView cells_{};                     // screen_ as cells, kept up to date cell by cell
+    bool cells_valid_ = false;
     std::string held_text_;                // text-mode output held while the terminal is too small
     bool asking_to_enlarge_ = false;       // the alternate screen shows the request, nothing else
     bool input_ended_ = false;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "tests/png_pixels.h"
 #include "tests/view/pixel_decoding.h"
 #include "view/kitty_encoder.h"
 #include "view/pixel_image.h"
@@ -12,34 +11,6 @@
 namespace {
 
 using namespace pixel_decoding;
-
-std::string base64_decode(const std::string& text) {
-    std::string out;
-    unsigned bits = 0;
-    int count = 0;
-    for (const char ch : text) {
-        const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        const char* at = ch ? std::strchr(digits, ch) : nullptr;
-        if (!at) continue;  // padding
-        bits = bits << 6 | static_cast<unsigned>(at - digits);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>(bits >> count & 0xFF);
-        }
-    }
-    return out;
-}
-
-// The PNG's pixels as palette indices, read back through their RGB colours.
-std::vector<int> decode_png(const std::string& bytes, int& width, int& height) {
-    const PngPixels png = png_pixels(bytes);
-    width = png.width;
-    height = png.height;
-    std::vector<int> decoded;
-    for (size_t i = 0; i + 2 < png.rgb.size(); i += 3) decoded.push_back(palette_index(png.rgb[i], png.rgb[i + 1], png.rgb[i + 2]));
-    return decoded;
-}
 
 TEST(Kitty, ChunksCarryThePixelsAsPng) {
     const auto screen = busy_screen();

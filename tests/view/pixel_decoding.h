@@ -6,12 +6,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/line.h"
 #include "pc/palette.h"
+#include "tests/png_pixels.h"
 #include "view/pixel_image.h"
 
 namespace pixel_decoding {
@@ -49,6 +52,74 @@ inline std::string first_difference(const IndexedImage& want, const std::vector<
         }
     }
     return "";
+}
+
+inline std::string base64_decode(const std::string& text) {
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char ch : text) {
+        const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* at = ch ? std::strchr(digits, ch) : nullptr;
+        if (!at) continue;  // padding
+        bits = bits << 6 | static_cast<unsigned>(at - digits);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>(bits >> count & 0xFF);
+        }
+    }
+    return out;
+}
+
+// The PNG's pixels as palette indices, read back through their RGB colours.
+inline std::vector<int> decode_png(const std::string& bytes, int& width, int& height) {
+    const PngPixels png = png_pixels(bytes);
+    width = png.width;
+    height = png.height;
+    std::vector<int> decoded;
+    for (size_t i = 0; i + 2 < png.rgb.size(); i += 3) decoded.push_back(palette_index(png.rgb[i], png.rgb[i + 1], png.rgb[i + 2]));
+    return decoded;
+}
+
+
+// The value of `key` in a kitty command's keys ("a=f,x=8,y=0"), or -1.
+inline int kitty_key(const std::string& keys, const std::string& key) {
+    const size_t at = ("," + keys).find("," + key + "=");
+    return at == std::string::npos ? -1 : std::atoi(keys.c_str() + at + key.size() + 1);
+}
+
+// Plays kitty graphics commands onto a canvas of the image's pixels: a transmitted image (a=T)
+// at (0, 0), each frame edit (a=f) at its x and y. Returns how many of each came, as
+// {transmissions, edits}.
+inline std::pair<int, int> paint_kitty(std::vector<int>& canvas, int canvas_width, const std::string& bytes) {
+    std::pair<int, int> counts{0, 0};
+    std::string keys, payload;
+    for (size_t at = 0; (at = bytes.find("\x1b_G", at)) != std::string::npos;) {
+        const size_t end = bytes.find("\x1b\\", at);
+        const std::string chunk = bytes.substr(at + 3, end - at - 3);
+        at = end + 2;
+        const size_t semicolon = chunk.find(';');
+        const std::string chunk_keys = chunk.substr(0, semicolon);
+        if (payload.empty() && keys.empty()) keys = chunk_keys;
+        if (semicolon != std::string::npos) payload += chunk.substr(semicolon + 1);
+        if (kitty_key(chunk_keys, "m") == 1) continue;
+        const bool whole = keys.rfind("a=T", 0) == 0, edit = keys.rfind("a=f", 0) == 0;
+        if (whole || edit) {
+            int width = 0, height = 0;
+            const std::vector<int> image = decode_png(base64_decode(payload), width, height);
+            const int x0 = whole ? 0 : kitty_key(keys, "x"), y0 = whole ? 0 : kitty_key(keys, "y");
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    canvas[static_cast<size_t>((y0 + y) * canvas_width + x0 + x)] = image[static_cast<size_t>(y * width + x)];
+                }
+            }
+            (whole ? counts.first : counts.second) += 1;
+        }
+        keys.clear();
+        payload.clear();
+    }
+    return counts;
 }
 
 }  // namespace pixel_decoding

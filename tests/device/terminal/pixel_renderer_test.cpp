@@ -44,7 +44,8 @@ TEST(Sixel, ChangedRectanglesRebuildEachFrameOnTheTerminal) {
                 display::draw_char(*screen, frame, 1, static_cast<std::uint8_t>('0' + frame), 4);
                 display::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
             }
-            const std::string bytes = renderer.render(*screen, c.terminal);
+            const std::string bytes = renderer.render(*screen, screen->damage, c.terminal);
+            screen->damage.clear();
             paint(canvas, width, bytes, c.cell_width, c.cell_height);
             EXPECT_EQ(first_difference(display::scaled_region(*screen, c.scale, Region{0, 0, width, height}), canvas), "")
                 << "scale " << c.scale << ", frame " << frame;
@@ -56,7 +57,7 @@ TEST(Sixel, ChangedRectanglesRebuildEachFrameOnTheTerminal) {
                 EXPECT_LT(bytes.size(), 20000u * static_cast<size_t>(c.scale)) << "frame " << frame << " sends only what changed";
             }
         }
-        EXPECT_EQ(renderer.render(*screen, c.terminal), "");
+        EXPECT_EQ(renderer.render(*screen, screen->damage, c.terminal), "");
     }
 }
 

@@ -87,16 +87,19 @@ TEST(TerminalSession, PixelModesSendImagesAndTakeThemAwayOnTheWayOut) {
         TerminalRun run(Launch().with_options({"--graphics", mode}));
         run.send("\r");
         ASSERT_TRUE(run.read_until([&] { return run.screen.alternate_screen(); })) << mode;
-        const std::string image_start = mode == std::string("kitty") ? "\x1b_Ga=T," : "\x1bP";
+        const bool kitty = mode == std::string("kitty");
+        const std::string image_start = kitty ? "\x1b_Ga=T," : "\x1bP";
         ASSERT_TRUE(run.read_until([&] { return run.written.find(image_start) != std::string::npos; })) << mode;
         const size_t images = run.written.size();
         run.send("1");
-        ASSERT_TRUE(run.read_until([&] { return run.written.find(image_start, images) != std::string::npos; })) << mode;
+        // Kitty edits the image it has; sixel sends the changed rectangles anew.
+        const std::string change_start = kitty ? "\x1b_Ga=f," : "\x1bP";
+        ASSERT_TRUE(run.read_until([&] { return run.written.find(change_start, images) != std::string::npos; })) << mode;
         run.send("\x03");
         EXPECT_EQ(run.wait_for_exit(), 130) << mode;
         expect_restored(run);
         if (mode == std::string("kitty")) {
-            EXPECT_GT(run.written.rfind(kitty_delete), run.written.rfind(image_start));
+            EXPECT_GT(run.written.rfind(kitty_delete), run.written.rfind(change_start));
         }
     }
 }
