@@ -1,5 +1,6 @@
 #include "device/window/window_device.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -11,6 +12,9 @@ namespace display {
 namespace {
 
 constexpr int break_status = 130;
+
+// While keys keep coming, a frame at most this often: about one a refresh of the display.
+constexpr std::chrono::milliseconds frame_interval{16};
 
 std::array<Uint32, 16> argb_palette() {
     std::array<Uint32, 16> argb{};
@@ -57,7 +61,6 @@ bool WindowDevice::open(int scale, std::string& error) {
     // The screen keeps its proportions; black bars fill the rest of the window.
     SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
     SDL_StartTextInput();
-    shown_ = std::make_unique<PixelScreen>();
     draw();
     return true;
 }
@@ -81,20 +84,53 @@ void WindowDevice::draw() {
 }
 
 void WindowDevice::present(const Frame& frame) {
-    if (!texture_) return;
-    auto pixels = std::make_unique<PixelScreen>(frame_pixels(frame));
-    if (pixels->pixels == shown_->pixels) return;  // only a changed screen is drawn again
-    shown_ = std::move(pixels);
+    frame_.emplace(frame);
+    undrawn_ |= frame.pixels.damage;
+}
+
+// Converts cell rows top..bottom, columns left..right (inclusive) of `pixels` into the texture.
+void WindowDevice::upload(const PixelScreen& pixels, int top_row, int bottom_row, int left_column, int right_column) {
     static const std::array<Uint32, 16> argb = argb_palette();
+    const SDL_Rect rect{left_column * cell_width, top_row * cell_height, (right_column - left_column + 1) * cell_width,
+                        (bottom_row - top_row + 1) * cell_height};
     void* target = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-    for (int y = 0; y < screen_height; ++y) {
+    if (SDL_LockTexture(texture_, &rect, &target, &pitch) != 0) return;
+    for (int y = 0; y < rect.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target) + y * pitch);
-        for (int x = 0; x < screen_width; ++x) row[x] = argb[shown_->at(x, y) & 0x0F];
+        for (int x = 0; x < rect.w; ++x) row[x] = argb[pixels.at(rect.x + x, rect.y + y) & 0x0F];
     }
     SDL_UnlockTexture(texture_);
+}
+
+// Brings the texture up to the frame presented last, updating only what changed: the damaged
+// cells' bounding rectangle on the graphics screen, the whole screen when the text changed.
+void WindowDevice::draw_pending() {
+    if (!frame_ || !texture_) return;
+    const Frame frame = *frame_;
+    frame_.reset();
+    if (frame.mode == Mode::text) {
+        if (!whole_ && frame.text.cells == text_shown_.cells) return;
+        text_shown_ = frame.text;
+        const auto pixels = std::make_unique<PixelScreen>(frame_pixels(frame));
+        upload(*pixels, 0, text_rows - 1, 0, text_columns - 1);
+    } else {
+        if (whole_) undrawn_.mark_all();
+        if (!undrawn_.any()) return;
+        int top = text_rows, bottom = -1, left = text_columns, right = -1;
+        for (int row = 0; row < text_rows; ++row) {
+            for (int column = 0; column < text_columns; ++column) {
+                if (!undrawn_.at(row, column)) continue;
+                top = std::min(top, row), bottom = std::max(bottom, row);
+                left = std::min(left, column), right = std::max(right, column);
+            }
+        }
+        upload(frame.pixels, top, bottom, left, right);
+    }
+    undrawn_.clear();
+    whole_ = false;
     draw();
+    last_draw_ = std::chrono::steady_clock::now();
 }
 
 void WindowDevice::handle_key_press(const SDL_KeyboardEvent& event) {
@@ -135,7 +171,10 @@ void WindowDevice::handle(const SDL_Event& event) {
 
 std::optional<Key> WindowDevice::read_key() {
     SDL_Event event;
+    while (pending_.empty() && !closed_ && SDL_PollEvent(&event)) handle(event);  // what is here already
+    if (!pending_.empty() && std::chrono::steady_clock::now() - last_draw_ >= frame_interval) draw_pending();
     while (pending_.empty() && !closed_) {
+        draw_pending();  // about to wait: what the program drew shows first
         if (SDL_WaitEvent(&event) == 0) {
             closed_ = true;
             break;

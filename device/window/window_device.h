@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,23 +29,32 @@ public:
     bool open(int scale, std::string& error);
 
     bool has_graphics() const override { return true; }
-    void mode_changed(Mode) override {}
+    void mode_changed(Mode) override { whole_ = true; }
     void console_output(std::string_view) override {}
+    // Keeps the frame to draw when the program would wait for a key (see read_key).
     void present(const Frame& frame) override;
-    // Waits without using the processor. Closing the window ends input for good; Ctrl-C and
-    // Ctrl-Break close it and end the program at once with status 130.
+    // Waits without using the processor. Keys already waiting are taken without drawing, but
+    // for a frame about once a refresh (16 ms); the frame is drawn before any wait. Closing the
+    // window ends input for good; Ctrl-C and Ctrl-Break close it and end the program at once
+    // with status 130.
     std::optional<Key> read_key() override;
     void release() override;
 
 private:
     void draw();
+    void draw_pending();
+    void upload(const PixelScreen& pixels, int top_row, int bottom_row, int left_column, int right_column);
     void handle_key_press(const SDL_KeyboardEvent& event);
     void handle(const SDL_Event& event);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::unique_ptr<PixelScreen> shown_;  // what the texture holds
+    std::optional<Frame> frame_;          // presented, not yet drawn; valid while the program waits
+    Damage undrawn_;                      // cells changed since the texture was last updated
+    bool whole_ = true;                   // the texture must be updated whole (a new mode)
+    TextScreen text_shown_;               // the text screen the texture holds, in text mode
+    std::chrono::steady_clock::time_point last_draw_{};
     std::vector<Key> pending_;            // keys taken from events, not yet read
     bool swallow_text_ = false;
     bool closed_ = false;
