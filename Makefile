@@ -35,12 +35,14 @@ package: build
 	tools/install-deps package
 	cpack --config build/release/CPackConfig.cmake -B build/package
 
-# Bytes per key of the terminal renderer against ncurses, and keys per second (release build).
+# Bytes per key of each writer against ncurses, keys per second headless and through the
+# terminal device, the time to the first frame (release build); each beside the last run's,
+# which bench/last-run.txt keeps.
 bench:
 	tools/install-deps test
 	cmake --preset bench
 	cmake --build --preset bench
-	./build/bench/terminal_bench
+	./build/bench/terminal_bench --last bench/last-run.txt
 
 # Runs each libFuzzer harness for FUZZ_SECONDS (60 by default); what they find new joins their
 # corpus under tests/fuzz/corpus, which `make test` replays, kept to the inputs that add coverage.

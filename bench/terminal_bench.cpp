@@ -1,9 +1,11 @@
 // Plays a fixed key script through the program, takes the frame the terminal would be sent after
 // each key, and writes the same frames with the terminal renderer (both colour modes), with
 // ncurses' own refresh, and as sixel and kitty images; prints the bytes per key of each, side by
-// side, and keys per second.
+// side. Then measures keys per second headless and through the terminal device in a
+// pseudo-terminal, and the time to the first frame. Each figure shows beside the last run's.
 //
-// usage: terminal_bench [KEYS]   (KEYS as for --keys; a fixed script of 300 keys by default)
+// usage: terminal_bench [--last FILE] [KEYS]   (KEYS as for --keys; a fixed script of 272 keys
+// by default; FILE keeps the figures of the last run, and gets this run's)
 #include <curses.h>
 
 #include <chrono>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "bench/last_run.h"
+#include "bench/speed.h"
 #include "device/key_script.h"
 #include "device/terminal/pixel_renderer.h"
 #include "device/terminal/terminal_renderer.h"
@@ -111,17 +115,40 @@ Measure measure_ncurses(const Frames& frames) {
     return m;
 }
 
-void print_row(const char* name, const Measure& m, size_t keys) {
+void print_row(bench::LastRun& last, const char* name, const Measure& m, size_t keys) {
     const double per_key = static_cast<double>(keys);
-    std::printf("%-28s %12zu %14.1f %12zu %11.3f\n", name, m.first, static_cast<double>(m.rest) / per_key,
-                m.first + m.rest, m.rest_ms / per_key);
+    const double bytes_per_key = static_cast<double>(m.rest) / per_key;
+    std::printf("%-28s %12zu %14.1f %10s %12zu %11.3f\n", name, m.first, bytes_per_key,
+                last.last(std::string(name) + " bytes per key").c_str(), m.first + m.rest, m.rest_ms / per_key);
+    last.record(std::string(name) + " bytes per key", bytes_per_key);
+}
+
+void print_figure(bench::LastRun& last, const char* name, double value, const char* unit) {
+    std::printf("%-52s %12.0f %s  (last: %s)\n", name, value, unit, last.last(name).c_str());
+    last.record(name, value);
+}
+
+// The default script again and again, `count` keys after the first Enter.
+std::string long_script(const std::string& script, size_t count) {
+    const std::string body = script.substr(2);  // without the leading "\\r"
+    std::string keys;
+    while (keys.size() < count) keys += body;
+    keys.resize(count);
+    return keys;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
-    const std::string script = argc > 1 ? argv[1] : default_script();
+    int first = 1;
+    std::string last_path;
+    if (argc > 2 && std::string(argv[1]) == "--last") {
+        last_path = argv[2];
+        first = 3;
+    }
+    bench::LastRun last(last_path);
+    const std::string script = argc > first ? argv[first] : default_script();
     std::string error;
     const auto keys = display::parse_key_script(script, error);
     if (!keys) {
@@ -129,30 +156,41 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const auto start = std::chrono::steady_clock::now();
     RecordingDevice device(*keys);
     device.keep_pixels = true;
     display::attach(device);
     app::run_program();
     display::detach();
-    display::TerminalRenderer renderer(display::ColourMode::truecolor);
-    size_t sink = 0;
-    for (const auto& frame : device.frames) sink += renderer.render(frame).size();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const Frames& frames = device.frames;
     const size_t later_keys = frames.size() - 1;
     std::printf("%zu keys, %zu frames (the set-up screen, then one per key)\n\n", keys->size(), frames.size());
-    std::printf("%-28s %12s %14s %12s %11s\n", "writer", "first frame", "bytes per key", "total", "ms per key");
-    print_row("ours, 16 colours", measure_renderer(frames, display::ColourMode::ansi16), later_keys);
-    print_row("ours, 24-bit colour", measure_renderer(frames, display::ColourMode::truecolor), later_keys);
-    print_row("ncurses, xterm-256color", measure_ncurses(frames), later_keys);
+    std::printf("%-28s %12s %14s %10s %12s %11s\n", "writer", "first frame", "bytes per key", "last", "total",
+                "ms per key");
+    print_row(last, "ours, 16 colours", measure_renderer(frames, display::ColourMode::ansi16), later_keys);
+    print_row(last, "ours, 24-bit colour", measure_renderer(frames, display::ColourMode::truecolor), later_keys);
+    print_row(last, "ncurses, xterm-256color", measure_ncurses(frames), later_keys);
     const display::TerminalGeometry at_scale_1{100, 30, 1000, 600}, at_scale_2{160, 50, 1600, 1000};
-    print_row("sixel, scale 1", measure_pixels(device, display::PixelProtocol::sixel, at_scale_1), later_keys);
-    print_row("sixel, scale 2", measure_pixels(device, display::PixelProtocol::sixel, at_scale_2), later_keys);
-    print_row("kitty, scale 1", measure_pixels(device, display::PixelProtocol::kitty, at_scale_1), later_keys);
-    print_row("kitty, scale 2", measure_pixels(device, display::PixelProtocol::kitty, at_scale_2), later_keys);
-    std::printf("\nkeys per second (program, cell view and renderer): %.0f  (%zu bytes rendered)\n",
-                static_cast<double>(keys->size()) / seconds, sink);
+    print_row(last, "sixel, scale 1", measure_pixels(device, display::PixelProtocol::sixel, at_scale_1), later_keys);
+    print_row(last, "kitty, scale 1", measure_pixels(device, display::PixelProtocol::kitty, at_scale_1), later_keys);
+    print_row(last, "sixel, scale 2", measure_pixels(device, display::PixelProtocol::sixel, at_scale_2), later_keys);
+    print_row(last, "kitty, scale 2", measure_pixels(device, display::PixelProtocol::kitty, at_scale_2), later_keys);
+
+    std::printf("\n");
+    std::string headless_keys = "\\r" + long_script(script, 100000);
+    const auto many = display::parse_key_script(headless_keys, error);
+    print_figure(last, "keys per second, headless (100,000 keys)", bench::headless_keys_per_second(*many), "keys/s");
+    const std::string burst = long_script(script, 20000);
+    const auto raw_burst = display::parse_key_script(burst, error);
+    std::string burst_bytes;
+    for (const auto& key : *raw_burst) burst_bytes += static_cast<char>(key.code);
+    const bench::TerminalSpeed speed = bench::terminal_speed(burst_bytes, 100, 30);
+    print_figure(last, "keys per second, terminal in a pty (20,000 at once)", speed.keys_per_second, "keys/s");
+    print_figure(last, "bytes written for those 20,000 keys", static_cast<double>(speed.bytes), "bytes");
+    print_figure(last, "time to the first frame, terminal in a pty", speed.first_frame_ms, "ms");
+    if (!last_path.empty() && !last.save()) {
+        std::fprintf(stderr, "terminal_bench: cannot write %s\n", last_path.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -63,4 +63,15 @@ TEST_F(CellView, TheTextScreenReadsAsItsCells) {
     EXPECT_EQ(display::view_cells(text)[1], ViewCell{});
 }
 
+TEST_F(CellView, UpdatingTheDamagedCellsGivesTheWholeViewAgain) {
+    display::draw_char(*screen, 5, 5, 'Q', 3);
+    display::CellView view = display::view_cells(*screen);
+    screen->damage.clear();
+    display::draw_char(*screen, 5, 5, 'R', 4);
+    display::draw_line(*screen, 300, 20, 400, 200, 5);
+    display::draw_char(*screen, 24, 79, '#', 2);
+    display::update_cells(view, *screen, screen->damage);
+    EXPECT_EQ(view, display::view_cells(*screen));
+}
+
 }  // namespace

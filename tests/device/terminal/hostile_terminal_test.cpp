@@ -50,6 +50,27 @@ TEST(HostileTerminal, ANonBlockingTerminalLosesNoByte) {
     EXPECT_EQ(run.wait_for_exit(), 0);
 }
 
+TEST(HostileTerminal, APastedBurstEndsOnTheExactScreenWithoutSendingEveryFrame) {
+    TerminalRun run;
+    ASSERT_TRUE(run.read_until([&] { return run.screen.cell(23, 28).ch == U'H'; }));
+    const size_t before = run.written.size();
+    std::string keys;
+    for (int i = 0; i < 5000; ++i) keys += "1112122x"[i % 8];
+    const auto want = screenshot_rows("\\r" + keys);
+    const auto start = Clock::now();
+    run.send("\r" + keys);
+    EXPECT_TRUE(run.read_until([&] { return difference_from(run.screen, want).empty(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(difference_from(run.screen, want), "");
+    // Keys already waiting run before drawing, and a frame (at most a whole screen, about 2 KB
+    // in 16 colours) goes at most once a refresh, and whenever the program runs out of keys; a
+    // frame for each key would be over 1 MB.
+    const auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
+    const size_t bound = std::min<size_t>(static_cast<size_t>(elapsed / 16 + 30) * 2200, 500000);
+    EXPECT_LT(run.written.size() - before, bound) << elapsed << " ms";
+    run.send("\x1b");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+}
+
 TEST(HostileTerminal, SignalsEndItWhileNobodyReadsTheScreen) {
     for (const int number : {SIGTERM, SIGINT}) {
         TerminalRun run(Launch().with_options({"--graphics", "kitty"}));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -133,7 +134,22 @@ public:
         }
     }
 
-    void send(const std::string& bytes) { ASSERT_EQ(write(input_.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    // Writes `bytes` as keys. What fits in the terminal's input at once goes without reading the
+    // screen; a longer burst reads the screen meanwhile, as a terminal does, so that neither
+    // side waits for the other forever.
+    void send(const std::string& bytes) {
+        size_t sent = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (sent < bytes.size() && Clock::now() < deadline) {
+            pollfd fd{input_.master, POLLOUT, 0};
+            if (poll(&fd, 1, 10) == 1 && (fd.revents & POLLOUT)) {
+                const ssize_t wrote = write(input_.master, bytes.data() + sent, std::min<size_t>(bytes.size() - sent, 4096));
+                if (wrote > 0) sent += static_cast<size_t>(wrote);
+            }
+            if (sent < bytes.size()) pump(0);
+        }
+        ASSERT_EQ(sent, bytes.size());
+    }
     void end_input() {
         close(input_.master);
         input_.master = -1;

@@ -84,6 +84,19 @@ TEST_F(DesktopWindow, ShowsPixelForPixelWhatTheScreenshotShows) {
     EXPECT_EQ(end(), 0);
 }
 
+TEST_F(DesktopWindow, ABurstOfKeysEndsOnTheExactScreen) {
+    start();
+    std::string names, keys;
+    for (int i = 0; i < 150; ++i) {
+        names += i % 3 ? " 1" : " 2";
+        keys += i % 3 ? "1" : "2";
+    }
+    xdotool("key --delay 0 Return" + names);
+    EXPECT_EQ(settles_to(screenshot_for("\\r" + keys)), "");
+    xdotool("key Escape");
+    EXPECT_EQ(end(), 0);
+}
+
 TEST_F(DesktopWindow, ClosingTheWindowEndsWithStatusZero) {
     start();
     xdotool("key Return");

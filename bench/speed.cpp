@@ -1,0 +1,94 @@
+#include "bench/speed.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "app/driver.h"
+#include "device/headless.h"
+#include "device/run_on.h"
+#include "device/terminal/terminal_device.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The program on the terminal device, in the child, on the pseudo-terminal `slave`.
+[[noreturn]] void run_in_terminal(int slave) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    display::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, display::ColourMode::ansi16,
+                                   display::GraphicsChoice{display::PixelProtocol::braille});
+    std::string error;
+    if (!device.start(error)) _exit(1);
+    _exit(display::run_on(device, app::run_program));
+}
+
+}  // namespace
+
+double headless_keys_per_second(const std::vector<display::Key>& keys) {
+    display::HeadlessDevice device(keys);
+    const auto start = Clock::now();
+    display::run_on(device, app::run_program);
+    return static_cast<double>(keys.size()) / seconds_since(start);
+}
+
+TerminalSpeed terminal_speed(const std::string& burst, int columns, int rows) {
+    TerminalSpeed speed;
+    int master = -1, slave = -1;
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return speed;
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(master);
+        run_in_terminal(slave);
+    }
+    close(slave);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    const std::string input = "\r" + burst + "\x1b";
+    std::string seen;
+    size_t sent = 0;
+    bool started = false;
+    Clock::time_point first_key;
+    for (int status = 0;;) {
+        if (waitpid(child, &status, WNOHANG) == child) break;
+        pollfd fd{master, static_cast<short>(POLLIN | (started && sent < input.size() ? POLLOUT : 0)), 0};
+        if (poll(&fd, 1, 100) <= 0) continue;
+        if (fd.revents & POLLIN) {
+            char bytes[65536];
+            const ssize_t got = read(master, bytes, sizeof bytes);
+            if (got > 0) {
+                if (!started) seen.append(bytes, static_cast<size_t>(got));
+                speed.bytes += started ? static_cast<size_t>(got) : 0;
+            }
+        }
+        if (!started && seen.find("Hit <ENTER>") != std::string::npos) {
+            started = true;
+            speed.first_frame_ms = seconds_since(start) * 1000;
+            first_key = Clock::now();
+        }
+        if (started && (fd.revents & POLLOUT) && sent < input.size()) {
+            const ssize_t wrote = write(master, input.data() + sent, input.size() - sent);
+            if (wrote > 0) sent += static_cast<size_t>(wrote);
+        }
+    }
+    speed.keys_per_second = static_cast<double>(burst.size() + 2) / seconds_since(first_key);
+    close(master);
+    return speed;
+}
+
+}  // namespace bench

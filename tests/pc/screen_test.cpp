@@ -1,0 +1,109 @@
+// The pixel screen's drawing: what it changes, what it marks as damaged, and that its fast
+// recolouring and scrolling give the very pixels that drawing each glyph again gives.
+#include "pc/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "pc/font.h"
+
+namespace {
+
+using display::CellRect;
+using display::Damage;
+using display::PixelScreen;
+using display::TextCell;
+
+std::unique_ptr<PixelScreen> blank_screen() {
+    auto screen = std::make_unique<PixelScreen>();
+    display::clear(*screen);
+    screen->damage.clear();
+    return screen;
+}
+
+// The damaged cells as "row,column" words.
+std::string damaged(const Damage& damage) {
+    std::string cells;
+    for (int row = 0; row < display::text_rows; ++row) {
+        for (int column = 0; column < display::text_columns; ++column) {
+            if (damage.at(row, column)) cells += std::to_string(row) + "," + std::to_string(column) + " ";
+        }
+    }
+    return cells;
+}
+
+TEST(PixelScreen, DrawingMarksOnlyTheCellsItChanges) {
+    auto screen = blank_screen();
+    display::draw_char(*screen, 3, 4, 'A', 5);
+    EXPECT_EQ(damaged(screen->damage), "3,4 ");
+    screen->damage.clear();
+    display::draw_char(*screen, 3, 4, 'A', 5);  // the same glyph again: nothing changes
+    display::draw_char(*screen, 0, 0, ' ', 7);  // a space on black
+    screen->set(100, 100, 0);
+    EXPECT_EQ(damaged(screen->damage), "");
+    screen->set(100, 100, 9);  // pixel (100, 100) is in row 7, column 12
+    display::draw_char(*screen, 3, 4, 'A', 6);
+    EXPECT_EQ(damaged(screen->damage), "3,4 7,12 ");
+    display::scroll_up(*screen);
+    EXPECT_TRUE(screen->damage.all());
+}
+
+// Draws `codes` (rect.rows x rect.columns) in `colour`, a glyph at a time.
+void draw_cells(PixelScreen& screen, const CellRect& rect, const std::vector<TextCell>& cells, int colour) {
+    for (int r = 0; r < rect.rows; ++r) {
+        for (int c = 0; c < rect.columns; ++c) {
+            display::draw_char(screen, rect.top + r, rect.left + c, cells[static_cast<size_t>(r * rect.columns + c)].code, colour);
+        }
+    }
+}
+
+std::vector<TextCell> some_text(int count) {
+    std::vector<TextCell> cells;
+    for (int i = 0; i < count; ++i) cells.push_back(TextCell{static_cast<std::uint8_t>(i % 3 ? 'a' + i % 26 : ' '), 4});
+    return cells;
+}
+
+TEST(PixelScreen, RecolouringGivesThePixelsOfDrawingAgain) {
+    const CellRect rect{1, 1, 5, 10};
+    const auto cells = some_text(50);
+    auto fast = blank_screen(), slow = blank_screen();
+    draw_cells(*fast, rect, cells, 4);
+    fast->damage.clear();
+    ASSERT_TRUE(display::recolour_cells(*fast, rect, cells.data(), 3));
+    draw_cells(*slow, rect, cells, 3);
+    EXPECT_EQ(fast->pixels, slow->pixels);
+    EXPECT_TRUE(fast->damage.at(1, 1) && fast->damage.at(5, 10) && !fast->damage.at(6, 1));
+    // Once something else has drawn in a cell, recolouring is refused and changes nothing.
+    fast->set(20, 20, 9);
+    const auto before = std::make_unique<PixelScreen>(*fast);
+    EXPECT_FALSE(display::recolour_cells(*fast, rect, cells.data(), 5));
+    EXPECT_EQ(fast->pixels, before->pixels);
+    // So is a cell whose glyph is not the one the caller thinks.
+    auto other = some_text(50);
+    other[7].code = 'Z';
+    auto intact = blank_screen();
+    draw_cells(*intact, rect, cells, 4);
+    EXPECT_FALSE(display::recolour_cells(*intact, rect, other.data(), 5));
+}
+
+TEST(PixelScreen, ScrollingCellsGivesThePixelsOfDrawingAgain) {
+    const CellRect rect{1, 1, 5, 10};
+    const auto cells = some_text(50);
+    auto fast = blank_screen(), slow = blank_screen();
+    draw_cells(*fast, rect, cells, 4);
+    display::draw_char(*fast, 0, 0, 'X', 2);  // outside: untouched
+    display::draw_char(*slow, 0, 0, 'X', 2);
+    ASSERT_TRUE(display::scroll_cells_up(*fast, rect));
+    std::vector<TextCell> scrolled(cells.begin() + 10, cells.end());
+    scrolled.insert(scrolled.end(), cells.end() - 10, cells.end());  // the bottom row stays as it was
+    draw_cells(*slow, rect, scrolled, 4);
+    EXPECT_EQ(fast->pixels, slow->pixels);
+    // The moved cells stay known: a second scroll works too.
+    EXPECT_TRUE(display::scroll_cells_up(*fast, rect));
+    fast->set(30, 40, 1);
+    EXPECT_FALSE(display::scroll_cells_up(*fast, rect));
+}
+
+}  // namespace
