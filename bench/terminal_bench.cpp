@@ -4,8 +4,9 @@
 // side. Then measures keys per second headless and through the terminal device in a
 // pseudo-terminal, and the time to the first frame. Each figure shows beside the last run's.
 //
-// usage: terminal_bench [--last FILE] [KEYS]   (KEYS as for --keys; a fixed script of 272 keys
-// by default; FILE keeps the figures of the last run, and gets this run's)
+// usage: terminal_bench [--quick] [--last FILE] [KEYS]   (KEYS as for --keys; a fixed script of
+// 272 keys by default; FILE keeps the figures of the last run, and gets this run's; --quick
+// times 2,000 keys instead of 100,000 and 20,000, to show that the benchmark runs)
 #include <curses.h>
 
 #include <chrono>
@@ -143,9 +144,14 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
     int first = 1;
     std::string last_path;
-    if (argc > 2 && std::string(argv[1]) == "--last") {
-        last_path = argv[2];
-        first = 3;
+    bool quick = false;
+    if (argc > first && std::string(argv[first]) == "--quick") {
+        quick = true;
+        ++first;
+    }
+    if (argc > first + 1 && std::string(argv[first]) == "--last") {
+        last_path = argv[first + 1];
+        first += 2;
     }
     bench::LastRun last(last_path);
     const std::string script = argc > first ? argv[first] : default_script();
@@ -177,10 +183,10 @@ int main(int argc, char** argv) {
     print_row(last, "kitty, scale 2", measure_pixels(device, display::PixelProtocol::kitty, at_scale_2), later_keys);
 
     std::printf("\n");
-    std::string headless_keys = "\\r" + long_script(script, 100000);
+    std::string headless_keys = "\\r" + long_script(script, quick ? 2000 : 100000);
     const auto many = display::parse_key_script(headless_keys, error);
     print_figure(last, "keys per second, headless (100,000 keys)", bench::headless_keys_per_second(*many), "keys/s");
-    const std::string burst = long_script(script, 20000);
+    const std::string burst = long_script(script, quick ? 2000 : 20000);
     const auto raw_burst = display::parse_key_script(burst, error);
     std::string burst_bytes;
     for (const auto& key : *raw_burst) burst_bytes += static_cast<char>(key.code);

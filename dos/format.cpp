@@ -54,6 +54,19 @@ double round_for_no_decimals(const Directive& directive, double value) {
     return no_decimals && fixed ? std::round(value) : value;
 }
 
+// A whole number with no decimals prints as the integer it is, which is far cheaper to format;
+// "#" (which keeps the point), a negative zero ("-0") and numbers past exact integers keep the
+// floating-point path.
+void append_real(std::string& out, const Directive& directive, double value) {
+    const bool no_decimals = directive.has_precision && directive.precision == 0 &&
+                             (directive.conversion == 'f' || directive.conversion == 'F');
+    const bool whole = no_decimals && value == std::floor(value) && std::fabs(value) < 9.0e15 &&
+                       !(value == 0 && std::signbit(value)) && directive.text.find('#') == std::string::npos;
+    if (!whole) return append_formatted(out, directive.text, value);
+    const std::string as_integer = directive.text.substr(0, directive.text.find('.')) + "lld";
+    append_formatted(out, as_integer, static_cast<long long>(value));
+}
+
 void append_conversion(std::string& out, const Directive& directive, va_list& args) {
     switch (directive.conversion) {
         case '%':
@@ -84,7 +97,7 @@ void append_conversion(std::string& out, const Directive& directive, va_list& ar
             out += directive.text;
             break;
         default:  // e, f, g and their capitals
-            append_formatted(out, directive.text, round_for_no_decimals(directive, va_arg(args, double)));
+            append_real(out, directive, round_for_no_decimals(directive, va_arg(args, double)));
             break;
     }
 }

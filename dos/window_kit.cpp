@@ -39,24 +39,18 @@ void save_under(Window& w) {
     const Video& v = video();
     for_each_frame_cell(w, [&](int row, int column, int, int) {
         w.saved_cells.push_back(v.text.at(row, column));
-        for (int dy = 0; dy < cell_height; ++dy) {
-            for (int dx = 0; dx < cell_width; ++dx) {
-                w.saved_pixels.push_back(v.pixels.at(column * cell_width + dx, row * cell_height + dy));
-            }
-        }
+        w.saved_shapes.push_back(v.pixels.shape(row, column));
+        save_cell(v.pixels, row, column, w.saved_pixels);
     });
 }
 
 void restore_under(const Window& w) {
     Video& v = video();
-    size_t cell = 0, pixel = 0;
+    size_t cell = 0;
     for_each_frame_cell(w, [&](int row, int column, int, int) {
-        v.text.at(row, column) = w.saved_cells[cell++];
-        for (int dy = 0; dy < cell_height; ++dy) {
-            for (int dx = 0; dx < cell_width; ++dx) {
-                v.pixels.set(column * cell_width + dx, row * cell_height + dy, w.saved_pixels[pixel++]);
-            }
-        }
+        v.text.at(row, column) = w.saved_cells[cell];
+        restore_cell(v.pixels, row, column, w.saved_pixels.data() + cell * cell_width * cell_height, w.saved_shapes[cell]);
+        ++cell;
     });
 }
 

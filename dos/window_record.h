@@ -21,6 +21,7 @@ struct Window {
     std::vector<TextCell> interior;          // what the interior holds, row by row
     std::vector<std::uint8_t> saved_pixels;  // the pixels under the frame, cell row by cell row
     std::vector<TextCell> saved_cells;       // the text cells under the frame
+    std::vector<CellShape> saved_shapes;     // what the pixels under the frame were known to show
 
     int frame_rows() const { return height + 2; }
     int frame_columns() const { return width + 2; }

@@ -142,6 +142,24 @@ bool scroll_cells_up(PixelScreen& screen, const CellRect& rect) {
     return true;
 }
 
+void save_cell(const PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out) {
+    const std::uint8_t* first = screen.pixels.data() + row * cell_height * screen_width + column * cell_width;
+    for (int dy = 0; dy < cell_height; ++dy) out.insert(out.end(), first + dy * screen_width, first + dy * screen_width + cell_width);
+}
+
+void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* saved, const CellShape& shape) {
+    std::uint8_t* first = screen.pixels.data() + row * cell_height * screen_width + column * cell_width;
+    bool changed = false;
+    for (int dy = 0; dy < cell_height; ++dy) {
+        std::uint8_t* at = first + dy * screen_width;
+        if (std::memcmp(at, saved + dy * cell_width, cell_width) == 0) continue;
+        std::memcpy(at, saved + dy * cell_width, cell_width);
+        changed = true;
+    }
+    if (changed) screen.damage.mark(row, column);
+    shape_at(screen, row, column) = shape;
+}
+
 void scroll_up(PixelScreen& screen) {
     const auto row_bytes = static_cast<long>(screen_width * cell_height);
     std::copy(screen.pixels.begin() + row_bytes, screen.pixels.end(), screen.pixels.begin());

@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 namespace display {
 
@@ -111,6 +112,14 @@ bool recolour_cells(PixelScreen& screen, const CellRect& rect, const TextCell* c
 // was for the caller to draw; only where every cell is intact. Returns false, changing
 // nothing, where any is not.
 bool scroll_cells_up(PixelScreen& screen, const CellRect& rect);
+
+// The pixels of text cell (row, column) for restore_cell: cell_width x cell_height bytes, row by
+// row, appended to `out`, with what the cell is known to show.
+void save_cell(const PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out);
+
+// Puts back the cell's pixels from `saved` (as save_cell wrote them) and what it showed,
+// marking it damaged where that changes it.
+void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* saved, const CellShape& shape);
 
 // Moves the whole screen up by one text row (14 pixels); the new bottom row is colour 0.
 void scroll_up(PixelScreen& screen);

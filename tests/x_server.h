@@ -6,6 +6,7 @@
 // After GoogleTest: Xlib's macros (None, Bool, Status) would break its headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,11 +29,18 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // Starts `argv` with DISPLAY set (and the environment changed by `environment`, "NAME=VALUE"
-// each); returns its pid.
+// each); returns its pid. With `quiet`, its output goes nowhere: then nothing it leaves running
+// holds the test's output open.
 inline pid_t spawn(const std::vector<std::string>& argv, const std::string& display,
-                   const std::vector<std::string>& environment = {}) {
+                   const std::vector<std::string>& environment = {}, bool quiet = false) {
     const pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);  // a group of its own, so that what it starts can be ended with it
+        if (quiet) {
+            const int nowhere = open("/dev/null", O_WRONLY);
+            dup2(nowhere, STDOUT_FILENO);
+            dup2(nowhere, STDERR_FILENO);
+        }
         setenv("DISPLAY", display.c_str(), 1);
         // The X and D-Bus libraries under SDL keep some memory to the end; that is theirs.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -49,9 +57,9 @@ inline pid_t spawn(const std::vector<std::string>& argv, const std::string& disp
     return pid;
 }
 
-// Waits up to five seconds for `pid` to end; its exit status, or -1 (and it is killed).
-inline int wait_for(pid_t pid) {
-    const auto deadline = Clock::now() + 5s;
+// Waits up to `limit` for `pid` to end; its exit status, or -1 (and it is killed).
+inline int wait_for(pid_t pid, std::chrono::milliseconds limit = 5s) {
+    const auto deadline = Clock::now() + limit;
     int status = 0;
     while (Clock::now() < deadline) {
         if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -114,7 +122,7 @@ public:
             }
             name_ = ":" + std::to_string(number);
             const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-            pid_ = spawn({"Xvfb", name_, "-screen", "0", size, "-nolisten", "tcp"}, "");
+            pid_ = spawn({"Xvfb", name_, "-screen", "0", size, "-nolisten", "tcp"}, "", {}, true);
             const auto deadline = Clock::now() + 10s;
             while (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) && Clock::now() < deadline) {
                 std::this_thread::sleep_for(50ms);

@@ -24,6 +24,9 @@ TEST(Format, NoDecimalsRoundHalvesAwayFromZeroAndNeverCut) {
         {display::format("%2.0f) %3.0f  \n", 1.0, 100.0), " 1) 100  \n"},
         {display::format("%2.0f) %3.0f  \n", 8.0, 47.82969), " 8)  48  \n"},
         {display::format("%2.0f) %3.0f  \n", 100.0, 999.97), "100) 1000  \n"},
+        // Flags, and numbers past what an integer holds exactly, as printf gives them.
+        {display::format("%+05.0f|%-5.0f|% .0f|%#.0f", 42.5, -7.5, 3.0, 5.0), "+0043|-8   | 3|5."},
+        {display::format("%.0f|%.0f", 1e17, -0.4), "100000000000000000|-0"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }

@@ -55,7 +55,7 @@ TEST(Xterm, ShowsTheChartAtScaleTwoAsTiles) {
     ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
     const pid_t xterm = spawn({"xterm", "-ti", "vt340", "-geometry", "220x56", "-fn", "fixed", "-e", QV_BINARY,
                                "--graphics", "sixel"},
-                              server.name(), {"TERM=xterm", "LC_ALL=C.UTF-8"});
+                              server.name(), {"TERM=xterm", "LC_ALL=C.UTF-8"}, true);
     const ::Window window = server.find_window("--class", "^xterm$");
     ASSERT_NE(window, 0u) << "no xterm window appeared";
     server.xdotool("mousemove --window " + std::to_string(window) + " 20 20");  // keys follow the pointer

@@ -1,0 +1,82 @@
+// The program in a real kitty (on a virtual X server, drawn by Mesa's software OpenGL): after
+// the first picture, kitty only gets edits of it, and what it shows equals the screenshot that
+// --keys writes, pixel for pixel. Skips, saying why, where kitty cannot start (no OpenGL).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/x_server.h"
+
+namespace {
+
+using namespace x_server;
+
+// "" when `shown` holds `screen` from (x0, y0), else the first pixel that differs.
+std::string difference(const Image& shown, const Image& screen, int x0, int y0) {
+    if (shown.width < x0 + screen.width || shown.height < y0 + screen.height) return "too small";
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            const unsigned long want = screen.at(x, y), got = shown.at(x0 + x, y0 + y);
+            if (got != want) {
+                char text[96];
+                std::snprintf(text, sizeof text, "at x=%d, y=%d: got %06lx, want %06lx", x, y, got, want);
+                return text;
+            }
+        }
+    }
+    return "";
+}
+
+std::string shows(const Server& server, ::Window window, const Image& screen) {
+    const auto deadline = Clock::now() + 20s;
+    std::string last = "no picture";
+    while (Clock::now() < deadline) {
+        const Image shown = server.grab(window);
+        // The picture stands at the top-left cell, which kitty may place a few pixels in.
+        for (int y0 = 0; y0 <= 16; ++y0) {
+            for (int x0 = 0; x0 <= 16; ++x0) {
+                const std::string here = difference(shown, screen, x0, y0);
+                if (here.empty()) return "";
+                if (x0 == 0 && y0 == 0) last = here;
+            }
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return last;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(Kitty, ShowsWhatTheScreenshotShowsThroughEditsOfOnePicture) {
+    Server server(1024, 768);
+    ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
+    const std::string log = testing::TempDir() + "qv-kitty-" + std::to_string(getpid()) + ".log";
+    const pid_t kitty = spawn({"sh", "-c",
+                               "exec kitty --config NONE -o remember_window_size=no -o initial_window_width=720 "
+                               "-o initial_window_height=440 -o font_size=8 -o window_padding_width=0 " +
+                                   std::string(QV_BINARY) + " --graphics kitty >/dev/null 2>" + log},
+                              server.name(), {"LIBGL_ALWAYS_SOFTWARE=1", "LC_ALL=C.UTF-8"});
+    const ::Window window = server.find_window("--class", "^kitty$");
+    if (window == 0) {
+        const int status = wait_for(kitty);
+        kill(-kitty, SIGKILL);
+        GTEST_SKIP() << "kitty cannot start here (status " << status << "), so no OpenGL: " << read_file(log);
+    }
+    server.xdotool("mousemove --window " + std::to_string(window) + " 20 20");  // keys follow the pointer
+    server.xdotool("key --delay 60 Return 1 1 2 1");
+    EXPECT_EQ(shows(server, window, screenshot_for("\\r1121")), "");
+    server.xdotool("key --delay 60 2 2 1 x");
+    EXPECT_EQ(shows(server, window, screenshot_for("\\r1121221x")), "");
+    server.xdotool("key Escape");
+    EXPECT_EQ(wait_for(kitty, 10s), 0);
+    kill(-kitty, SIGKILL);  // what kitty keeps running for later windows
+    std::remove(log.c_str());
+}
+
+}  // namespace
