@@ -38,6 +38,15 @@ void set_usual_mode(int fd) {
     fchmod(fd, 0666 & ~mask);
 }
 
+// A new file beside `path` under a name of its own, put in `temporary`; its descriptor, or -1
+// with the reason in `error`.
+int make_temporary_beside(const std::string& path, std::string& temporary, std::string& error) {
+    temporary = path + ".tmp.XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) error = std::strerror(errno);
+    return fd;
+}
+
 }  // namespace
 
 PixelScreen frame_pixels(const Frame& frame) {
@@ -74,24 +83,18 @@ bool can_write_screenshot(const std::string& path, std::string& error) {
         error = std::strerror(EISDIR);
         return false;
     }
-    std::string temporary = path + ".tmp.XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+    std::string temporary;
+    const int fd = make_temporary_beside(path, temporary, error);
+    if (fd < 0) return false;
     close(fd);
     std::remove(temporary.c_str());
     return true;
 }
 
 bool write_screenshot(const Frame& frame, const std::string& path, std::string& error) {
-    std::string temporary = path + ".tmp.XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+    std::string temporary;
+    const int fd = make_temporary_beside(path, temporary, error);
+    if (fd < 0) return false;
     set_usual_mode(fd);
     std::FILE* file = fdopen(fd, "wb");
     bool ok = file && write_contents(file, frame, path);

@@ -14,22 +14,6 @@ namespace {
 
 using namespace x_server;
 
-// "" when `shown` holds `screen` from (x0, y0), else the first pixel that differs.
-std::string difference(const Image& shown, const Image& screen, int x0, int y0) {
-    if (shown.width < x0 + screen.width || shown.height < y0 + screen.height) return "too small";
-    for (int y = 0; y < screen.height; ++y) {
-        for (int x = 0; x < screen.width; ++x) {
-            const unsigned long want = screen.at(x, y), got = shown.at(x0 + x, y0 + y);
-            if (got != want) {
-                char text[96];
-                std::snprintf(text, sizeof text, "at x=%d, y=%d: got %06lx, want %06lx", x, y, got, want);
-                return text;
-            }
-        }
-    }
-    return "";
-}
-
 std::string shows(const Server& server, ::Window window, const Image& screen) {
     const auto deadline = Clock::now() + 20s;
     std::string last = "no picture";
@@ -38,7 +22,7 @@ std::string shows(const Server& server, ::Window window, const Image& screen) {
         // The picture stands at the top-left cell, which kitty may place a few pixels in.
         for (int y0 = 0; y0 <= 16; ++y0) {
             for (int x0 = 0; x0 <= 16; ++x0) {
-                const std::string here = difference(shown, screen, x0, y0);
+                const std::string here = picture_difference(shown, screen, 1, x0, y0, 0);
                 if (here.empty()) return "";
                 if (x0 == 0 && y0 == 0) last = here;
             }

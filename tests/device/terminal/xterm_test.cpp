@@ -12,29 +12,6 @@ namespace {
 
 using namespace x_server;
 
-bool near(unsigned long got, unsigned long want) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF)) > 2) return false;
-    }
-    return true;
-}
-
-// "" when `shown` holds `screen` at `scale` from (x0, y0), else the first pixel that differs.
-std::string difference(const Image& shown, const Image& screen, int scale, int x0, int y0) {
-    if (shown.width < x0 + screen.width * scale || shown.height < y0 + screen.height * scale) return "too small";
-    for (int y = 0; y < screen.height * scale; ++y) {
-        for (int x = 0; x < screen.width * scale; ++x) {
-            const unsigned long want = screen.at(x / scale, y / scale), got = shown.at(x0 + x, y0 + y);
-            if (!near(got, want)) {
-                char text[96];
-                std::snprintf(text, sizeof text, "at x=%d, y=%d: got %06lx, want %06lx", x / scale, y / scale, got, want);
-                return text;
-            }
-        }
-    }
-    return "";
-}
-
 // Where the picture stands: inside xterm's border, which is a few pixels.
 std::string shows(const Server& server, ::Window window, const Image& screen) {
     const auto deadline = Clock::now() + 5s;
@@ -42,7 +19,7 @@ std::string shows(const Server& server, ::Window window, const Image& screen) {
     while (Clock::now() < deadline) {
         const Image shown = server.grab(window);
         for (int border = 0; border <= 4; ++border) {
-            last = difference(shown, screen, 2, border, border);
+            last = picture_difference(shown, screen, 2, border, border, 2);
             if (last.empty()) return "";
         }
         std::this_thread::sleep_for(100ms);
