@@ -153,6 +153,9 @@ public:
             }
         }
         display_ = XOpenDisplay(name_.c_str());
+        // A window that goes away while it is read (a terminal's passing helper window) is an
+        // X error; Xlib's own handler would end the whole test for it.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     ~Server() {
         if (display_) XCloseDisplay(display_);
@@ -181,7 +184,7 @@ public:
     // The pixels of `window`: all of it, or its top-left `width` x `height` (none if smaller).
     Image grab(::Window window, int width = 0, int height = 0) const {
         XWindowAttributes attributes{};
-        XGetWindowAttributes(display_, window, &attributes);
+        if (!XGetWindowAttributes(display_, window, &attributes)) return {};
         if (width == 0) width = attributes.width, height = attributes.height;
         if (attributes.width < width || attributes.height < height) return {};
         XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),

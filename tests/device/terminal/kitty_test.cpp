@@ -14,11 +14,14 @@ namespace {
 
 using namespace x_server;
 
-std::string shows(const Server& server, ::Window window, const Image& screen) {
+// kitty's window: the one of its class that is on view (it may make others that come and go).
+::Window kitty_window(const Server& server) { return server.find_window("--onlyvisible --class", "^kitty$"); }
+
+std::string shows(const Server& server, const Image& screen) {
     const auto deadline = Clock::now() + 20s;
     std::string last = "no picture";
     while (Clock::now() < deadline) {
-        const Image shown = server.grab(window);
+        const Image shown = server.grab(kitty_window(server));
         // The picture stands at the top-left cell, which kitty may place a few pixels in.
         for (int y0 = 0; y0 <= 16; ++y0) {
             for (int x0 = 0; x0 <= 16; ++x0) {
@@ -46,7 +49,7 @@ TEST(Kitty, ShowsWhatTheScreenshotShowsThroughEditsOfOnePicture) {
                                "-o initial_window_height=440 -o font_size=8 -o window_padding_width=0 " +
                                    std::string(QV_BINARY) + " --graphics kitty >/dev/null 2>" + log},
                               server.name(), {"LIBGL_ALWAYS_SOFTWARE=1", "LC_ALL=C.UTF-8"});
-    const ::Window window = server.find_window("--class", "^kitty$");
+    const ::Window window = kitty_window(server);
     if (window == 0) {
         const int status = wait_for(kitty);
         kill(-kitty, SIGKILL);
@@ -54,9 +57,9 @@ TEST(Kitty, ShowsWhatTheScreenshotShowsThroughEditsOfOnePicture) {
     }
     server.xdotool("mousemove --window " + std::to_string(window) + " 20 20");  // keys follow the pointer
     server.xdotool("key --delay 60 Return 1 1 2 1");
-    EXPECT_EQ(shows(server, window, screenshot_for("\\r1121")), "");
+    EXPECT_EQ(shows(server, screenshot_for("\\r1121")), "");
     server.xdotool("key --delay 60 2 2 1 x");
-    EXPECT_EQ(shows(server, window, screenshot_for("\\r1121221x")), "");
+    EXPECT_EQ(shows(server, screenshot_for("\\r1121221x")), "");
     server.xdotool("key Escape");
     EXPECT_EQ(wait_for(kitty, 10s), 0);
     kill(-kitty, SIGKILL);  // what kitty keeps running for later windows
