@@ -47,20 +47,22 @@ void append_formatted(std::string& out, const std::string& directive, Value valu
     out.resize(at + static_cast<size_t>(length));
 }
 
+// "%.0f" and the like: fixed notation without decimals.
+bool has_no_decimals(const Directive& directive) {
+    const bool fixed = directive.conversion == 'f' || directive.conversion == 'F';
+    return fixed && directive.has_precision && directive.precision == 0;
+}
+
 // Halves away from zero: std::round does that; printf itself rounds a binary half to even.
 double round_for_no_decimals(const Directive& directive, double value) {
-    const bool no_decimals = directive.has_precision && directive.precision == 0;
-    const bool fixed = directive.conversion == 'f' || directive.conversion == 'F';
-    return no_decimals && fixed ? std::round(value) : value;
+    return has_no_decimals(directive) ? std::round(value) : value;
 }
 
 // A whole number with no decimals prints as the integer it is, which is far cheaper to format;
 // "#" (which keeps the point), a negative zero ("-0") and numbers past exact integers keep the
 // floating-point path.
 void append_real(std::string& out, const Directive& directive, double value) {
-    const bool no_decimals = directive.has_precision && directive.precision == 0 &&
-                             (directive.conversion == 'f' || directive.conversion == 'F');
-    const bool whole = no_decimals && value == std::floor(value) && std::fabs(value) < 9.0e15 &&
+    const bool whole = has_no_decimals(directive) && value == std::floor(value) && std::fabs(value) < 9.0e15 &&
                        !(value == 0 && std::signbit(value)) && directive.text.find('#') == std::string::npos;
     if (!whole) return append_formatted(out, directive.text, value);
     const std::string as_integer = directive.text.substr(0, directive.text.find('.')) + "lld";

@@ -69,8 +69,9 @@ void draw_frame(const Window& w) {
     });
 }
 
-void draw_interior(Window& w) {
-    for (int r = 0; r < w.height; ++r) {
+// Draws the interior's rows from `first_row` down.
+void draw_interior(Window& w, int first_row = 0) {
+    for (int r = first_row; r < w.height; ++r) {
         for (int c = 0; c < w.width; ++c) {
             put_cell(w.top + 1 + r, w.left + 1 + c, w.cell(r, c).code, w.cell(r, c).attribute);
         }
@@ -87,11 +88,6 @@ bool recolour_interior(const Window& w) {
     return recolour_cells(v.pixels, interior_rect(w), w.interior.data(), foreground(w.attribute));
 }
 
-void draw_bottom_row(Window& w) {
-    const int r = w.height - 1;
-    for (int c = 0; c < w.width; ++c) put_cell(w.top + 1 + r, w.left + 1 + c, w.cell(r, c).code, w.cell(r, c).attribute);
-}
-
 void scroll_interior(Window& w) {
     if (w.interior.empty()) return;
     const auto row_cells = static_cast<long>(w.width);
@@ -101,7 +97,7 @@ void scroll_interior(Window& w) {
     // The screen's pixels move up by whole rows where they still show the interior.
     Video& v = video();
     if (v.mode == Mode::graphics && scroll_cells_up(v.pixels, interior_rect(w))) {
-        draw_bottom_row(w);
+        draw_interior(w, w.height - 1);  // only the new bottom row
     } else {
         draw_interior(w);
     }

@@ -2,6 +2,7 @@
 // terminal, a desktop window, or nothing at all (headless). Devices only read the screens.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -10,6 +11,10 @@
 namespace display {
 
 enum class Mode { text, graphics };
+
+// While keys keep coming, a device draws a frame at most this often: about one a refresh of the
+// display. The frame before a wait for a key is always drawn.
+inline constexpr std::chrono::milliseconds frame_interval{16};
 
 // What is on view: the screen of the current mode. The other screen is not shown.
 struct Frame {

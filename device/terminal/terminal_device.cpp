@@ -22,9 +22,6 @@ namespace {
 // the Escape key: long enough for a sequence split across reads, too short to notice.
 constexpr int escape_wait_ms = 50;
 
-// While keys keep coming, a frame at most this often: about one a refresh of the display.
-constexpr std::chrono::milliseconds frame_interval{16};
-
 bool shows_characters(PixelProtocol protocol) {
     return protocol == PixelProtocol::braille || protocol == PixelProtocol::ascii;
 }

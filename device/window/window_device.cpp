@@ -13,9 +13,6 @@ namespace {
 
 constexpr int break_status = 130;
 
-// While keys keep coming, a frame at most this often: about one a refresh of the display.
-constexpr std::chrono::milliseconds frame_interval{16};
-
 std::array<Uint32, 16> argb_palette() {
     std::array<Uint32, 16> argb{};
     for (size_t i = 0; i < argb.size(); ++i) {

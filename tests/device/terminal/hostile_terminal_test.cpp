@@ -20,7 +20,7 @@ TEST(HostileTerminal, TooSmallAtStartItAsksAtOnceAndPaintsWhenItFits) {
     TerminalRun run(Launch().of_size(20, 60));
     ASSERT_TRUE(asks_to_enlarge(run));  // on the explanation screen
     run.resize(25, 80);
-    ASSERT_TRUE(run.read_until([&] { return !run.screen.alternate_screen() && run.screen.cell(23, 28).ch == U'H'; }));
+    ASSERT_TRUE(run.at_explanation());
     run.send("\r");
     ASSERT_TRUE(run.in_graphics());
     run.resize(20, 60);
@@ -52,7 +52,7 @@ TEST(HostileTerminal, ANonBlockingTerminalLosesNoByte) {
 
 TEST(HostileTerminal, APastedBurstEndsOnTheExactScreenWithoutSendingEveryFrame) {
     TerminalRun run;
-    ASSERT_TRUE(run.read_until([&] { return run.screen.cell(23, 28).ch == U'H'; }));
+    ASSERT_TRUE(run.at_explanation());
     const size_t before = run.written.size();
     std::string keys;
     for (int i = 0; i < 5000; ++i) keys += "1112122x"[i % 8];

@@ -22,7 +22,7 @@ TEST(JobControl, StartedInTheBackgroundItWaitsForTheForeground) {
     EXPECT_EQ(run.written, "");  // it waits before it writes anything
     EXPECT_FALSE(run.in_raw_mode());
     run.resume();
-    ASSERT_TRUE(run.read_until([&] { return run.screen.cell(23, 28).ch == U'H'; }));  // "Hit <ENTER>"
+    ASSERT_TRUE(run.at_explanation());
     EXPECT_TRUE(run.in_raw_mode());
     run.send("\r1");
     ASSERT_TRUE(run.in_graphics());

@@ -174,6 +174,10 @@ public:
         }
         return true;
     }
+    // The explanation screen shows on the user's screen ("Hit <ENTER>" on row 23).
+    bool at_explanation() {
+        return read_until([&] { return !screen.alternate_screen() && screen.cell(23, 28).ch == U'H'; });
+    }
     bool in_graphics() {
         return read_until([&] { return screen.alternate_screen() && screen.cell(0, 0).ch == U'╔'; });
     }

@@ -14,7 +14,7 @@ using namespace terminal_run;
 
 TEST(TerminalSession, EscapeEndsWithStatusZero) {
     TerminalRun run;
-    ASSERT_TRUE(run.read_until([&] { return run.screen.cell(23, 28).ch == U'H'; }));  // "Hit <ENTER>"
+    ASSERT_TRUE(run.at_explanation());
     run.send("\r");
     ASSERT_TRUE(run.in_graphics());
     run.send("12\x1b");
@@ -36,7 +36,7 @@ TEST(TerminalSession, TheBreakKeyEndsAtOnceWithStatus130) {
 
 TEST(TerminalSession, TheBreakKeyOnTheExplanationScreen) {
     TerminalRun run;
-    ASSERT_TRUE(run.read_until([&] { return run.screen.cell(23, 28).ch == U'H'; }));
+    ASSERT_TRUE(run.at_explanation());
     run.send("\x03");
     EXPECT_EQ(run.wait_for_exit(), 130);
     expect_restored(run);
