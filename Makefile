@@ -1,5 +1,5 @@
 # Two entry points: `make run` and `make test`. Each installs what is missing first.
-.PHONY: run test build build-clang bench fuzz install package clean
+.PHONY: run test build build-clang web run-web bench fuzz install package clean
 
 run: build
 	./build/release/quentorvallium
@@ -15,9 +15,23 @@ build-clang:
 	cmake --preset clang
 	cmake --build --preset clang
 
-# Every test, in the full build and in one without the optional window and sixel.
+# The web page, built by emscripten into build/web/: index.html and the files it loads.
+web:
+	tools/install-deps web
+	cmake --preset web
+	cmake --build --preset web
+
+# Serves build/web on 127.0.0.1, port PORT, and prints the page's address.
+PORT ?= 8080
+run-web: web
+	node tools/serve-page.mjs build/web $(PORT)
+
+# Every test, in the full build (with the web page in a browser) and in one without the
+# optional window and sixel.
 test:
 	tools/install-deps test
+	cmake --preset web
+	cmake --build --preset web
 	cmake --preset debug
 	cmake --build --preset debug
 	ctest --preset debug

@@ -38,6 +38,28 @@ std::optional<std::pair<int, size_t>> parse_escape(std::string_view rest) {
     }
 }
 
+constexpr const char* hex_digits = "0123456789abcdef";
+
+void append_hex(std::string& out, unsigned byte) {
+    out += "\\x";
+    out += hex_digits[(byte >> 4) & 0x0F];
+    out += hex_digits[byte & 0x0F];
+}
+
+void append_code(std::string& out, int code) {
+    if (code == 27) {
+        out += "\\e";
+    } else if (code == 13) {
+        out += "\\r";
+    } else if (code == '\\') {
+        out += "\\\\";
+    } else if (code >= 0x20 && code < 0x7F) {
+        out += static_cast<char>(code);
+    } else {
+        append_hex(out, static_cast<unsigned>(code));
+    }
+}
+
 bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
 
 }  // namespace
@@ -78,6 +100,15 @@ std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::s
     return keys;
 }
 
+std::string key_script_text(const std::vector<Key>& keys) {
+    std::string out;
+    for (const Key& key : keys) {
+        if (key.extended) append_code(out, 0);
+        append_code(out, key.code);
+    }
+    return out;
+}
+
 std::optional<std::vector<Key>> read_key_script(const std::string& path, std::string& error) {
     std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!file) {
@@ -101,7 +132,6 @@ std::optional<std::vector<Key>> read_key_script(const std::string& path, std::st
 }
 
 std::string printable(std::string_view text) {
-    constexpr const char* hex = "0123456789abcdef";
     std::string out;
     for (size_t at = 0; at < text.size();) {
         const auto decoded = decode_utf8(text.substr(at));
@@ -112,12 +142,7 @@ std::string printable(std::string_view text) {
         }
         // A control character is escaped byte by byte, as is a byte that starts no character.
         const size_t length = decoded ? decoded->length : 1;
-        for (size_t i = 0; i < length; ++i) {
-            const auto byte = static_cast<unsigned char>(text[at + i]);
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0x0F];
-        }
+        for (size_t i = 0; i < length; ++i) append_hex(out, static_cast<unsigned char>(text[at + i]));
         at += length;
     }
     return out;

@@ -19,6 +19,11 @@ namespace display {
 std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error,
                                                  bool line_ends_are_keys = true);
 
+// A script that parse_key_script reads back as the codes of `keys`: printable ASCII as itself,
+// Escape as "\e", Enter as "\r", a backslash as "\\", any other code as "\xHH", and an
+// extended key as its two codes ("\x00H" for Up).
+std::string key_script_text(const std::vector<Key>& keys);
+
 // The script in file `path` ("-" for standard input), whose line ends are no keys. Returns
 // nothing, and says why in `error`, when it cannot be read or is not a key script.
 std::optional<std::vector<Key>> read_key_script(const std::string& path, std::string& error);

@@ -12,11 +12,12 @@ set(may_include_view "view;pc")
 set(may_include_device "device;view;pc")
 set(may_include_device/terminal "device/terminal;device;view;pc")
 set(may_include_device/window "device/window;device;view;pc")
+set(may_include_device/web "device/web;device;view;pc")
 set(may_include_chart "chart;dos")
 # The entry picks a device and hands it to the machine; the program itself draws only through dos/.
-set(may_include_app "app;chart;dos;device;device/terminal;device/window")
+set(may_include_app "app;chart;dos;device;device/terminal;device/window;device/web")
 set(may_include_tools "pc")
-set(layers pc dos view device device/terminal device/window chart app tools)
+set(layers pc dos view device device/terminal device/window device/web chart app tools)
 
 cmake_minimum_required(VERSION 3.25)
 

@@ -8,10 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "view/cell_view.h"
+#include "view/frame_view.h"
 #include "view/pixel_image.h"
 #include "view/png_encoder.h"
-#include "view/utf8.h"
 
 namespace display {
 namespace {
@@ -48,30 +47,6 @@ int make_temporary_beside(const std::string& path, std::string& temporary, std::
 }
 
 }  // namespace
-
-PixelScreen frame_pixels(const Frame& frame) {
-    if (frame.mode == Mode::graphics) return frame.pixels;
-    PixelScreen pixels;
-    for (int row = 0; row < text_rows; ++row) {
-        for (int column = 0; column < text_columns; ++column) {
-            const TextCell& cell = frame.text.at(row, column);
-            draw_char(pixels, row, column, cell.code, cell.attribute & 0x0F);
-        }
-    }
-    return pixels;
-}
-
-std::string frame_text(const Frame& frame) {
-    const CellView cells = view_cells(frame);
-    std::string text;
-    for (int row = 0; row < text_rows; ++row) {
-        for (int column = 0; column < text_columns; ++column) {
-            append_utf8(text, cells[row * text_columns + column].ch);
-        }
-        text += '\n';
-    }
-    return text;
-}
 
 bool is_screenshot_name(const std::string& path) {
     return ends_with(path, ".png") || ends_with(path, ".txt");

@@ -4,14 +4,9 @@
 #include <string>
 
 #include "pc/device_port.h"
+#include "view/frame_view.h"
 
 namespace display {
-
-// The frame as 640 x 350 pixels: the graphics screen as it is, a text screen drawn in the font.
-PixelScreen frame_pixels(const Frame& frame);
-
-// The frame's cell view as 25 lines of 80 characters in UTF-8, each ending in "\n".
-std::string frame_text(const Frame& frame);
 
 // Writes `frame` to `path`: a PNG file in the standard palette when the name ends in ".png",
 // its text when it ends in ".txt". The file appears whole or not at all (written under a

@@ -1,12 +1,10 @@
 #include "device/window/window_device.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 
 #include "device/window/window_keys.h"
 #include "pc/palette.h"
-#include "view/screenshot.h"
 
 namespace display {
 namespace {
@@ -80,10 +78,7 @@ void WindowDevice::draw() {
     SDL_RenderPresent(renderer_);
 }
 
-void WindowDevice::present(const Frame& frame) {
-    frame_.emplace(frame);
-    undrawn_ |= frame.pixels.damage;
-}
+void WindowDevice::present(const Frame& frame) { undrawn_.presented(frame); }
 
 // Converts cell rows top..bottom, columns left..right (inclusive) of `pixels` into the texture.
 void WindowDevice::upload(const PixelScreen& pixels, int top_row, int bottom_row, int left_column, int right_column) {
@@ -100,32 +95,12 @@ void WindowDevice::upload(const PixelScreen& pixels, int top_row, int bottom_row
     SDL_UnlockTexture(texture_);
 }
 
-// Brings the texture up to the frame presented last, updating only what changed: the damaged
-// cells' bounding rectangle on the graphics screen, the whole screen when the text changed.
+// Brings the texture up to the frame presented last, updating only what changed.
 void WindowDevice::draw_pending() {
-    if (!frame_ || !texture_) return;
-    const Frame frame = *frame_;
-    frame_.reset();
-    if (frame.mode == Mode::text) {
-        if (!whole_ && frame.text.cells == text_shown_.cells) return;
-        text_shown_ = frame.text;
-        const auto pixels = std::make_unique<PixelScreen>(frame_pixels(frame));
-        upload(*pixels, 0, text_rows - 1, 0, text_columns - 1);
-    } else {
-        if (whole_) undrawn_.mark_all();
-        if (!undrawn_.any()) return;
-        int top = text_rows, bottom = -1, left = text_columns, right = -1;
-        for (int row = 0; row < text_rows; ++row) {
-            for (int column = 0; column < text_columns; ++column) {
-                if (!undrawn_.at(row, column)) continue;
-                top = std::min(top, row), bottom = std::max(bottom, row);
-                left = std::min(left, column), right = std::max(right, column);
-            }
-        }
-        upload(frame.pixels, top, bottom, left, right);
-    }
-    undrawn_.clear();
-    whole_ = false;
+    if (!texture_) return;
+    const auto update = undrawn_.take();
+    if (!update) return;
+    upload(update->pixels, update->top_row, update->bottom_row, update->left_column, update->right_column);
     draw();
     last_draw_ = std::chrono::steady_clock::now();
 }

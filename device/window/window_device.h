@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "device/undrawn_frame.h"
 #include "device/window/open_window.h"
 #include "pc/device_port.h"
 #include "pc/screen.h"
@@ -29,7 +30,7 @@ public:
     bool open(int scale, std::string& error);
 
     bool has_graphics() const override { return true; }
-    void mode_changed(Mode) override { whole_ = true; }
+    void mode_changed(Mode) override { undrawn_.mode_changed(); }
     void console_output(std::string_view) override {}
     // Keeps the frame to draw when the program would wait for a key (see read_key).
     void present(const Frame& frame) override;
@@ -50,10 +51,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::optional<Frame> frame_;          // presented, not yet drawn; valid while the program waits
-    Damage undrawn_;                      // cells changed since the texture was last updated
-    bool whole_ = true;                   // the texture must be updated whole (a new mode)
-    TextScreen text_shown_;               // the text screen the texture holds, in text mode
+    UndrawnFrame undrawn_;                // what the texture does not show yet
     std::chrono::steady_clock::time_point last_draw_{};
     std::vector<Key> pending_;            // keys taken from events, not yet read
     bool swallow_text_ = false;

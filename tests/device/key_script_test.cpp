@@ -26,6 +26,15 @@ TEST(KeyScript, EachCharacterIsOneKeyCode) {
     EXPECT_EQ(codes(""), (std::vector<int>{}));
 }
 
+TEST(KeyScript, TextOfKeysReadsBackAsTheSameCodes) {
+    using display::Key;
+    const std::vector<Key> keys = {{'1'}, {27}, {13}, {'\\'}, {8}, {0x82}, {' '}, {'~'}, {72, true}, {133, true}, {0}};
+    const std::string text = display::key_script_text(keys);
+    EXPECT_EQ(text, "1\\e\\r\\\\\\x08\\x82 ~\\x00H\\x00\\x85\\x00");
+    EXPECT_EQ(codes(text), (std::vector<int>{'1', 27, 13, '\\', 8, 0x82, ' ', '~', 0, 72, 0, 133, 0}));
+    EXPECT_EQ(display::key_script_text({}), "");
+}
+
 TEST(KeyScript, BadEscapesAndUnknownCharactersAreRefused) {
     for (const std::string script : {"\\", "1\\n", "\\x4", "\\xg0", "\\q", "€", "\xff"}) {
         std::string error;

@@ -1,0 +1,46 @@
+// What a device that shows the whole screen as pixels (a desktop window, a canvas) still has to
+// bring up to date: it keeps the frame presented last and what changed since it was drawn, so
+// that drawing can wait until the program waits for a key and then touch only what changed.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "pc/device_port.h"
+#include "pc/screen.h"
+
+namespace display {
+
+// Cell rows top..bottom and columns left..right, both ends included, of `pixels`.
+struct PixelUpdate {
+    const PixelScreen& pixels;
+    int top_row = 0, bottom_row = text_rows - 1;
+    int left_column = 0, right_column = text_columns - 1;
+};
+
+class UndrawnFrame {
+public:
+    // A new mode: the next update is the whole screen.
+    void mode_changed() { whole_ = true; }
+
+    // Keeps `frame` (valid while the program waits) and adds its damage to what is undrawn.
+    void presented(const Frame& frame);
+
+    // Whether a frame has been presented since the last take.
+    bool pending() const { return frame_.has_value(); }
+
+    // What to draw to show the frame presented last, and forgets it: the bounding rectangle of
+    // the damaged cells on the graphics screen; the whole screen, drawn in the font, when the
+    // text screen changed. Nothing when what is shown is already that frame. The update stays
+    // valid until the next call.
+    std::optional<PixelUpdate> take();
+
+private:
+    std::optional<Frame> frame_;
+    Damage undrawn_;
+    bool whole_ = true;
+    TextScreen text_shown_;
+    std::unique_ptr<PixelScreen> text_pixels_;
+};
+
+}  // namespace display

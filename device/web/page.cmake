@@ -1,0 +1,47 @@
+# The web page, built by emscripten into QV_PAGE_DIR: index.html, its script and style, and the
+# program as quentorvallium.js and quentorvallium.wasm. Every file is loaded by a relative URL.
+set(QV_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the web page is built")
+
+target_sources(qv_web PRIVATE device/web/web_device.cpp)
+
+# The only functions that are on the stack while the program waits for a key: they alone are
+# made able to pause (Asyncify), which costs 1.5 KB of wasm where pausing any function would
+# cost 21 KB. run_on and run_calculator are not named: the optimiser inlines them into
+# run_page and run_program. A function missing here stops the page at its first key, which
+# the page's test would show.
+set(PAUSING_FUNCTIONS
+    run_page
+    "app::run_program()"
+    "display::getch()"
+    "display::WebDevice::read_key()")
+list(JOIN PAUSING_FUNCTIONS "\n" pausing)
+file(WRITE ${CMAKE_BINARY_DIR}/pausing_functions.txt "${pausing}\n")
+
+add_executable(quentorvallium_page app/web_main.cpp)
+target_link_libraries(quentorvallium_page PRIVATE qv_program qv_web)
+set_target_properties(quentorvallium_page PROPERTIES
+    OUTPUT_NAME quentorvallium
+    SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${QV_PAGE_DIR})
+target_link_options(quentorvallium_page PRIVATE
+    -Oz
+    -sMODULARIZE=1
+    -sEXPORT_NAME=Quentorvallium
+    -sENVIRONMENT=web
+    -sFILESYSTEM=0
+    -sMALLOC=emmalloc
+    -sMINIFY_HTML=0
+    -sASYNCIFY=1
+    -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/pausing_functions.txt
+    -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_malloc,_free
+    -sEXPORTED_RUNTIME_METHODS=ccall,lengthBytesUTF8,stringToUTF8)
+
+# The page's own files, copied beside the program.
+foreach(file index.html page.js page.css)
+    add_custom_command(
+        OUTPUT ${QV_PAGE_DIR}/${file}
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/${file} ${QV_PAGE_DIR}/${file}
+        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/${file})
+    list(APPEND page_files ${QV_PAGE_DIR}/${file})
+endforeach()
+add_custom_target(page_files ALL DEPENDS ${page_files})

@@ -1,0 +1,108 @@
+#include "device/web/web_device.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+
+#include "device/key_script.h"
+#include "device/run_on.h"
+#include "device/web/page_keys.h"
+#include "pc/palette.h"
+#include "pc/video.h"
+#include "view/frame_view.h"
+
+// The browser's side, in page.js. A key crosses as one number: its code, plus 256 for an
+// extended key; -1 is no key queued, -2 the end of input.
+EM_JS(void, page_show_pixels, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+    Module.page.showPixels(HEAPU8.buffer, rgba, x, y, width, height);
+});
+EM_JS(void, page_show_text, (const char* utf8), { Module.page.showText(UTF8ToString(utf8)); });
+EM_JS(void, page_show_message, (const char* utf8), { Module.page.showMessage(UTF8ToString(utf8)); });
+EM_JS(void, page_keys_taken, (const char* script), { Module.page.keysTaken(UTF8ToString(script)); });
+EM_JS(int, page_queued_key, (), { return Module.page.queuedKey(); });
+EM_ASYNC_JS(int, page_wait_for_key, (), { return await Module.page.waitForKey(); });
+
+namespace display {
+namespace {
+
+constexpr int extended_flag = 256;
+constexpr int no_key = -1;
+
+// The screen as the canvas takes it: four bytes a pixel, red, green, blue and opaque alpha.
+std::array<std::uint8_t, screen_width * screen_height * 4>& canvas_pixels() {
+    static std::array<std::uint8_t, screen_width * screen_height * 4> rgba{};
+    return rgba;
+}
+
+void show_update(const PixelUpdate& update) {
+    auto& rgba = canvas_pixels();
+    const int x = update.left_column * cell_width, y = update.top_row * cell_height;
+    const int width = (update.right_column - update.left_column + 1) * cell_width;
+    const int height = (update.bottom_row - update.top_row + 1) * cell_height;
+    for (int row = y; row < y + height; ++row) {
+        std::uint8_t* out = &rgba[static_cast<size_t>(row * screen_width + x) * 4];
+        for (int column = x; column < x + width; ++column, out += 4) {
+            const Rgb& colour = ega_palette[update.pixels.at(column, row) & 0x0F];
+            out[0] = colour.r, out[1] = colour.g, out[2] = colour.b, out[3] = 0xFF;
+        }
+    }
+    page_show_pixels(rgba.data(), x, y, width, height);
+}
+
+std::optional<Key> decode(int value) {
+    if (value < 0) return std::nullopt;
+    return Key{value % extended_flag, value >= extended_flag};
+}
+
+}  // namespace
+
+void WebDevice::present(const Frame& frame) {
+    undrawn_.presented(frame);
+    frame_.emplace(frame);
+}
+
+void WebDevice::draw() {
+    if (const auto update = undrawn_.take()) show_update(*update);
+    if (!frame_) return;
+    std::string text = frame_text(*frame_);
+    frame_.reset();
+    if (text == text_shown_) return;
+    text_shown_ = std::move(text);
+    page_show_text(text_shown_.c_str());
+}
+
+std::optional<Key> WebDevice::read_key() {
+    if (next_ < script_.size()) return script_[next_++];
+    int value = page_queued_key();
+    if (value == no_key) {
+        draw();
+        value = page_wait_for_key();
+    }
+    const auto key = decode(value);
+    if (key) page_keys_taken(key_script_text({*key}).c_str());
+    return key;
+}
+
+void WebDevice::release() {
+    present(current_frame());
+    draw();
+}
+
+int run_on_page(std::vector<Key> script, int (*program)()) {
+    WebDevice device(std::move(script));
+    const int status = run_on(device, program);
+    device.release();
+    return status;
+}
+
+void show_page_message(std::string_view message) { page_show_message(std::string(message).c_str()); }
+
+}  // namespace display
+
+// The page asks which key a KeyboardEvent's `key` is, as the number that crosses to read_key.
+extern "C" EMSCRIPTEN_KEEPALIVE int page_key_value(const char* name, int shift) {
+    const auto key = display::page_key(name, shift != 0);
+    if (!key) return -1;
+    return key->code + (key->extended ? display::extended_flag : 0);
+}

@@ -1,0 +1,53 @@
+// The web device: the whole 640 x 350 screen, pixel for pixel, on the page's canvas, its 80 x 25
+// characters in the page's text (for screen readers and copying), and keys from the page.
+// Built with emscripten only; the page's script (page.js) does the browser's side. It uses the
+// machine (pc/), the views (view/) and the devices' common part (device/).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/undrawn_frame.h"
+#include "pc/device_port.h"
+
+namespace display {
+
+class WebDevice : public Device {
+public:
+    // `script` plays first (the keys of the page's address); then keys come from the page, and
+    // each one taken is told to the page as key script text, so that its address can hold them.
+    explicit WebDevice(std::vector<Key> script) : script_(std::move(script)) {}
+
+    bool has_graphics() const override { return true; }
+    void mode_changed(Mode) override { undrawn_.mode_changed(); }
+    void console_output(std::string_view) override {}
+    // Keeps the frame to draw when the program would wait for a key (see read_key).
+    void present(const Frame& frame) override;
+    // The script's keys, then the page's: keys already queued are taken without drawing; the
+    // frame is drawn before the program waits, which lets the browser run (and paint) until a
+    // key comes. Input ends for good when the page asks the program to stop.
+    std::optional<Key> read_key() override;
+    // The program ends at once: what it left on the screen is shown.
+    void release() override;
+
+    // Draws the frame presented last, only what changed: the canvas's pixels and the text.
+    void draw();
+
+private:
+    std::vector<Key> script_;
+    size_t next_ = 0;
+    UndrawnFrame undrawn_;
+    std::optional<Frame> frame_;  // presented, its text not yet shown
+    std::string text_shown_;
+};
+
+// Runs `program` on the page (see WebDevice), `script` playing first; once it has returned,
+// the screen it left is shown. Returns what `program` returns.
+int run_on_page(std::vector<Key> script, int (*program)());
+
+// Shows `message` on the page, in place of a line on stderr.
+void show_page_message(std::string_view message);
+
+}  // namespace display

@@ -1,0 +1,270 @@
+// The web page in a real browser (Debian's chromium, driven by puppeteer-core), served over
+// http from a folder below the server's root so that only relative URLs can find its files.
+// Its canvas and text are held to the native program's screenshots for the same keys.
+//
+// QV_PAGE_DIR is the built page, QV_BINARY the native program; QV_CHROMIUM, when set, the browser.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {accessSync, constants, mkdtempSync, readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import puppeteer from 'puppeteer-core';
+
+import {servePage} from '../../tools/serve-page.mjs';
+import {decodePng} from './png.mjs';
+
+const pageDir = process.env.QV_PAGE_DIR;
+const binary = process.env.QV_BINARY;
+const mount = '/some/folder/';
+
+let server, origin, browser, scratch;
+const served = [];  // every URL the server was asked for
+
+function findChromium() {
+    if (process.env.QV_CHROMIUM) return process.env.QV_CHROMIUM;
+    for (const folder of (process.env.PATH || '').split(':')) {
+        const candidate = path.join(folder, 'chromium');
+        try {
+            accessSync(candidate, constants.X_OK);
+            return candidate;
+        } catch {}
+    }
+    throw new Error('chromium is not on PATH (tools/install-deps test installs Debian\'s)');
+}
+
+before(async () => {
+    assert.ok(pageDir && binary, 'QV_PAGE_DIR and QV_BINARY must be set');
+    scratch = mkdtempSync(path.join(tmpdir(), 'qv-page-'));
+    let url;
+    ({server, url} = await servePage(pageDir, {mount, onRequest: asked => served.push(asked)}));
+    origin = new URL(url).origin;
+    const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                  '--disable-component-update', '--disable-sync'];
+    if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium will not start as root without it
+    browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args,
+                                      userDataDir: path.join(scratch, 'profile')});
+});
+
+after(async () => {
+    await browser?.close();
+    server?.close();
+    if (scratch) rmSync(scratch, {recursive: true, force: true});
+});
+
+// The native program's screen after `script`: {rgba, text}.
+function nativeScreen(script) {
+    const png = path.join(scratch, 'screen.png'), txt = path.join(scratch, 'screen.txt');
+    execFileSync(binary, ['--keys', script, '--screenshot', png]);
+    execFileSync(binary, ['--keys', script, '--screenshot', txt]);
+    const image = decodePng(readFileSync(png));
+    assert.equal(image.width, 640);
+    assert.equal(image.height, 350);
+    return {rgba: image.rgba, text: readFileSync(txt, 'utf8')};
+}
+
+// Opens the page, with `script` in its address when given, and waits until the program waits
+// or has ended. The page records its states and fails the test on any error it logs.
+async function openPage(script, viewport = {width: 800, height: 600}) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    page.errors = [];
+    page.on('console', message => message.type() === 'error' && page.errors.push(message.text()));
+    page.on('pageerror', error => page.errors.push(error.message));
+    page.on('requestfailed', request => page.errors.push(`${request.url()} failed`));
+    page.requests = [];
+    page.on('request', request => page.requests.push(request.url()));
+    await page.evaluateOnNewDocument(() => {
+        // Each state the page has had, as the changes' old values, then the state now.
+        window.states = [];
+        window.stateLog = () => [...window.states, document.documentElement.dataset.state];
+        new MutationObserver(records => window.states.push(...records.map(record => record.oldValue)))
+            .observe(document, {attributes: true, attributeOldValue: true, subtree: true, attributeFilter: ['data-state']});
+    });
+    const started = Date.now();
+    await page.goto(origin + mount + (script === undefined ? '' : '#keys=' + encodeURIComponent(script)));
+    await settled(page);
+    page.firstWait = Date.now() - started;
+    return page;
+}
+
+function state(page) {
+    return page.evaluate(() => [document.documentElement.dataset.state, document.documentElement.dataset.status]);
+}
+
+// Waits until the program waits for a key or has ended.
+function settled(page) {
+    return page.waitForFunction(() => ['waiting', 'ended'].includes(document.documentElement.dataset.state),
+                                {timeout: 20000});
+}
+
+async function pageScreen(page) {
+    const [pixels, text] = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let binary = '';
+        for (let at = 0; at < data.length; at += 0x8000) binary += String.fromCharCode(...data.subarray(at, at + 0x8000));
+        return [btoa(binary), document.getElementById('text').textContent];
+    });
+    return {rgba: Buffer.from(pixels, 'base64'), text};
+}
+
+// The first pixel that differs, to say where the screens part.
+function firstDifference(a, b) {
+    const at = a.findIndex((byte, i) => byte !== b[i]);
+    return at < 0 ? 'none' : `x ${(at / 4) % 640}, y ${Math.floor(at / 4 / 640)}`;
+}
+
+async function assertShows(page, script) {
+    const expected = nativeScreen(script);
+    const shown = await pageScreen(page);
+    assert.equal(shown.text, expected.text, `text after ${JSON.stringify(script)}`);
+    assert.ok(shown.rgba.equals(expected.rgba),
+              `pixels after ${JSON.stringify(script)} differ first at ${firstDifference(shown.rgba, expected.rgba)}`);
+}
+
+function fragmentKeys(page) {
+    const hash = new URL(page.url()).hash;
+    return hash.startsWith('#keys=') ? decodeURIComponent(hash.slice(6)) : null;
+}
+
+async function close(page) {
+    assert.deepEqual(page.errors, [], 'the page logged errors');
+    for (const url of page.requests) {
+        assert.ok(url.startsWith(origin + mount) || url.startsWith('data:'), `the page asked for ${url}`);
+    }
+    await page.close();
+}
+
+test('the canvas and the text are the screenshot of the same keys', async t => {
+    const scripts = {
+        'the explanation screen': '',
+        'a chart that wraps past its last day and scrolls its log': '\\r' + '12'.repeat(30) + '1',
+        'extended keys, each two codes': '\\r1\\x00H2\\x00P1',
+        'keys after the program ended are not taken': '\\r12\\e123',
+    };
+    for (const [what, script] of Object.entries(scripts)) {
+        await t.test(what, async () => {
+            const page = await openPage(script);
+            await assertShows(page, script);
+            await close(page);
+        });
+    }
+});
+
+test('keys typed and tapped give the terminal\'s codes, and the address keeps them all', async () => {
+    const page = await openPage();
+    for (const key of ['Enter', '1', 'ArrowUp', '2', 'Backspace', 'Tab', 'F1', 'Delete', 'Home', 'PageDown', 'x']) {
+        await page.keyboard.press(key);
+    }
+    await page.keyboard.press('F12');  // the browser's, as are shortcuts with Ctrl
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyL');
+    await page.keyboard.up('Control');
+    await page.click('#keys button[data-key="1"]');
+    await page.click('#keys button[data-key="Enter"]');
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'waiting');
+    const script = '\\r1\\x00H2\\x08\\x09\\x00;\\x00S\\x00G\\x00Qx1\\r';
+    assert.equal(fragmentKeys(page), script);
+    await assertShows(page, script);
+
+    // The address reproduces the screen.
+    const again = await openPage(script);
+    await assertShows(again, script);
+    await close(again);
+    await close(page);
+});
+
+test('states: running, then waiting; Escape ends with status 0; a key or a button starts again', async t => {
+    const page = await openPage();
+    const states = await page.evaluate(() => window.stateLog());
+    assert.equal(states[0], 'running');
+    assert.equal(states.at(-1), 'waiting');
+    assert.ok(!states.includes('ended'), states.join());
+    t.diagnostic(`first wait for a key ${page.firstWait} ms after the page was asked for`);
+
+    await page.keyboard.press('Escape');  // any key leaves the explanation screen
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'waiting');
+    await page.keyboard.press('Escape');
+    await settled(page);
+    assert.deepEqual(await state(page), ['ended', '0']);
+    assert.match(await page.$eval('#status', element => element.textContent), /ended \(status 0\)/);
+    assert.equal(fragmentKeys(page), '\\e\\e');
+
+    await page.keyboard.press('Enter');
+    await settled(page);
+    assert.equal((await state(page))[0], 'waiting');
+    assert.equal(fragmentKeys(page), null, 'a new run starts with no keys');
+    assert.equal(await page.$eval('#status', element => element.textContent), '');
+    await assertShows(page, '');
+
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
+    await page.click('#keys button[data-key="2"]');
+    await settled(page);
+    assert.equal((await state(page))[0], 'waiting');
+    await assertShows(page, '');
+    await close(page);
+});
+
+test('a new address ends the run and plays its keys', async () => {
+    const page = await openPage('\\r111');
+    await page.evaluate(() => {
+        window.states = [];
+        location.hash = '#keys=' + encodeURIComponent('\\r2222');
+    });
+    await page.waitForFunction(() => window.states.length > 0 && window.stateLog().at(-1) === 'waiting');
+    assert.equal(fragmentKeys(page), '\\r2222');
+    await assertShows(page, '\\r2222');
+    await close(page);
+});
+
+test('keys in the address that are no key script end the run with status 2 and say why', async () => {
+    for (const hash of ['\\q', '%E0%A4%A']) {
+        const page = await browser.newPage();
+        const errors = [];
+        page.on('pageerror', error => errors.push(error.message));
+        await page.goto(`${origin}${mount}#keys=${hash}`);
+        await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
+        assert.equal((await state(page))[1], '2');
+        assert.match(await page.$eval('#status', element => element.textContent), /^quentorvallium: the keys in the address/);
+        await page.keyboard.press('Enter');
+        await settled(page);
+        assert.equal((await state(page))[0], 'waiting');
+        assert.deepEqual(errors, []);
+        await page.close();
+    }
+});
+
+test('the screen is scaled by the largest whole factor that fits, with sharp pixels', async () => {
+    const cases = [
+        {viewport: {width: 800, height: 600}, width: 640},
+        {viewport: {width: 1400, height: 900}, width: 1280},
+        {viewport: {width: 2000, height: 1200}, width: 1920},
+        {viewport: {width: 500, height: 400}, width: 640},  // never below the screen's own size
+        {viewport: {width: 1400, height: 900, deviceScaleFactor: 2}, width: 1280},  // four device pixels a pixel
+        {viewport: {width: 700, height: 600, deviceScaleFactor: 2}, width: 640},
+    ];
+    const page = await openPage();
+    for (const {viewport, width} of cases) {
+        await page.setViewport(viewport);
+        await page.waitForFunction(expected => document.getElementById('screen').getBoundingClientRect().width === expected,
+                                   {timeout: 5000}, width).catch(() => {});
+        const box = await page.$eval('#screen', element => {
+            const {width, height} = element.getBoundingClientRect();
+            return {width, height, rendering: getComputedStyle(element).imageRendering};
+        });
+        assert.deepEqual(box, {width, height: width * 350 / 640, rendering: 'pixelated'}, JSON.stringify(viewport));
+    }
+    await close(page);
+});
+
+test('the page is its own folder of at most 100 KB, and asks for nothing else', () => {
+    const files = readdirSync(pageDir);
+    assert.ok(files.includes('index.html'));
+    const bytes = files.reduce((sum, file) => sum + statSync(path.join(pageDir, file)).size, 0);
+    assert.ok(bytes <= 100 * 1024, `${bytes} bytes`);
+    for (const url of served) assert.ok(url.startsWith(mount), `the server was asked for ${url}`);
+});

@@ -1,0 +1,16 @@
+// What a frame shows, as pixels and as text: what a screenshot holds and a pixel device draws.
+#pragma once
+
+#include <string>
+
+#include "pc/device_port.h"
+
+namespace display {
+
+// The frame as 640 x 350 pixels: the graphics screen as it is, a text screen drawn in the font.
+PixelScreen frame_pixels(const Frame& frame);
+
+// The frame's cell view as 25 lines of 80 characters in UTF-8, each ending in "\n".
+std::string frame_text(const Frame& frame);
+
+}  // namespace display
