@@ -50,19 +50,23 @@ package: build
 	cpack --config build/release/CPackConfig.cmake -B build/package
 
 # Bytes per key of each writer against ncurses, keys per second headless and through the
-# terminal device, the time to the first frame (release build); each beside the last run's,
-# which bench/last-run.txt keeps.
+# terminal device, the time to the first frame (release build); then the web page's weight, its
+# time to the first wait for a key and from a key to the next, in chromium. Each figure shows
+# beside the last run's, which bench/last-run.txt and bench/page-last-run.txt keep.
 bench:
 	tools/install-deps test
 	cmake --preset bench
 	cmake --build --preset bench
 	./build/bench/terminal_bench --last bench/last-run.txt
+	cmake --preset web
+	cmake --build --preset web
+	node bench/page_bench.mjs build/web bench/page-last-run.txt
 
 # Runs each libFuzzer harness for FUZZ_SECONDS (60 by default); what they find new joins their
 # corpus under tests/fuzz/corpus, which `make test` replays, kept to the inputs that add coverage.
 # An input that crashes a harness is left in build/fuzz/ and stops the run.
 FUZZ_SECONDS ?= 60
-FUZZERS = key_decoder probe_reply key_script options
+FUZZERS = key_decoder probe_reply key_script options page_key
 fuzz:
 	tools/install-deps fuzz
 	cmake --preset fuzz

@@ -1,6 +1,5 @@
 #include "view/frame_view.h"
 
-#include "view/cell_view.h"
 #include "view/utf8.h"
 
 namespace display {
@@ -17,8 +16,9 @@ PixelScreen frame_pixels(const Frame& frame) {
     return pixels;
 }
 
-std::string frame_text(const Frame& frame) {
-    const CellView cells = view_cells(frame);
+std::string frame_text(const Frame& frame) { return cells_text(view_cells(frame)); }
+
+std::string cells_text(const CellView& cells) {
     std::string text;
     for (int row = 0; row < text_rows; ++row) {
         for (int column = 0; column < text_columns; ++column) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/device_port.h"
+#include "view/cell_view.h"
 
 namespace display {
 
@@ -12,5 +13,8 @@ PixelScreen frame_pixels(const Frame& frame);
 
 // The frame's cell view as 25 lines of 80 characters in UTF-8, each ending in "\n".
 std::string frame_text(const Frame& frame);
+
+// `cells` as frame_text writes them.
+std::string cells_text(const CellView& cells);
 
 }  // namespace display

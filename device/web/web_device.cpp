@@ -57,16 +57,36 @@ std::optional<Key> decode(int value) {
 
 }  // namespace
 
+void WebDevice::mode_changed(Mode) {
+    undrawn_.mode_changed();
+    text_whole_ = true;
+}
+
 void WebDevice::present(const Frame& frame) {
     undrawn_.presented(frame);
     frame_.emplace(frame);
+    text_undrawn_ |= frame.pixels.damage;
 }
 
+// Reads again only the cells that changed, on the graphics screen; the text screen is read
+// whole, which costs little.
 void WebDevice::draw() {
     if (const auto update = undrawn_.take()) show_update(*update);
     if (!frame_) return;
-    std::string text = frame_text(*frame_);
+    const Frame frame = *frame_;
     frame_.reset();
+    if (frame.mode == Mode::text) {
+        cells_ = view_cells(frame.text);
+    } else if (text_whole_) {
+        cells_ = view_cells(frame.pixels);
+    } else if (text_undrawn_.any()) {
+        update_cells(cells_, frame.pixels, text_undrawn_);
+    } else {
+        return;
+    }
+    text_whole_ = false;
+    text_undrawn_.clear();
+    std::string text = cells_text(cells_);
     if (text == text_shown_) return;
     text_shown_ = std::move(text);
     page_show_text(text_shown_.c_str());

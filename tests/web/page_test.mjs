@@ -5,14 +5,13 @@
 // QV_PAGE_DIR is the built page, QV_BINARY the native program; QV_CHROMIUM, when set, the browser.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {accessSync, constants, mkdtempSync, readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
+import {mkdtempSync, readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import puppeteer from 'puppeteer-core';
-
 import {servePage} from '../../tools/serve-page.mjs';
+import {launchChromium} from './browser.mjs';
 import {decodePng} from './png.mjs';
 
 const pageDir = process.env.QV_PAGE_DIR;
@@ -22,29 +21,13 @@ const mount = '/some/folder/';
 let server, origin, browser, scratch;
 const served = [];  // every URL the server was asked for
 
-function findChromium() {
-    if (process.env.QV_CHROMIUM) return process.env.QV_CHROMIUM;
-    for (const folder of (process.env.PATH || '').split(':')) {
-        const candidate = path.join(folder, 'chromium');
-        try {
-            accessSync(candidate, constants.X_OK);
-            return candidate;
-        } catch {}
-    }
-    throw new Error('chromium is not on PATH (tools/install-deps test installs Debian\'s)');
-}
-
 before(async () => {
     assert.ok(pageDir && binary, 'QV_PAGE_DIR and QV_BINARY must be set');
     scratch = mkdtempSync(path.join(tmpdir(), 'qv-page-'));
     let url;
     ({server, url} = await servePage(pageDir, {mount, onRequest: asked => served.push(asked)}));
     origin = new URL(url).origin;
-    const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                  '--disable-component-update', '--disable-sync'];
-    if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium will not start as root without it
-    browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args,
-                                      userDataDir: path.join(scratch, 'profile')});
+    browser = await launchChromium(path.join(scratch, 'profile'));
 });
 
 after(async () => {
