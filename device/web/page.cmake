@@ -17,31 +17,39 @@ set(PAUSING_FUNCTIONS
 list(JOIN PAUSING_FUNCTIONS "\n" pausing)
 file(WRITE ${CMAKE_BINARY_DIR}/pausing_functions.txt "${pausing}\n")
 
-add_executable(quentorvallium_page app/web_main.cpp)
-target_link_libraries(quentorvallium_page PRIVATE qv_program qv_web)
-set_target_properties(quentorvallium_page PROPERTIES
-    OUTPUT_NAME quentorvallium
-    SUFFIX .js
-    RUNTIME_OUTPUT_DIRECTORY ${QV_PAGE_DIR})
-target_link_options(quentorvallium_page PRIVATE
-    -Oz
-    -sMODULARIZE=1
-    -sEXPORT_NAME=Quentorvallium
-    -sENVIRONMENT=web
-    -sFILESYSTEM=0
-    -sMALLOC=emmalloc
-    -sMINIFY_HTML=0
-    -sASYNCIFY=1
-    -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/pausing_functions.txt
-    -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_malloc,_free
-    -sEXPORTED_RUNTIME_METHODS=ccall,lengthBytesUTF8,stringToUTF8)
+# The page `target` in `folder`: the program, linked with `ARGN` besides, and the page's files.
+function(add_page target folder)
+    add_executable(${target} app/web_main.cpp ${ARGN})
+    target_link_libraries(${target} PRIVATE qv_program qv_web)
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME quentorvallium
+        SUFFIX .js
+        RUNTIME_OUTPUT_DIRECTORY ${folder})
+    target_link_options(${target} PRIVATE
+        -Oz
+        -sMODULARIZE=1
+        -sEXPORT_NAME=Quentorvallium
+        -sENVIRONMENT=web
+        -sFILESYSTEM=0
+        -sMALLOC=emmalloc
+        -sMINIFY_HTML=0
+        -sASYNCIFY=1
+        -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/pausing_functions.txt
+        -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_malloc,_free
+        -sEXPORTED_RUNTIME_METHODS=ccall,lengthBytesUTF8,stringToUTF8)
+    set(files "")
+    foreach(file index.html page.js page.css)
+        add_custom_command(
+            OUTPUT ${folder}/${file}
+            COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/${file} ${folder}/${file}
+            DEPENDS ${CMAKE_SOURCE_DIR}/device/web/${file})
+        list(APPEND files ${folder}/${file})
+    endforeach()
+    add_custom_target(${target}_files ALL DEPENDS ${files})
+endfunction()
 
-# The page's own files, copied beside the program.
-foreach(file index.html page.js page.css)
-    add_custom_command(
-        OUTPUT ${QV_PAGE_DIR}/${file}
-        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/${file} ${QV_PAGE_DIR}/${file}
-        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/${file})
-    list(APPEND page_files ${QV_PAGE_DIR}/${file})
-endforeach()
-add_custom_target(page_files ALL DEPENDS ${page_files})
+add_page(quentorvallium_page ${QV_PAGE_DIR})
+# For the tests: a page whose window kit has no memory, the one way to reach the program's
+# sudden end on purpose. It is built beside the page, never into it.
+add_page(quentorvallium_page_without_window_memory ${QV_PAGE_DIR}-without-window-memory
+         tests/dos/without_window_memory.cpp)

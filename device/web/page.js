@@ -113,9 +113,13 @@
             return;
         }
         const address = newString(script);
-        Promise.resolve(program.ccall('run_page', 'number', ['number'], [address], {async: true}))
-            .then(ended)
-            .finally(() => program._free(address));
+        try {
+            Promise.resolve(program.ccall('run_page', 'number', ['number'], [address], {async: true}))
+                .then(ended)
+                .finally(() => program._free(address));
+        } catch (error) {
+            if (error !== exitThrown) throw error;  // it ended before its first wait
+        }
     }
 
     // `text` in the program's memory, as a C string that the caller frees.
@@ -189,13 +193,21 @@
     addEventListener('resize', fitScreen);
     fitScreen();
 
-    // The program ends at once (exit) only when it cannot go on; the page says so.
+    // The program ends at once (exit) only when it cannot go on, after a line on stderr: the
+    // page shows that line and says that it has ended.
+    // What the end throws to leave the program's code is no fault of the page's.
+    let exitThrown = null;
     function quit(exitStatus, thrown) {
         ended(exitStatus);
+        exitThrown = thrown;
         throw thrown;
     }
+    addEventListener('unhandledrejection', event => {
+        if (event.reason === exitThrown) event.preventDefault();
+    });
+    const printErr = line => page.showMessage(line);
 
-    Quentorvallium({page, quit}).then(module => {
+    Quentorvallium({page, quit, printErr}).then(module => {
         program = module;
         start(addressScript());
         for (const [name, shift] of early) press(name, shift);

@@ -221,6 +221,31 @@ test('keys in the address that are no key script end the run with status 2 and s
     }
 });
 
+test('a sudden end shows its reason, and a key starts the program again', async () => {
+    const {server: other, url} = await servePage(`${pageDir}-without-window-memory`, {mount});
+    try {
+        const page = await browser.newPage();
+        const errors = [];
+        page.on('pageerror', error => errors.push(error.message));
+        page.on('console', message => message.type() === 'error' && errors.push(message.text()));
+        await page.goto(url);
+        for (let run = 0; run < 2; ++run) {
+            await settled(page);
+            assert.equal((await state(page))[0], 'waiting');
+            await page.keyboard.press('Enter');  // the chart's log window cannot be opened
+            await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
+            assert.equal((await state(page))[1], '1');
+            assert.match(await page.$eval('#status', element => element.textContent),
+                         /^quentorvallium: cannot open the log window\s+The program has ended \(status 1\)/);
+            await page.keyboard.press('Enter');
+        }
+        assert.deepEqual(errors, []);
+        await page.close();
+    } finally {
+        other.close();
+    }
+});
+
 test('the screen is scaled by the largest whole factor that fits, with sharp pixels', async () => {
     const cases = [
         {viewport: {width: 800, height: 600}, width: 640},
