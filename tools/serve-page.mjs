@@ -15,22 +15,36 @@ const types = {
     '.wasm': 'application/wasm',
 };
 
+// The file of `folder` that `url` names below `mount`, or null for one outside it.
+function fileFor(root, mount, url) {
+    let name;
+    try {
+        const {pathname} = new URL(url, 'http://localhost');
+        if (!pathname.startsWith(mount)) return null;
+        name = decodeURIComponent(pathname.slice(mount.length)) || 'index.html';
+    } catch {
+        return null;  // not percent-encoded
+    }
+    const file = path.resolve(root, name);
+    return file.startsWith(root + path.sep) ? file : null;
+}
+
 // Starts serving `folder` at `mount` (a path ending in "/") on `port` (0: any free one).
 // `onRequest`, when given, is told each URL asked for. Resolves to {server, url}.
 export async function servePage(folder, {mount = '/', port = 0, onRequest} = {}) {
     const root = path.resolve(folder);
     const server = createServer(async (request, response) => {
         onRequest?.(request.url);
-        const {pathname} = new URL(request.url, 'http://localhost');
-        const name = pathname.startsWith(mount) ? decodeURIComponent(pathname.slice(mount.length)) || 'index.html' : null;
-        const file = name === null ? null : path.resolve(root, name);
-        if (!file || !file.startsWith(root + path.sep) || request.method !== 'GET') {
+        const file = fileFor(root, mount, request.url);
+        if (!file || !['GET', 'HEAD'].includes(request.method)) {
             response.writeHead(404).end();
             return;
         }
         try {
             const body = await readFile(file);
-            response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'}).end(body);
+            response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                                     'Content-Length': body.length});
+            response.end(request.method === 'GET' ? body : undefined);
         } catch {
             response.writeHead(404).end();
         }

@@ -269,6 +269,18 @@ test('the screen is scaled by the largest whole factor that fits, with sharp pix
     await close(page);
 });
 
+test('the page\'s server serves its folder and nothing outside it', async () => {
+    const cases = [['', 200], ['quentorvallium.wasm', 200], ['%2e%2e/emscripten/CMakeCache.txt', 404],
+                   ['..%2F..%2FMakefile', 404], ['%E0%A4%A', 404], ['missing.js', 404]];
+    const {server: own, url} = await servePage(pageDir, {mount});
+    try {
+        for (const [name, status] of cases) assert.equal((await fetch(url + name)).status, status, name);
+        assert.equal((await fetch(url + 'quentorvallium.wasm')).headers.get('content-type'), 'application/wasm');
+    } finally {
+        own.close();
+    }
+});
+
 test('the page is its own folder of at most 100 KB, and asks for nothing else', () => {
     const files = readdirSync(pageDir);
     assert.ok(files.includes('index.html'));
