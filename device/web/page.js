@@ -191,11 +191,12 @@
         canvas.style.height = `${height * scale / ratio}px`;
     }
     addEventListener('resize', fitScreen);
+    new ResizeObserver(fitScreen).observe(status);  // a message over more lines leaves less room
     fitScreen();
 
     // The program ends at once (exit) only when it cannot go on, after a line on stderr: the
-    // page shows that line and says that it has ended.
-    // What the end throws to leave the program's code is no fault of the page's.
+    // page shows that line and says that it has ended. What exit throws to leave the program's
+    // code is no fault of the page's, and is not reported as one.
     let exitThrown = null;
     function quit(exitStatus, thrown) {
         ended(exitStatus);
