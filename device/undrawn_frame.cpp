@@ -21,12 +21,14 @@ std::optional<PixelUpdate> UndrawnFrame::take() {
         undrawn_.clear();
         text_shown_ = frame.text;
         text_pixels_ = std::make_unique<PixelScreen>(frame_pixels(frame));
-        return PixelUpdate{*text_pixels_};
+        Damage all;
+        all.mark_all();
+        return PixelUpdate{frame, *text_pixels_, all};
     }
     if (whole_) undrawn_.mark_all();
     whole_ = false;
     if (!undrawn_.any()) return std::nullopt;
-    PixelUpdate update{frame.pixels, text_rows, -1, text_columns, -1};
+    PixelUpdate update{frame, frame.pixels, undrawn_, text_rows, -1, text_columns, -1};
     for (int row = 0; row < text_rows; ++row) {
         for (int column = 0; column < text_columns; ++column) {
             if (!undrawn_.at(row, column)) continue;

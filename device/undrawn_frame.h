@@ -11,9 +11,13 @@
 
 namespace display {
 
-// Cell rows top..bottom and columns left..right, both ends included, of `pixels`.
+// What to draw to bring a frame into view: cell rows top..bottom and columns left..right, both
+// ends included, of `pixels` (the graphics screen, or the text screen drawn in the font).
+// `changed` marks the cells that changed, all of them for a new mode or a new text screen.
 struct PixelUpdate {
+    Frame frame;
     const PixelScreen& pixels;
+    Damage changed;
     int top_row = 0, bottom_row = text_rows - 1;
     int left_column = 0, right_column = text_columns - 1;
 };

@@ -57,35 +57,19 @@ std::optional<Key> decode(int value) {
 
 }  // namespace
 
-void WebDevice::mode_changed(Mode) {
-    undrawn_.mode_changed();
-    text_whole_ = true;
-}
+void WebDevice::present(const Frame& frame) { undrawn_.presented(frame); }
 
-void WebDevice::present(const Frame& frame) {
-    undrawn_.presented(frame);
-    frame_.emplace(frame);
-    text_undrawn_ |= frame.pixels.damage;
-}
-
-// Reads again only the cells that changed, on the graphics screen; the text screen is read
-// whole, which costs little.
+// The text follows the pixels: read again only where they changed on the graphics screen; the
+// text screen is read whole, which costs little.
 void WebDevice::draw() {
-    if (const auto update = undrawn_.take()) show_update(*update);
-    if (!frame_) return;
-    const Frame frame = *frame_;
-    frame_.reset();
-    if (frame.mode == Mode::text) {
-        cells_ = view_cells(frame.text);
-    } else if (text_whole_) {
-        cells_ = view_cells(frame.pixels);
-    } else if (text_undrawn_.any()) {
-        update_cells(cells_, frame.pixels, text_undrawn_);
+    const auto update = undrawn_.take();
+    if (!update) return;
+    show_update(*update);
+    if (update->frame.mode == Mode::text) {
+        cells_ = view_cells(update->frame.text);
     } else {
-        return;
+        update_cells(cells_, update->pixels, update->changed);
     }
-    text_whole_ = false;
-    text_undrawn_.clear();
     std::string text = cells_text(cells_);
     if (text == text_shown_) return;
     text_shown_ = std::move(text);

@@ -22,7 +22,7 @@ public:
     explicit WebDevice(std::vector<Key> script) : script_(std::move(script)) {}
 
     bool has_graphics() const override { return true; }
-    void mode_changed(Mode) override;
+    void mode_changed(Mode) override { undrawn_.mode_changed(); }
     void console_output(std::string_view) override {}
     // Keeps the frame to draw when the program would wait for a key (see read_key).
     void present(const Frame& frame) override;
@@ -40,10 +40,7 @@ private:
     std::vector<Key> script_;
     size_t next_ = 0;
     UndrawnFrame undrawn_;
-    std::optional<Frame> frame_;  // presented, its text not yet shown
-    Damage text_undrawn_;         // cells changed since the text was shown
-    bool text_whole_ = true;      // the cells must all be read again (a new mode)
-    CellView cells_;              // the cells of the text shown
+    CellView cells_;  // the cells of the text shown
     std::string text_shown_;
 };
 
