@@ -176,8 +176,7 @@
             return;
         }
         restart = {script};
-        stopping = true;
-        queued = [];
+        stopping = true;  // what is queued is dropped: the program reads the end of input now
         if (wake) give(endOfInput);
     });
 

@@ -49,8 +49,14 @@ function nativeScreen(script) {
 
 // Opens the page, with `script` in its address when given, and waits until the program waits
 // or has ended. The page records its states and fails the test on any error it logs.
-async function openPage(script, viewport = {width: 800, height: 600}) {
+function openPage(script, viewport) {
+    return openAddress(origin + mount + (script === undefined ? '' : '#keys=' + encodeURIComponent(script)), viewport);
+}
+
+// Opens the page at `address` as openPage does; close() holds it to asking only below its folder.
+async function openAddress(address, viewport = {width: 800, height: 600}) {
     const page = await browser.newPage();
+    page.folder = new URL('.', address).href;
     await page.setViewport(viewport);
     page.errors = [];
     page.on('console', message => message.type() === 'error' && page.errors.push(message.text()));
@@ -66,7 +72,7 @@ async function openPage(script, viewport = {width: 800, height: 600}) {
             .observe(document, {attributes: true, attributeOldValue: true, subtree: true, attributeFilter: ['data-state']});
     });
     const started = Date.now();
-    await page.goto(origin + mount + (script === undefined ? '' : '#keys=' + encodeURIComponent(script)));
+    await page.goto(address);
     await settled(page);
     page.firstWait = Date.now() - started;
     return page;
@@ -115,7 +121,7 @@ function fragmentKeys(page) {
 async function close(page) {
     assert.deepEqual(page.errors, [], 'the page logged errors');
     for (const url of page.requests) {
-        assert.ok(url.startsWith(origin + mount) || url.startsWith('data:'), `the page asked for ${url}`);
+        assert.ok(url.startsWith(page.folder) || url.startsWith('data:'), `the page asked for ${url}`);
     }
     await page.close();
 }
@@ -206,29 +212,20 @@ test('a new address ends the run and plays its keys', async () => {
 
 test('keys in the address that are no key script end the run with status 2 and say why', async () => {
     for (const hash of ['\\q', '%E0%A4%A']) {
-        const page = await browser.newPage();
-        const errors = [];
-        page.on('pageerror', error => errors.push(error.message));
-        await page.goto(`${origin}${mount}#keys=${hash}`);
-        await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
-        assert.equal((await state(page))[1], '2');
+        const page = await openAddress(`${origin}${mount}#keys=${hash}`);
+        assert.deepEqual(await state(page), ['ended', '2']);
         assert.match(await page.$eval('#status', element => element.textContent), /^quentorvallium: the keys in the address/);
         await page.keyboard.press('Enter');
         await settled(page);
         assert.equal((await state(page))[0], 'waiting');
-        assert.deepEqual(errors, []);
-        await page.close();
+        await close(page);
     }
 });
 
 test('a sudden end shows its reason, and a key starts the program again', async () => {
     const {server: other, url} = await servePage(`${pageDir}-without-window-memory`, {mount});
     try {
-        const page = await browser.newPage();
-        const errors = [];
-        page.on('pageerror', error => errors.push(error.message));
-        page.on('console', message => message.type() === 'error' && errors.push(message.text()));
-        await page.goto(url);
+        const page = await openAddress(url);
         for (let run = 0; run < 2; ++run) {
             await settled(page);
             assert.equal((await state(page))[0], 'waiting');
@@ -239,8 +236,7 @@ test('a sudden end shows its reason, and a key starts the program again', async 
                          /^quentorvallium: cannot open the log window\s+The program has ended \(status 1\)/);
             await page.keyboard.press('Enter');
         }
-        assert.deepEqual(errors, []);
-        await page.close();
+        await close(page);
     } finally {
         other.close();
     }
