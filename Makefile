@@ -1,43 +1,64 @@
-# Two entry points: `make run` and `make test`. Each installs what is missing first.
-.PHONY: run test build build-clang web run-web bench fuzz install package clean
+# Two entry points: `make run` and `make test`; `make check` after each change. Each installs
+# what is missing first.
+.PHONY: run check test build build-clang format format-check web run-web bench fuzz fuzz-merge \
+	install package clean
+
+# cmake's own makes stay quiet about the folders they enter, so that a warning stands out.
+MAKEFLAGS += --no-print-directory
+# A pipe fails when its first command does (the bench's tee).
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+
+# configure and build preset $(1)
+build_preset = cmake --preset $(1) >/dev/null && cmake --build --preset $(1)
 
 run: build
 	./build/release/quentorvallium
 
 build:
 	tools/install-deps build
-	cmake --preset release
-	cmake --build --preset release
+	$(call build_preset,release)
 
-# The same code and its tests built with clang, its warnings as errors.
+# The quick tests (unit and pty) of the debug build: what to run after each change.
+check:
+	tools/install-deps check
+	$(call build_preset,debug)
+	tools/run-tests check
+
+# Every test: the debug build (with the web page in chromium and the real terminals on a
+# virtual X server) and a build without the optional window and sixel.
+test:
+	tools/install-deps test
+	$(call build_preset,web)
+	$(call build_preset,debug)
+	$(call build_preset,minimal)
+	tools/run-tests debug minimal
+
+# The same code built with clang, its warnings as errors, and its quick tests run.
 build-clang:
 	tools/install-deps clang
-	cmake --preset clang
-	cmake --build --preset clang
+	$(call build_preset,clang)
+	tools/run-tests clang
+
+# Every tracked C++ file formatted by .clang-format; format-check only says which are not.
+CXX_FILES = $(shell git ls-files '*.cpp' '*.h')
+format:
+	tools/install-deps format
+	clang-format -i $(CXX_FILES)
+format-check:
+	tools/install-deps format
+	clang-format --dry-run --Werror $(CXX_FILES)
+	@echo "format: all $(words $(CXX_FILES)) C++ files as .clang-format has them"
 
 # The web page, built by emscripten into build/web/: index.html and the files it loads.
 web:
 	tools/install-deps web
-	cmake --preset web
-	cmake --build --preset web
+	$(call build_preset,web)
 
 # Serves build/web on 127.0.0.1, port PORT, and prints the page's address.
 PORT ?= 8080
 run-web: web
 	node tools/serve-page.mjs build/web $(PORT)
-
-# Every test, in the full build (with the web page in a browser) and in one without the
-# optional window and sixel.
-test:
-	tools/install-deps test
-	cmake --preset web
-	cmake --build --preset web
-	cmake --preset debug
-	cmake --build --preset debug
-	ctest --preset debug
-	cmake --preset minimal
-	cmake --build --preset minimal
-	ctest --preset minimal
 
 # Installs the release build under PREFIX (/usr/local by default; sudo make install there).
 PREFIX ?= /usr/local
@@ -52,32 +73,25 @@ package: build
 # Bytes per key of each writer against ncurses, keys per second headless and through the
 # terminal device, the time to the first frame (release build); then the web page's weight, its
 # time to the first wait for a key and from a key to the next, in chromium. Each figure shows
-# beside the last run's, which bench/last-run.txt and bench/page-last-run.txt keep.
+# beside the last run's; the results go to build/bench/results.txt, and the figures to
+# build/bench/last-run.txt and page-last-run.txt for the next run.
 bench:
 	tools/install-deps test
-	cmake --preset bench
-	cmake --build --preset bench
-	./build/bench/terminal_bench --last bench/last-run.txt
-	cmake --preset web
-	cmake --build --preset web
-	node bench/page_bench.mjs build/web bench/page-last-run.txt
+	$(call build_preset,bench)
+	$(call build_preset,web)
+	./build/bench/terminal_bench --last build/bench/last-run.txt | tee build/bench/results.txt
+	node bench/page_bench.mjs build/web build/bench/page-last-run.txt | tee -a build/bench/results.txt
 
-# Runs each libFuzzer harness for FUZZ_SECONDS (60 by default); what they find new joins their
-# corpus under tests/fuzz/corpus, which `make test` replays, kept to the inputs that add coverage.
-# An input that crashes a harness is left in build/fuzz/ and stops the run.
+# Runs each libFuzzer harness for FUZZ_SECONDS (60 by default) over its corpus; what they find
+# is kept in build/fuzz/found/, crashing inputs in build/fuzz/crashes/. fuzz-merge adds the
+# inputs found that add coverage to tests/fuzz/corpus, which `make test` replays.
 FUZZ_SECONDS ?= 60
-FUZZERS = key_decoder probe_reply key_script options page_key
 fuzz:
 	tools/install-deps fuzz
-	cmake --preset fuzz
-	cmake --build --preset fuzz
-	for name in $(FUZZERS); do \
-		./build/fuzz/tests/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-			-artifact_prefix=build/fuzz/$$name- tests/fuzz/corpus/$$name || exit 1; \
-		rm -rf build/fuzz/merged && mkdir build/fuzz/merged && \
-		./build/fuzz/tests/fuzz/fuzz_$$name -merge=1 build/fuzz/merged tests/fuzz/corpus/$$name 2>/dev/null && \
-		rm -rf tests/fuzz/corpus/$$name && mv build/fuzz/merged tests/fuzz/corpus/$$name || exit 1; \
-	done
+	$(call build_preset,fuzz)
+	tools/fuzz run $(FUZZ_SECONDS)
+fuzz-merge:
+	tools/fuzz merge
 
 clean:
 	rm -rf build

@@ -1,6 +1,6 @@
 // The web page's figures: the weight of build/web, the time from asking for the page to the
 // program's first wait for a key (nothing cached), and the time from a key to the next wait.
-// Each shows beside the last run's, kept as "name<TAB>value" lines in bench/page-last-run.txt.
+// Each shows beside the last run's, kept as "name<TAB>value" lines in build/bench/page-last-run.txt.
 //
 // usage: node bench/page_bench.mjs PAGE_FOLDER [LAST_RUN_FILE]
 import {mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync} from 'node:fs';
@@ -73,7 +73,7 @@ async function perKey(browser, url, count) {
     return times;
 }
 
-const [folder, lastRunFile = 'bench/page-last-run.txt'] = process.argv.slice(2);
+const [folder, lastRunFile = 'build/bench/page-last-run.txt'] = process.argv.slice(2);
 if (!folder) {
     console.error('usage: node bench/page_bench.mjs PAGE_FOLDER [LAST_RUN_FILE]');
     process.exit(2);
