@@ -17,9 +17,7 @@ namespace {
 
 constexpr int usage_status = 2;
 
-void complain(const std::string& message) {
-    std::fprintf(stderr, "quentorvallium: %s\n", message.c_str());
-}
+void complain(const std::string& message) { std::fprintf(stderr, "quentorvallium: %s\n", message.c_str()); }
 
 // Runs the program on a device that is already open.
 int run_on(display::Device& device) { return display::run_on(device, app::run_program); }
@@ -69,12 +67,13 @@ int run_in_terminal(const app::Options& options) {
         return usage_status;
     }
     if (const auto why = display::terminal_unusable()) {
-        complain(*why + ", so the terminal may not move its cursor: use --window for a desktop window, "
-                        "or --keys KEYS to run without a terminal");
+        complain(*why +
+                 ", so the terminal may not move its cursor: use --window for a desktop window, "
+                 "or --keys KEYS to run without a terminal");
         return usage_status;
     }
-    display::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, display::colour_mode_from_environment(),
-                                   graphics, display::locale_is_utf8());
+    display::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, display::colour_mode_from_environment(), graphics,
+                                   display::locale_is_utf8());
     std::string error;
     if (!device.start(error)) {
         complain(error);

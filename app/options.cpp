@@ -12,8 +12,7 @@ namespace {
 
 // The value of option `name` at argv[i], given as "--name VALUE" or "--name=VALUE"; moves i
 // past what it used. Nothing when argv[i] is not this option.
-std::optional<std::string> option_value(std::string_view name, int argc, char** argv, int& i,
-                                        std::string& error) {
+std::optional<std::string> option_value(std::string_view name, int argc, char** argv, int& i, std::string& error) {
     const std::string_view arg = argv[i];
     if (arg == name) {
         if (i + 1 >= argc) {
@@ -44,7 +43,8 @@ std::optional<std::string> conflict(const Options& options) {
     const char* keys_option = options.keys ? "--keys" : "--keys-file";
     if (options.window && options.scripted()) return std::string("--window and ") + keys_option + " exclude each other";
     if (options.graphics && options.window) return "--graphics is for the terminal, not for --window";
-    if (options.graphics && options.scripted()) return std::string("--graphics is for the terminal, not for ") + keys_option;
+    if (options.graphics && options.scripted())
+        return std::string("--graphics is for the terminal, not for ") + keys_option;
     if (options.scale && !options.window) return "--scale needs --window";
     if (options.screenshot && !options.scripted()) return "--screenshot needs --keys or --keys-file";
     if (options.screenshot && !display::HeadlessDevice::can_save_as(*options.screenshot)) {

@@ -11,13 +11,13 @@
 namespace app {
 
 struct Options {
-    bool help = false;                              // -h, --help
-    bool version = false;                           // -V, --version
-    std::optional<std::vector<display::Key>> keys;  // --keys: run headless on these keys
-    std::optional<std::string> keys_file;           // --keys-file: ... on the keys in this file
-    std::optional<std::string> screenshot;          // --screenshot FILE.png|FILE.txt
-    bool window = false;                            // --window: in a desktop window
-    std::optional<int> scale;                       // --scale N: the window's first size
+    bool help = false;                                // -h, --help
+    bool version = false;                             // -V, --version
+    std::optional<std::vector<display::Key>> keys;    // --keys: run headless on these keys
+    std::optional<std::string> keys_file;             // --keys-file: ... on the keys in this file
+    std::optional<std::string> screenshot;            // --screenshot FILE.png|FILE.txt
+    bool window = false;                              // --window: in a desktop window
+    std::optional<int> scale;                         // --scale N: the window's first size
     std::optional<display::GraphicsChoice> graphics;  // --graphics: how the terminal shows pixels
 
     // Whether the run is headless, on keys from --keys or --keys-file.

@@ -39,9 +39,9 @@ std::string default_script() {
 }
 
 struct Measure {
-    size_t first = 0;       // bytes of the first frame, drawn whole
-    size_t rest = 0;        // bytes of all later frames
-    double rest_ms = 0.0;   // time spent writing the later frames
+    size_t first = 0;      // bytes of the first frame, drawn whole
+    size_t rest = 0;       // bytes of all later frames
+    double rest_ms = 0.0;  // time spent writing the later frames
 };
 
 double milliseconds_since(std::chrono::steady_clock::time_point start) {

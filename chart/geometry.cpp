@@ -12,8 +12,7 @@ void derive_steps() {
 int x_of_day(double day) { return static_cast<int>(chart_layout.left + chart_layout.day_step * day); }
 
 int y_of_level(double level) {
-    return static_cast<int>(chart_layout.bottom -
-                            (level / 1000) * (chart_layout.bottom - chart_layout.top));
+    return static_cast<int>(chart_layout.bottom - (level / 1000) * (chart_layout.bottom - chart_layout.top));
 }
 
 }  // namespace chart

@@ -23,9 +23,7 @@ void recolour_log(int attribute) {
     wn_natrib(log_window, log_attribute);
 }
 
-void log_day(double entry_count, double level) {
-    wn_printf(log_window, "%2.0f) %3.0f  \n", entry_count, level);
-}
+void log_day(double entry_count, double level) { wn_printf(log_window, "%2.0f) %3.0f  \n", entry_count, level); }
 
 void close_log_window() {
     wn_close(log_window);

@@ -64,8 +64,7 @@ bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
 
 }  // namespace
 
-std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error,
-                                                 bool line_ends_are_keys) {
+std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error, bool line_ends_are_keys) {
     std::vector<Key> keys;
     size_t character = 1;  // the position of script[at], counted in characters
     for (size_t at = 0; at < script.size();) {

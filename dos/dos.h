@@ -69,8 +69,7 @@ struct Window;
 // frame, draws the double-line frame in `border_attribute`, fills the interior with spaces in
 // `text_attribute` and puts the output position at the interior's first cell. Returns null,
 // with nothing drawn, only when memory for the window cannot be had.
-Window* wn_open(int page, int row, int column, int width, int height, int text_attribute,
-                int border_attribute);
+Window* wn_open(int page, int row, int column, int width, int height, int text_attribute, int border_attribute);
 
 // Formats like printf and writes at the window's output position in its text attribute. "\n"
 // goes to the first column of the next interior row, scrolling the interior up one row (new

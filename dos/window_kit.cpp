@@ -21,9 +21,7 @@ constexpr std::uint8_t vertical = 0xBA, bottom_left = 0xC8, bottom_right = 0xBC;
 
 namespace {
 
-bool on_grid(int row, int column) {
-    return row >= 0 && row < text_rows && column >= 0 && column < text_columns;
-}
+bool on_grid(int row, int column) { return row >= 0 && row < text_rows && column >= 0 && column < text_columns; }
 
 // Calls visit(screen row, screen column, frame row, frame column) for each frame cell on the grid.
 template <typename Visit>
@@ -49,7 +47,8 @@ void restore_under(const Window& w) {
     size_t cell = 0;
     for_each_frame_cell(w, [&](int row, int column, int, int) {
         v.text.at(row, column) = w.saved_cells[cell];
-        restore_cell(v.pixels, row, column, w.saved_pixels.data() + cell * cell_width * cell_height, w.saved_shapes[cell]);
+        restore_cell(v.pixels, row, column, w.saved_pixels.data() + cell * cell_width * cell_height,
+                     w.saved_shapes[cell]);
         ++cell;
     });
 }
@@ -92,8 +91,7 @@ void scroll_interior(Window& w) {
     if (w.interior.empty()) return;
     const auto row_cells = static_cast<long>(w.width);
     std::copy(w.interior.begin() + row_cells, w.interior.end(), w.interior.begin());
-    std::fill(w.interior.end() - row_cells, w.interior.end(),
-              TextCell{' ', static_cast<std::uint8_t>(w.attribute)});
+    std::fill(w.interior.end() - row_cells, w.interior.end(), TextCell{' ', static_cast<std::uint8_t>(w.attribute)});
     // The screen's pixels move up by whole rows where they still show the interior.
     Video& v = video();
     if (v.mode == Mode::graphics && scroll_cells_up(v.pixels, interior_rect(w))) {
@@ -118,8 +116,7 @@ void write_char(Window& w, char ch) {
         return;
     }
     if (w.column < w.width && w.row < w.height) {
-        w.cell(w.row, w.column) = TextCell{static_cast<std::uint8_t>(ch),
-                                           static_cast<std::uint8_t>(w.attribute)};
+        w.cell(w.row, w.column) = TextCell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(w.attribute)};
         put_cell(w.top + 1 + w.row, w.left + 1 + w.column, static_cast<std::uint8_t>(ch), w.attribute);
         ++w.column;
     }
@@ -127,16 +124,14 @@ void write_char(Window& w, char ch) {
 
 }  // namespace
 
-Window* wn_open(int, int row, int column, int width, int height, int text_attribute,
-                int border_attribute) {
+Window* wn_open(int, int row, int column, int width, int height, int text_attribute, int border_attribute) {
     Window* w = allocate_window(std::max(width, 0), std::max(height, 0));
     if (!w) return nullptr;
     w->top = row;
     w->left = column;
     w->attribute = text_attribute;
     w->border_attribute = border_attribute;
-    std::fill(w->interior.begin(), w->interior.end(),
-              TextCell{' ', static_cast<std::uint8_t>(text_attribute)});
+    std::fill(w->interior.begin(), w->interior.end(), TextCell{' ', static_cast<std::uint8_t>(text_attribute)});
     save_under(*w);
     draw_frame(*w);
     draw_interior(*w);

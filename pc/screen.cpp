@@ -60,8 +60,8 @@ bool all_intact(const PixelScreen& screen, const CellRect& rect) {
 }
 
 bool inside_grid(const CellRect& rect) {
-    return rect.top >= 0 && rect.left >= 0 && rect.rows > 0 && rect.columns > 0 &&
-           rect.top + rect.rows <= text_rows && rect.left + rect.columns <= text_columns;
+    return rect.top >= 0 && rect.left >= 0 && rect.rows > 0 && rect.columns > 0 && rect.top + rect.rows <= text_rows &&
+           rect.left + rect.columns <= text_columns;
 }
 
 CellShape& shape_at(PixelScreen& screen, int row, int column) {
@@ -144,7 +144,8 @@ bool scroll_cells_up(PixelScreen& screen, const CellRect& rect) {
 
 void save_cell(const PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out) {
     const std::uint8_t* first = screen.pixels.data() + row * cell_height * screen_width + column * cell_width;
-    for (int dy = 0; dy < cell_height; ++dy) out.insert(out.end(), first + dy * screen_width, first + dy * screen_width + cell_width);
+    for (int dy = 0; dy < cell_height; ++dy)
+        out.insert(out.end(), first + dy * screen_width, first + dy * screen_width + cell_width);
 }
 
 void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* saved, const CellShape& shape) {

@@ -113,7 +113,8 @@ inline Image screenshot_for(const std::string& keys) {
 
 // "" when `shown` holds `screen` at `scale` from (x0, y0), each channel within `tolerance` (sixel
 // gives colours in whole percent), else the first pixel that differs.
-inline std::string picture_difference(const Image& shown, const Image& screen, int scale, int x0, int y0, int tolerance) {
+inline std::string picture_difference(const Image& shown, const Image& screen, int scale, int x0, int y0,
+                                      int tolerance) {
     if (shown.width < x0 + screen.width * scale || shown.height < y0 + screen.height * scale) return "too small";
     const auto near = [tolerance](unsigned long got, unsigned long want) {
         for (int shift = 0; shift < 24; shift += 8) {
@@ -127,7 +128,8 @@ inline std::string picture_difference(const Image& shown, const Image& screen, i
             const unsigned long want = screen.at(x / scale, y / scale), got = shown.at(x0 + x, y0 + y);
             if (!near(got, want)) {
                 char text[96];
-                std::snprintf(text, sizeof text, "at x=%d, y=%d: got %06lx, want %06lx", x / scale, y / scale, got, want);
+                std::snprintf(text, sizeof text, "at x=%d, y=%d: got %06lx, want %06lx", x / scale, y / scale, got,
+                              want);
                 return text;
             }
         }

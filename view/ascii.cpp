@@ -70,7 +70,8 @@ char ascii_of_cp437(std::uint8_t code) {
 
 char ascii_of(char32_t ch) {
     if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
-    if (ch >= braille_first && ch <= braille_last) return ascii_of_braille(static_cast<std::uint8_t>(ch - braille_first));
+    if (ch >= braille_first && ch <= braille_last)
+        return ascii_of_braille(static_cast<std::uint8_t>(ch - braille_first));
     if (const auto code = cp437_from_unicode(ch)) return ascii_of_cp437(*code);
     return ch == 0 ? ' ' : '?';
 }

@@ -90,8 +90,7 @@ ViewCell view_cell(const PixelScreen& screen, int row, int column) {
     // Colours by pixel count, most first; ties go to the lower colour number.
     std::array<int, 15> order{};
     for (int i = 0; i < 15; ++i) order[i] = i + 1;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return cell.counts[a] > cell.counts[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cell.counts[a] > cell.counts[b]; });
     if (cell.counts[order[0]] == 0) return ViewCell{};
     for (const int colour : order) {
         if (cell.counts[colour] == 0) break;

@@ -47,8 +47,8 @@ std::string encode_kitty(const IndexedImage& image, int id) {
 }
 
 std::string encode_kitty_edit(const IndexedImage& image, int x, int y, int id) {
-    return chunked(image, "a=f,r=1,X=1,f=100,q=2,i=" + std::to_string(id) + ",x=" + std::to_string(x) +
-                              ",y=" + std::to_string(y));
+    return chunked(
+        image, "a=f,r=1,X=1,f=100,q=2,i=" + std::to_string(id) + ",x=" + std::to_string(x) + ",y=" + std::to_string(y));
 }
 
 std::string kitty_show_edits(int id) { return "\x1b_Ga=a,c=1,q=2,i=" + std::to_string(id) + "\x1b\\"; }

@@ -48,12 +48,10 @@ int make_temporary_beside(const std::string& path, std::string& temporary, std::
 
 }  // namespace
 
-bool is_screenshot_name(const std::string& path) {
-    return ends_with(path, ".png") || ends_with(path, ".txt");
-}
+bool is_screenshot_name(const std::string& path) { return ends_with(path, ".png") || ends_with(path, ".txt"); }
 
 bool can_write_screenshot(const std::string& path, std::string& error) {
-    struct stat status{};
+    struct stat status {};
     if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
         error = std::strerror(EISDIR);
         return false;

@@ -39,7 +39,7 @@ std::string encode_sixel(const IndexedImage& image) {
     sixel_dither_set_palette(dither, palette.data());
     sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
     sixel_dither_set_diffusion_type(dither, SIXEL_DIFFUSE_NONE);
-    sixel_dither_set_optimize_palette(dither, 1);  // 1 keeps all 16 entries, in order
+    sixel_dither_set_optimize_palette(dither, 1);      // 1 keeps all 16 entries, in order
     std::vector<std::uint8_t> pixels = image.indices;  // libsixel takes a mutable buffer
     const bool ok = SIXEL_SUCCEEDED(sixel_encode(pixels.data(), image.width, image.height, 8, dither, output));
     sixel_dither_unref(dither);

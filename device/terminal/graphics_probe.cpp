@@ -19,7 +19,8 @@ bool lists_sixel(std::string_view parameters) {
     size_t at = parameters.find(';');  // past the device class
     while (at != std::string_view::npos) {
         const size_t next = parameters.find(';', at + 1);
-        const std::string_view attribute = parameters.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
+        const std::string_view attribute =
+            parameters.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
         if (attribute == "4") return true;
         at = next;
     }
@@ -40,7 +41,8 @@ std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word) {
 void note_reply(ProbeReplies& replies, std::string_view report) {
     if (report.substr(0, attributes_start.size()) == attributes_start && report.back() == 'c') {
         replies.attributes = true;
-        replies.sixel = lists_sixel(report.substr(attributes_start.size(), report.size() - attributes_start.size() - 1));
+        replies.sixel =
+            lists_sixel(report.substr(attributes_start.size(), report.size() - attributes_start.size() - 1));
     } else if (report.substr(0, kitty_reply_start.size()) == kitty_reply_start) {
         replies.kitty_ok = report.substr(kitty_reply_start.size(), 2) == "OK";
     }

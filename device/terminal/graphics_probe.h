@@ -30,8 +30,8 @@ inline constexpr std::chrono::milliseconds probe_deadline{300};
 
 // What the replies so far say.
 struct ProbeReplies {
-    bool kitty_ok = false;  // the graphics query was answered OK
-    bool sixel = false;     // the device attributes list attribute 4
+    bool kitty_ok = false;    // the graphics query was answered OK
+    bool sixel = false;       // the device attributes list attribute 4
     bool attributes = false;  // the device attributes have come: no more replies to wait for
 
     PixelProtocol protocol() const {

@@ -39,30 +39,66 @@ int first_parameter(std::string_view parameters) {
 // "ESC [ n ~" and rxvt's "ESC [ n ^", "ESC [ n $", "ESC [ n @" (the same keys with Ctrl, Shift).
 std::optional<int> tilde_key(int number) {
     switch (number) {
-        case 1: case 7: return scan::home;
-        case 2: return scan::insert;
-        case 3: return scan::del;
-        case 4: case 8: return scan::end;
-        case 5: return scan::page_up;
-        case 6: return scan::page_down;
-        case 11: case 12: case 13: case 14: case 15: return scan::function_key(number - 10);
-        case 17: case 18: case 19: case 20: case 21: return scan::function_key(number - 11);
-        case 23: case 24: return scan::function_key(number - 12);
-        default: return std::nullopt;
+        case 1:
+        case 7:
+            return scan::home;
+        case 2:
+            return scan::insert;
+        case 3:
+            return scan::del;
+        case 4:
+        case 8:
+            return scan::end;
+        case 5:
+            return scan::page_up;
+        case 6:
+            return scan::page_down;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return scan::function_key(number - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return scan::function_key(number - 11);
+        case 23:
+        case 24:
+            return scan::function_key(number - 12);
+        default:
+            return std::nullopt;
     }
 }
 
 // Final letters that mean the same key after CSI and after SS3.
 std::optional<int> letter_key(char final) {
     switch (final) {
-        case 'A': case 'a': return scan::up;
-        case 'B': case 'b': return scan::down;
-        case 'C': case 'c': return scan::right;
-        case 'D': case 'd': return scan::left;
-        case 'H': return scan::home;
-        case 'F': return scan::end;
-        case 'P': case 'Q': case 'R': case 'S': return scan::function_key(final - 'P' + 1);
-        default: return std::nullopt;
+        case 'A':
+        case 'a':
+            return scan::up;
+        case 'B':
+        case 'b':
+            return scan::down;
+        case 'C':
+        case 'c':
+            return scan::right;
+        case 'D':
+        case 'd':
+            return scan::left;
+        case 'H':
+            return scan::home;
+        case 'F':
+            return scan::end;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            return scan::function_key(final - 'P' + 1);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -148,9 +184,8 @@ void KeyDecoder::end_report() {
 void KeyDecoder::step(unsigned char byte) {
     // Inside any sequence: ESC starts a new one, CAN and SUB cancel it, and another control
     // byte (or a byte of a character) cuts it off and is read afresh. DEL is ignored there.
-    const bool in_sequence = state_ != State::ground && state_ != State::escape &&
-                             state_ != State::control_string && state_ != State::string_escape &&
-                             state_ != State::utf8;
+    const bool in_sequence = state_ != State::ground && state_ != State::escape && state_ != State::control_string &&
+                             state_ != State::string_escape && state_ != State::utf8;
     if (in_sequence) {
         if (byte == esc) return begin(State::escape, byte);
         if (byte == can || byte == sub) return reset();
@@ -161,19 +196,25 @@ void KeyDecoder::step(unsigned char byte) {
         }
     }
     switch (state_) {
-        case State::ground: return ground_byte(byte);
-        case State::escape: return escape_byte(byte);
+        case State::ground:
+            return ground_byte(byte);
+        case State::escape:
+            return escape_byte(byte);
         case State::escape_intermediate:
             if (!is_intermediate(byte)) reset();  // its final byte: a sequence no key sends
             return;
-        case State::csi: return csi_byte(byte);
+        case State::csi:
+            return csi_byte(byte);
         case State::linux_function:
             if (byte >= 'A' && byte <= 'E') emit(Key{scan::function_key(byte - 'A' + 1), true});
             return reset();
-        case State::ss3: return ss3_byte(byte);
+        case State::ss3:
+            return ss3_byte(byte);
         case State::control_string:
-        case State::string_escape: return string_byte(byte);
-        case State::utf8: return utf8_byte(byte);
+        case State::string_escape:
+            return string_byte(byte);
+        case State::utf8:
+            return utf8_byte(byte);
     }
 }
 
@@ -190,11 +231,23 @@ void KeyDecoder::ground_byte(unsigned char byte) {
 
 void KeyDecoder::escape_byte(unsigned char byte) {
     switch (byte) {
-        case '[': state_ = State::csi; return keep(byte);
-        case 'O': state_ = State::ss3; return keep(byte);
-        case 'P': case 'X': case ']': case '^': case '_': state_ = State::control_string; return keep(byte);
-        case esc: return emit(Key{27});  // Escape, then whatever the second one starts
-        default: break;
+        case '[':
+            state_ = State::csi;
+            return keep(byte);
+        case 'O':
+            state_ = State::ss3;
+            return keep(byte);
+        case 'P':
+        case 'X':
+        case ']':
+        case '^':
+        case '_':
+            state_ = State::control_string;
+            return keep(byte);
+        case esc:
+            return emit(Key{27});  // Escape, then whatever the second one starts
+        default:
+            break;
     }
     if (is_intermediate(byte)) {
         state_ = State::escape_intermediate;

@@ -74,12 +74,12 @@ private:
     void reset();
 
     State state_ = State::ground;
-    std::string sequence_;      // the sequence so far, up to longest_report bytes
-    bool overlong_ = false;     // the sequence had more bytes than sequence_ keeps
-    bool intermediates_ = false;  // the control sequence has intermediate bytes
-    bool out_of_order_ = false;  // a parameter byte came after an intermediate byte
+    std::string sequence_;         // the sequence so far, up to longest_report bytes
+    bool overlong_ = false;        // the sequence had more bytes than sequence_ keeps
+    bool intermediates_ = false;   // the control sequence has intermediate bytes
+    bool out_of_order_ = false;    // a parameter byte came after an intermediate byte
     std::size_t utf8_wanted_ = 0;  // bytes of the character being read
-    bool utf8_discard_ = false;  // the character follows Alt: no PC key, dropped
+    bool utf8_discard_ = false;    // the character follows Alt: no PC key, dropped
     std::deque<Key> keys_;
     std::deque<std::string> reports_;
 };

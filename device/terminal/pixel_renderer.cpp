@@ -55,7 +55,8 @@ void copy_damaged(const PixelScreen& from, const Damage& damage, PixelScreen& to
             if (!damage.at(row, column)) continue;
             for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
                 const auto at = static_cast<std::size_t>(y * screen_width + column * cell_width);
-                std::copy_n(from.pixels.begin() + static_cast<long>(at), cell_width, to.pixels.begin() + static_cast<long>(at));
+                std::copy_n(from.pixels.begin() + static_cast<long>(at), cell_width,
+                            to.pixels.begin() + static_cast<long>(at));
             }
         }
     }
@@ -86,7 +87,8 @@ std::string PixelRenderer::render(const PixelScreen& screen, const Damage& damag
     } else {
         const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
         std::vector<Region> regions = changed_regions(*sent_, screen, damage, scale, cell_width, cell_height);
-        if (!regions.empty() && (cell_width == 0 || cell_height == 0)) regions = {Region{0, 0, image_width, image_height}};
+        if (!regions.empty() && (cell_width == 0 || cell_height == 0))
+            regions = {Region{0, 0, image_width, image_height}};
         out = sixel_tiles(screen, scale, regions, terminal);
     }
     copy_damaged(screen, damage, *sent_);

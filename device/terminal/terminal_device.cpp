@@ -44,7 +44,8 @@ bool TerminalDevice::start(std::string& error) {
         protocol_ = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
         if (!can_send(protocol_)) protocol_ = PixelProtocol::braille;
     }
-    renderer_ = TerminalRenderer(colours_, protocol_ == PixelProtocol::ascii ? CharacterSet::ascii : CharacterSet::utf8);
+    renderer_ =
+        TerminalRenderer(colours_, protocol_ == PixelProtocol::ascii ? CharacterSet::ascii : CharacterSet::utf8);
     pixel_renderer_ = PixelRenderer(protocol_);
     // An image the program leaves behind must go with it, whichever way it ends.
     if (protocol_ == PixelProtocol::kitty) set_exit_sequence(kitty_delete());
@@ -95,8 +96,8 @@ bool TerminalDevice::fits() const {
 // The alternate screen holds one line, asking for a larger terminal, until the screen fits.
 void TerminalDevice::ask_to_enlarge() {
     set_alternate_screen(true);
-    std::string message = "Please enlarge the terminal to 80 x 25 (now " + std::to_string(geometry_.columns) +
-                          " x " + std::to_string(geometry_.rows) + ")";
+    std::string message = "Please enlarge the terminal to 80 x 25 (now " + std::to_string(geometry_.columns) + " x " +
+                          std::to_string(geometry_.rows) + ")";
     if (static_cast<int>(message.size()) > geometry_.columns) message.resize(static_cast<size_t>(geometry_.columns));
     write_to_terminal("\x1b[0m\x1b[H\x1b[2J" + message);
     renderer_.invalidate();
@@ -202,7 +203,9 @@ void TerminalDevice::handle_events() {
     bool resumed = false;
     const int fd = event_fd();
     for (ssize_t got; fd >= 0 && ((got = read(fd, events, sizeof events)) > 0 || (got < 0 && errno == EINTR));) {
-        if (got > 0) resumed = resumed || std::memchr(events, static_cast<char>(TerminalEvent::resumed), static_cast<size_t>(got));
+        if (got > 0)
+            resumed =
+                resumed || std::memchr(events, static_cast<char>(TerminalEvent::resumed), static_cast<size_t>(got));
     }
     std::string error;
     if (resumed && !resume_terminal_session(error)) fail(error);

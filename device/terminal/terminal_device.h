@@ -67,15 +67,15 @@ private:
     Mode mode_ = Mode::text;
     // Frames are drawn only when the program would wait, or once a refresh while keys keep
     // coming: the keys already read run first.
-    const PixelScreen* live_ = nullptr;    // the frame presented last, valid while it waits
-    bool frame_pending_ = false;           // that frame is not drawn yet
-    Damage undrawn_;                       // cells changed since the last frame drawn
+    const PixelScreen* live_ = nullptr;  // the frame presented last, valid while it waits
+    bool frame_pending_ = false;         // that frame is not drawn yet
+    Damage undrawn_;                     // cells changed since the last frame drawn
     std::chrono::steady_clock::time_point last_draw_{};
     std::unique_ptr<PixelScreen> screen_;  // the last graphics frame drawn
     CellView cells_{};                     // screen_ as cells, kept up to date cell by cell
     bool cells_valid_ = false;
-    std::string held_text_;                // text-mode output held while the terminal is too small
-    bool asking_to_enlarge_ = false;       // the alternate screen shows the request, nothing else
+    std::string held_text_;           // text-mode output held while the terminal is too small
+    bool asking_to_enlarge_ = false;  // the alternate screen shows the request, nothing else
     bool input_ended_ = false;
     bool started_ = false;
     TerminalGeometry geometry_;

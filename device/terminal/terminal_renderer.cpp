@@ -10,13 +10,9 @@ namespace {
 // ANSI colour number of each EGA colour: the two orders differ in where blue and red stand.
 constexpr int ansi_of_ega[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
 
-bool same(const ViewCell& a, const ViewCell& b) {
-    return a.ch == b.ch && (a.ch == U' ' || a.colour == b.colour);
-}
+bool same(const ViewCell& a, const ViewCell& b) { return a.ch == b.ch && (a.ch == U' ' || a.colour == b.colour); }
 
-std::string csi(int n, char final) {
-    return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final;
-}
+std::string csi(int n, char final) { return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final; }
 
 std::string absolute_move(int row, int column) {
     if (column == 0) return row == 0 ? "\x1b[H" : "\x1b[" + std::to_string(row + 1) + "H";
@@ -32,8 +28,7 @@ std::string foreground_sequence(ColourMode mode, int colour) {
     if (mode == ColourMode::none) return "";
     if (mode == ColourMode::ansi16) return "\x1b[" + std::to_string(ansi_of_ega[colour]) + "m";
     const Rgb& rgb = ega_palette[colour];
-    return "\x1b[38;2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" +
-           std::to_string(rgb.b) + "m";
+    return "\x1b[38;2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) + "m";
 }
 
 // Without colours, cells that differ only in colour look the same: all count as colour 0.
@@ -71,7 +66,9 @@ void TerminalRenderer::move_to(std::string& out, const CellView& cells, int row,
     if (cursor_.row >= 0 && cursor_.row <= row) {
         // Straight down by line feeds (or one sequence), then along the row.
         const int down = row - cursor_.row;
-        std::string vertical = down == 0 ? "" : down <= 3 ? std::string(static_cast<size_t>(down), '\n') : csi(down, 'B');
+        std::string vertical = down == 0   ? ""
+                               : down <= 3 ? std::string(static_cast<size_t>(down), '\n')
+                                           : csi(down, 'B');
         const int across = column - cursor_.column;
         if (across > 0) {
             keep_shorter(best, vertical + csi(across, 'C'));

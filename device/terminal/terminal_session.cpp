@@ -71,7 +71,7 @@ void post_event(TerminalEvent event) {
 }
 
 void install(int signal_number, void (*handler)(int)) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = SA_RESTART;
     sigfillset(&action.sa_mask);

@@ -14,9 +14,8 @@
 
 // The browser's side, in page.js. A key crosses as one number: its code, plus 256 for an
 // extended key; -1 is no key queued, -2 the end of input.
-EM_JS(void, page_show_pixels, (const std::uint8_t* rgba, int x, int y, int width, int height), {
-    Module.page.showPixels(HEAPU8.buffer, rgba, x, y, width, height);
-});
+EM_JS(void, page_show_pixels, (const std::uint8_t* rgba, int x, int y, int width, int height),
+      { Module.page.showPixels(HEAPU8.buffer, rgba, x, y, width, height); });
 EM_JS(void, page_show_text, (const char* utf8), { Module.page.showText(UTF8ToString(utf8)); });
 EM_JS(void, page_show_message, (const char* utf8), { Module.page.showMessage(UTF8ToString(utf8)); });
 EM_JS(void, page_keys_taken, (const char* script), { Module.page.keysTaken(UTF8ToString(script)); });

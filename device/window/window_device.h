@@ -51,9 +51,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    UndrawnFrame undrawn_;                // what the texture does not show yet
+    UndrawnFrame undrawn_;  // what the texture does not show yet
     std::chrono::steady_clock::time_point last_draw_{};
-    std::vector<Key> pending_;            // keys taken from events, not yet read
+    std::vector<Key> pending_;  // keys taken from events, not yet read
     bool swallow_text_ = false;
     bool closed_ = false;
 };

@@ -11,18 +11,40 @@ namespace {
 
 std::optional<int> extended_scan_code(SDL_Keycode key, Uint16 mod) {
     switch (key) {
-        case SDLK_UP: case SDLK_KP_8: return scan::up;
-        case SDLK_DOWN: case SDLK_KP_2: return scan::down;
-        case SDLK_LEFT: case SDLK_KP_4: return scan::left;
-        case SDLK_RIGHT: case SDLK_KP_6: return scan::right;
-        case SDLK_HOME: case SDLK_KP_7: return scan::home;
-        case SDLK_END: case SDLK_KP_1: return scan::end;
-        case SDLK_PAGEUP: case SDLK_KP_9: return scan::page_up;
-        case SDLK_PAGEDOWN: case SDLK_KP_3: return scan::page_down;
-        case SDLK_INSERT: case SDLK_KP_0: return scan::insert;
-        case SDLK_DELETE: case SDLK_KP_PERIOD: return scan::del;
-        case SDLK_TAB: return (mod & KMOD_SHIFT) ? std::optional<int>(scan::shift_tab) : std::nullopt;
-        default: break;
+        case SDLK_UP:
+        case SDLK_KP_8:
+            return scan::up;
+        case SDLK_DOWN:
+        case SDLK_KP_2:
+            return scan::down;
+        case SDLK_LEFT:
+        case SDLK_KP_4:
+            return scan::left;
+        case SDLK_RIGHT:
+        case SDLK_KP_6:
+            return scan::right;
+        case SDLK_HOME:
+        case SDLK_KP_7:
+            return scan::home;
+        case SDLK_END:
+        case SDLK_KP_1:
+            return scan::end;
+        case SDLK_PAGEUP:
+        case SDLK_KP_9:
+            return scan::page_up;
+        case SDLK_PAGEDOWN:
+        case SDLK_KP_3:
+            return scan::page_down;
+        case SDLK_INSERT:
+        case SDLK_KP_0:
+            return scan::insert;
+        case SDLK_DELETE:
+        case SDLK_KP_PERIOD:
+            return scan::del;
+        case SDLK_TAB:
+            return (mod & KMOD_SHIFT) ? std::optional<int>(scan::shift_tab) : std::nullopt;
+        default:
+            break;
     }
     if (key >= SDLK_F1 && key <= SDLK_F12) return scan::function_key(static_cast<int>(key - SDLK_F1) + 1);
     return std::nullopt;
@@ -45,14 +67,21 @@ WindowKey map_key_press(const SDL_KeyboardEvent& event) {
         if (const auto scan_code = extended_scan_code(key, mod)) return pressed(Key{*scan_code, true});
     }
     switch (key) {
-        case SDLK_RETURN: case SDLK_KP_ENTER: return pressed(Key{13});
-        case SDLK_BACKSPACE: return pressed(Key{8});
-        case SDLK_TAB: return pressed(Key{9});
-        case SDLK_ESCAPE: return pressed(Key{27});
-        default: break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return pressed(Key{13});
+        case SDLK_BACKSPACE:
+            return pressed(Key{8});
+        case SDLK_TAB:
+            return pressed(Key{9});
+        case SDLK_ESCAPE:
+            return pressed(Key{27});
+        default:
+            break;
     }
     if (alt && key >= SDLK_a && key <= SDLK_z) return pressed(Key{scan::letters[key - SDLK_a], true}, true);
-    if (alt && key >= SDLK_1 && key <= SDLK_9) return pressed(Key{scan::alt_1 + static_cast<int>(key - SDLK_1), true}, true);
+    if (alt && key >= SDLK_1 && key <= SDLK_9)
+        return pressed(Key{scan::alt_1 + static_cast<int>(key - SDLK_1), true}, true);
     if (alt && key == SDLK_0) return pressed(Key{scan::alt_1 + 9, true}, true);
     if (ctrl && key >= SDLK_a && key <= SDLK_z) return pressed(Key{static_cast<int>(key - SDLK_a) + 1}, true);
     return {};

@@ -14,9 +14,9 @@ namespace display {
 // What one key press means to the program.
 struct WindowKey {
     enum Kind {
-        none,        // nothing for the program (a modifier, or text that SDL_TEXTINPUT brings)
-        key,         // `value`
-        break_key,   // Ctrl-C or Ctrl-Break: end at once
+        none,       // nothing for the program (a modifier, or text that SDL_TEXTINPUT brings)
+        key,        // `value`
+        break_key,  // Ctrl-C or Ctrl-Break: end at once
     } kind = none;
     Key value{};
     bool swallows_text = false;  // the press also produces a text event, which must be ignored

@@ -62,9 +62,9 @@ TEST(Options, FaultsAreNamed) {
 class Binary : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("qv-cli-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("qv-cli-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -127,8 +127,9 @@ TEST_F(Binary, BadCommandLinesSayWhyAndWriteNothing) {
 
 TEST_F(Binary, MessagesShowControlBytesEscaped) {
     EXPECT_EQ(run("\"$(printf -- '--graphics=\\033[2J\\nx')\""), 2);
-    EXPECT_EQ(read("err"), "quentorvallium: --graphics takes braille, ascii, sixel, kitty or auto, not "
-                           "'\\x1b[2J\\x0ax'\n");
+    EXPECT_EQ(read("err"),
+              "quentorvallium: --graphics takes braille, ascii, sixel, kitty or auto, not "
+              "'\\x1b[2J\\x0ax'\n");
     EXPECT_EQ(run("--keys 1 --screenshot \"$(printf '\\033]0;t\\007/x.png')\""), 2);
     const std::string err = read("err");
     EXPECT_EQ(err.rfind("quentorvallium: cannot write \\x1b]0;t\\x07/x.png: ", 0), 0u) << err;
@@ -145,7 +146,8 @@ TEST_F(Binary, HelpVersionAndPlainKeys) {
     EXPECT_EQ(run("--help"), 0);
     EXPECT_EQ(read("out"), help);
     EXPECT_EQ(help.rfind("usage: quentorvallium", 0), 0u);
-    for (const char* words : {"ascii (ASCII", "2 by default", "auto, by default", "--keys-file FILE", "-V, --version"}) {
+    for (const char* words :
+         {"ascii (ASCII", "2 by default", "auto, by default", "--keys-file FILE", "-V, --version"}) {
         EXPECT_NE(help.find(words), std::string::npos) << words;
     }
     std::istringstream lines(help);
@@ -194,8 +196,9 @@ TEST_F(Binary, ADeviceThisBuildLacksIsNamed) {
     if (QV_HAS_WINDOW && QV_HAS_SIXEL) GTEST_SKIP() << "this build has the window and sixel";
     if (!QV_HAS_WINDOW) {
         EXPECT_EQ(run("--window"), 2);
-        EXPECT_EQ(read("err"), "quentorvallium: cannot open a window: this build has no desktop window "
-                               "(it was built without SDL2)\n");
+        EXPECT_EQ(read("err"),
+                  "quentorvallium: cannot open a window: this build has no desktop window "
+                  "(it was built without SDL2)\n");
     }
     if (!QV_HAS_SIXEL) {
         EXPECT_EQ(run("--graphics sixel"), 2);

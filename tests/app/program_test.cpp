@@ -13,8 +13,7 @@ TEST_F(Program, TheExplanationScreenScrollsUpToEndAboveTheCursor) {
     EXPECT_EQ(device.when_keys_ran_out()->mode, display::Mode::text);
     EXPECT_EQ(text(3, 0, 80), std::string(80, ' '));
     EXPECT_EQ(text(4, 0, 80), std::string(28, ' ') + "Quentorvallium Ver. 1.0" + std::string(29, ' '));
-    EXPECT_EQ(text(6, 0, 80),
-              "This  program  allows  you to calculate whether a urine drug  test  will  test  ");
+    EXPECT_EQ(text(6, 0, 80), "This  program  allows  you to calculate whether a urine drug  test  will  test  ");
     EXPECT_EQ(text(22, 0, 59), "and can only attain 100 percent blood saturation every day.");
     EXPECT_EQ(text(23, 0, 80), std::string(28, ' ') + "Hit <ENTER> to continue" + std::string(29, ' '));
 }
@@ -41,8 +40,7 @@ TEST_F(Program, TheSetUpScreenHasItsTextsInPlace) {
         EXPECT_EQ(cell(22, week_columns[week]), (display::ViewCell{static_cast<char32_t>(U'0' + week), grey}))
             << "week " << week;
     }
-    EXPECT_EQ(text(23, 0, 80),
-              " <1> = GOT HIGH TODAY <2> = NO SMOKE TODAY  <3> = REGEN SCREEN <ESC> = QUIT     ");
+    EXPECT_EQ(text(23, 0, 80), " <1> = GOT HIGH TODAY <2> = NO SMOKE TODAY  <3> = REGEN SCREEN <ESC> = QUIT     ");
     EXPECT_TRUE(coloured(23, 0, 80, cyan));
     EXPECT_EQ(text(24, 0, 71), "        Your THC % must fall below RED line to pass standard drug test!");
     EXPECT_TRUE(coloured(24, 0, 35, cyan));
@@ -147,10 +145,11 @@ TEST_F(Program, SeventyThreeHighDaysLogAThousand) {
 }
 
 TEST_F(Program, ThreeStartsAFreshScreenWithoutTheExplanation) {
-    run("1113" "2");
+    run("1113"
+        "2");
     EXPECT_EQ(text(1, 1, 9), " 1)   0  ");
     EXPECT_EQ(text(2, 1, 9), "         ");
-    EXPECT_EQ(pixel(170, 272), 0);    // the old curve is gone
+    EXPECT_EQ(pixel(170, 272), 0);     // the old curve is gone
     EXPECT_EQ(pixel(165, 300), cyan);  // the new one starts at level 0
     EXPECT_EQ(text(0, 13, 5), "THC %");
 }

@@ -15,7 +15,7 @@ TEST(Geometry, DaysAndLevelsMapToTruncatedPixels) {
     const std::pair<double, int> days[] = {{0, 159}, {1, 170}, {7, 236}, {41, 610}, {42, 621}};
     for (const auto& [day, x] : days) EXPECT_EQ(chart::x_of_day(day), x) << "day " << day;
     const std::pair<double, int> levels[] = {
-        {0, 300},   {50, 286},  {90, 274},     {81, 277},  {100, 272},
+        {0, 300},   {50, 286},   {90, 274},   {81, 277},   {100, 272},
         {500, 160}, {999.9, 20}, {996.5, 20}, {996.4, 21}, {1000, 20},
     };
     for (const auto& [level, y] : levels) EXPECT_EQ(chart::y_of_level(level), y) << "level " << level;

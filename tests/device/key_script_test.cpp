@@ -49,8 +49,12 @@ TEST(KeyScript, PrintableTextEscapesControlsAndBrokenBytes) {
         {"a\x1b[2Jb\nc\r", "a\\x1b[2Jb\\x0ac\\x0d"},
         {"\x7f", "\\x7f"},
         {"caf\xc3\xa9 \xe2\x95\x94", "caf\xc3\xa9 \xe2\x95\x94"},  // UTF-8 stays
-        {"\xc2\x9b" "1m", "\\xc2\\x9b1m"},                          // C1 CSI as UTF-8
-        {"\x9b" "1m\xff\xc3", "\\x9b1m\\xff\\xc3"},                 // bytes that are not UTF-8
+        {"\xc2\x9b"
+         "1m",
+         "\\xc2\\x9b1m"},  // C1 CSI as UTF-8
+        {"\x9b"
+         "1m\xff\xc3",
+         "\\x9b1m\\xff\\xc3"},  // bytes that are not UTF-8
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(display::printable(text), shown);
 }

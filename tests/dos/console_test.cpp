@@ -42,7 +42,7 @@ TEST_F(Console, TextModeOutputScrollsTheTextScreen) {
     for (int i = 0; i < 26; ++i) display::printf("line %d\n", i);
     const auto cells = display::view_cells(display::video().text);
     EXPECT_EQ(cells[0].ch, U'l');
-    EXPECT_EQ(cells[5].ch, U'2');  // "line 2" is now on row 0
+    EXPECT_EQ(cells[5].ch, U'2');            // "line 2" is now on row 0
     EXPECT_EQ(cells[23 * 80 + 5].ch, U'2');  // "line 25" on row 23
     EXPECT_EQ(cells[23 * 80 + 6].ch, U'5');
     EXPECT_EQ(display::video().console_cursor, (display::TextPosition{24, 0}));

@@ -34,8 +34,8 @@ inline std::string first_difference(const display::PixelScreen& got, const displ
     for (int y = 0; y < display::screen_height; ++y) {
         for (int x = 0; x < display::screen_width; ++x) {
             if (got.at(x, y) != want.at(x, y)) {
-                return "first difference at x=" + std::to_string(x) + ", y=" + std::to_string(y) +
-                       ": got " + std::to_string(got.at(x, y)) + ", want " + std::to_string(want.at(x, y));
+                return "first difference at x=" + std::to_string(x) + ", y=" + std::to_string(y) + ": got " +
+                       std::to_string(got.at(x, y)) + ", want " + std::to_string(want.at(x, y));
             }
         }
     }

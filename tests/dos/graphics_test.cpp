@@ -31,7 +31,7 @@ TEST_F(Graphics, LinesIncludeBothEndsAndLeaveThePenAtTheEnd) {
         int x0, y0, x1, y1, pixels;
     };
     const Case cases[] = {
-        {159, 20, 159, 300, 281},  // vertical
+        {159, 20, 159, 300, 281},   // vertical
         {159, 300, 639, 300, 481},  // horizontal
         {159, 300, 170, 272, 29},   // steep: one pixel per row
         {170, 272, 159, 300, 29},   // the same, drawn backwards

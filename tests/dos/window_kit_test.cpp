@@ -44,8 +44,8 @@ TEST_F(WindowKit, OpeningDrawsTheDoubleFrameInTheBorderColourOverABlankInterior)
     EXPECT_EQ(cell(22, 10), (ViewCell{U'═', 4}));
     EXPECT_EQ(cell(22, 11), (ViewCell{U'╝', 4}));
     EXPECT_EQ(interior_row(5), U"          ");  // the line under it is hidden
-    EXPECT_EQ(cell(23, 12), ViewCell{});       // nothing drawn outside the frame
-    EXPECT_NE(cell(13, 23), ViewCell{});       // the line still shows right of the frame
+    EXPECT_EQ(cell(23, 12), ViewCell{});        // nothing drawn outside the frame
+    EXPECT_NE(cell(13, 23), ViewCell{});        // the line still shows right of the frame
     display::wn_close(window);
 }
 

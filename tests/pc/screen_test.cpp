@@ -54,7 +54,8 @@ TEST(PixelScreen, DrawingMarksOnlyTheCellsItChanges) {
 void draw_cells(PixelScreen& screen, const CellRect& rect, const std::vector<TextCell>& cells, int colour) {
     for (int r = 0; r < rect.rows; ++r) {
         for (int c = 0; c < rect.columns; ++c) {
-            display::draw_char(screen, rect.top + r, rect.left + c, cells[static_cast<size_t>(r * rect.columns + c)].code, colour);
+            display::draw_char(screen, rect.top + r, rect.left + c,
+                               cells[static_cast<size_t>(r * rect.columns + c)].code, colour);
         }
     }
 }

@@ -7,10 +7,10 @@ namespace {
 using display::ascii_of;
 
 TEST(Ascii, CodePageCharactersByTheirNearestAscii) {
-    const std::pair<char32_t, char> cases[] = {
-        {U'A', 'A'}, {U' ', ' '}, {U'╔', '+'}, {U'═', '='}, {U'║', '|'}, {U'╝', '+'}, {U'─', '-'},
-        {U'│', '|'}, {U'┼', '+'}, {U'▓', '#'}, {U'█', '#'}, {U'é', 'e'}, {U'Ñ', 'N'}, {U'£', 'L'},
-        {U'°', 'o'}, {U'☺', 'o'}, {U'€', '?'}, {0, ' '}};
+    const std::pair<char32_t, char> cases[] = {{U'A', 'A'}, {U' ', ' '}, {U'╔', '+'}, {U'═', '='}, {U'║', '|'},
+                                               {U'╝', '+'}, {U'─', '-'}, {U'│', '|'}, {U'┼', '+'}, {U'▓', '#'},
+                                               {U'█', '#'}, {U'é', 'e'}, {U'Ñ', 'N'}, {U'£', 'L'}, {U'°', 'o'},
+                                               {U'☺', 'o'}, {U'€', '?'}, {0, ' '}};
     for (const auto& [ch, ascii] : cases) EXPECT_EQ(ascii_of(ch), ascii) << static_cast<unsigned>(ch);
     for (int code = 0; code < 256; ++code) {
         const char ch = display::ascii_of_cp437(static_cast<std::uint8_t>(code));
@@ -20,16 +20,15 @@ TEST(Ascii, CodePageCharactersByTheirNearestAscii) {
 
 // Braille dots: 1 2 3 7 down the left column, 4 5 6 8 down the right (bits 0-7 in that order).
 TEST(Ascii, BrailleCellsByTheStrokeTheirDotsDraw) {
-    const std::pair<unsigned, char> cases[] = {
-        {0x00, ' '},
-        {0x02 | 0x10, '-'},         // across the middle
-        {0x40 | 0x80, '_'},         // across the bottom
-        {0x01 | 0x02 | 0x04, '|'},  // down the left
-        {0x40 | 0x20 | 0x08, '/'},  // bottom left to top right
-        {0x01 | 0x10 | 0x80, '\\'},
-        {0x40, '.'},
-        {0x08, '\''},
-        {0xFF, '#'}};
+    const std::pair<unsigned, char> cases[] = {{0x00, ' '},
+                                               {0x02 | 0x10, '-'},         // across the middle
+                                               {0x40 | 0x80, '_'},         // across the bottom
+                                               {0x01 | 0x02 | 0x04, '|'},  // down the left
+                                               {0x40 | 0x20 | 0x08, '/'},  // bottom left to top right
+                                               {0x01 | 0x10 | 0x80, '\\'},
+                                               {0x40, '.'},
+                                               {0x08, '\''},
+                                               {0xFF, '#'}};
     for (const auto& [dots, ascii] : cases) EXPECT_EQ(ascii_of(0x2800 + dots), ascii) << dots;
 }
 

@@ -1,11 +1,12 @@
 // What the kitty encoder writes decodes back to the screen's own pixels.
+#include "view/kitty_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
 #include "tests/view/pixel_decoding.h"
-#include "view/kitty_encoder.h"
 #include "view/pixel_image.h"
 
 namespace {
@@ -56,4 +57,3 @@ TEST(Base64, PadsAsTheProtocolWants) {
 }
 
 }  // namespace
-

@@ -46,9 +46,8 @@ inline std::string first_difference(const IndexedImage& want, const std::vector<
     if (got.size() != want.indices.size()) return "sizes differ";
     for (size_t i = 0; i < got.size(); ++i) {
         if (got[i] != want.indices[i]) {
-            return "first difference at x=" + std::to_string(i % want.width) + ", y=" +
-                   std::to_string(i / want.width) + ": got " + std::to_string(got[i]) + ", want " +
-                   std::to_string(want.indices[i]);
+            return "first difference at x=" + std::to_string(i % want.width) + ", y=" + std::to_string(i / want.width) +
+                   ": got " + std::to_string(got[i]) + ", want " + std::to_string(want.indices[i]);
         }
     }
     return "";
@@ -78,10 +77,10 @@ inline std::vector<int> decode_png(const std::string& bytes, int& width, int& he
     width = png.width;
     height = png.height;
     std::vector<int> decoded;
-    for (size_t i = 0; i + 2 < png.rgb.size(); i += 3) decoded.push_back(palette_index(png.rgb[i], png.rgb[i + 1], png.rgb[i + 2]));
+    for (size_t i = 0; i + 2 < png.rgb.size(); i += 3)
+        decoded.push_back(palette_index(png.rgb[i], png.rgb[i + 1], png.rgb[i + 2]));
     return decoded;
 }
-
 
 // The value of `key` in a kitty command's keys ("a=f,x=8,y=0"), or -1.
 inline int kitty_key(const std::string& keys, const std::string& key) {
@@ -111,7 +110,8 @@ inline std::pair<int, int> paint_kitty(std::vector<int>& canvas, int canvas_widt
             const int x0 = whole ? 0 : kitty_key(keys, "x"), y0 = whole ? 0 : kitty_key(keys, "y");
             for (int y = 0; y < height; ++y) {
                 for (int x = 0; x < width; ++x) {
-                    canvas[static_cast<size_t>((y0 + y) * canvas_width + x0 + x)] = image[static_cast<size_t>(y * width + x)];
+                    canvas[static_cast<size_t>((y0 + y) * canvas_width + x0 + x)] =
+                        image[static_cast<size_t>(y * width + x)];
                 }
             }
             (whole ? counts.first : counts.second) += 1;

@@ -46,11 +46,11 @@ TEST(PixelImage, OnlyDamagedCellsAreCompared) {
 }
 
 TEST(PixelImage, TheScaleIsTheLargestWholeFactorThatFitsAboveTheLastRow) {
-    EXPECT_EQ(display::image_scale({80, 25, 0, 0}), 1);           // pixel size unknown
-    EXPECT_EQ(display::image_scale({80, 25, 800, 400}), 1);       // 10 x 16 cells
-    EXPECT_EQ(display::image_scale({160, 50, 1600, 1000}), 2);    // 980 px above the last row
-    EXPECT_EQ(display::image_scale({160, 40, 1600, 720}), 2);     // 702 px: just room for 700
-    EXPECT_EQ(display::image_scale({160, 40, 1600, 700}), 1);     // 663 px: not quite 2
+    EXPECT_EQ(display::image_scale({80, 25, 0, 0}), 1);         // pixel size unknown
+    EXPECT_EQ(display::image_scale({80, 25, 800, 400}), 1);     // 10 x 16 cells
+    EXPECT_EQ(display::image_scale({160, 50, 1600, 1000}), 2);  // 980 px above the last row
+    EXPECT_EQ(display::image_scale({160, 40, 1600, 720}), 2);   // 702 px: just room for 700
+    EXPECT_EQ(display::image_scale({160, 40, 1600, 700}), 1);   // 663 px: not quite 2
     EXPECT_EQ(display::image_scale({200, 60, 2400, 1500}), 3);
 }
 

@@ -45,7 +45,8 @@ inline std::vector<int> decode_sixel(const std::string& sixel, int& width, int& 
 
 // Plays the renderer's sixel output onto a canvas of the terminal's pixels: each image at the
 // cell its cursor move names.
-inline void paint(std::vector<int>& canvas, int canvas_width, const std::string& bytes, int cell_width, int cell_height) {
+inline void paint(std::vector<int>& canvas, int canvas_width, const std::string& bytes, int cell_width,
+                  int cell_height) {
     size_t at = 0;
     while ((at = bytes.find("\x1b[", at)) != std::string::npos) {
         int row = 0, column = 0;
@@ -61,8 +62,8 @@ inline void paint(std::vector<int>& canvas, int canvas_width, const std::string&
         const std::vector<int> image = decode_sixel(bytes.substr(start, end + 2 - start), width, height);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                canvas[static_cast<size_t>(((row - 1) * cell_height + y) * canvas_width + (column - 1) * cell_width + x)] =
-                    image[static_cast<size_t>(y * width + x)];
+                canvas[static_cast<size_t>(((row - 1) * cell_height + y) * canvas_width + (column - 1) * cell_width +
+                                           x)] = image[static_cast<size_t>(y * width + x)];
             }
         }
         at = end;

@@ -1,9 +1,10 @@
 // What the sixel encoder writes decodes back to the screen's own pixels.
+#include "view/sixel_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/view/sixel_decoding.h"
 #include "view/pixel_image.h"
-#include "view/sixel_encoder.h"
 
 namespace {
 

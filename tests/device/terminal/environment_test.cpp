@@ -36,7 +36,7 @@ bool all_ascii(const std::string& bytes) {
 
 TEST(TerminalEnvironment, OutsideUtf8TheChartIsInAscii) {
     const std::vector<std::string> locales[] = {
-        {"LC_ALL", "LC_CTYPE", "LANG"},                  // none set: the C locale
+        {"LC_ALL", "LC_CTYPE", "LANG"},                               // none set: the C locale
         {"LC_ALL", "LC_CTYPE=en_US.ISO-8859-1", "LANG=en_US.UTF-8"},  // LC_CTYPE decides
         {"LC_ALL=POSIX"}};
     for (const auto& environment : locales) {
@@ -72,7 +72,8 @@ TEST(TerminalEnvironment, NoColorMeansNoColourSequences) {
         EXPECT_EQ(run.wait_for_exit(), 0);
         // Every SGR sequence only resets.
         const std::regex sgr("\x1b\\[([0-9;]*)m");
-        for (auto it = std::sregex_iterator(run.written.begin(), run.written.end(), sgr); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(run.written.begin(), run.written.end(), sgr); it != std::sregex_iterator();
+             ++it) {
             EXPECT_TRUE((*it)[1] == "" || (*it)[1] == "0") << colours << ": " << (*it)[1];
         }
     }

@@ -64,7 +64,8 @@ struct Outcome {
 Outcome probe(FakeTerminal& terminal, display::KeyDecoder& decoder, std::chrono::milliseconds deadline = 300ms) {
     Outcome outcome{};
     const auto start = std::chrono::steady_clock::now();
-    outcome.protocol = display::probe_terminal(terminal.program_fd(), terminal.program_fd(), decoder, outcome.keys, deadline);
+    outcome.protocol =
+        display::probe_terminal(terminal.program_fd(), terminal.program_fd(), decoder, outcome.keys, deadline);
     outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     return outcome;
 }
@@ -79,7 +80,9 @@ TEST(GraphicsProbe, TheDeviceAttributesAndTheKittyReplyDecide) {
         {"no sixel", {{0ms, "\x1b[?1;2c"}}, PixelProtocol::braille},
         {"sixel among the attributes", {{0ms, "\x1b[?62;4c"}}, PixelProtocol::sixel},
         {"4 as the device class is not sixel", {{0ms, "\x1b[?4;6c"}}, PixelProtocol::braille},
-        {"kitty OK, then the attributes", {{0ms, "\x1b_Gi=31;OK\x1b\\"}, {10ms, "\x1b[?62;4;22c"}}, PixelProtocol::kitty},
+        {"kitty OK, then the attributes",
+         {{0ms, "\x1b_Gi=31;OK\x1b\\"}, {10ms, "\x1b[?62;4;22c"}},
+         PixelProtocol::kitty},
         {"kitty refuses", {{0ms, "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;4c"}}, PixelProtocol::sixel},
         {"a reply split across reads", {{0ms, "\x1b[?6"}, {20ms, "2;"}, {20ms, "4c"}}, PixelProtocol::sixel},
     };

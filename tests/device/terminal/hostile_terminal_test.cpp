@@ -42,7 +42,7 @@ TEST(HostileTerminal, ANonBlockingTerminalLosesNoByte) {
     for (int i = 0; i < 30; ++i) keys += "123";  // each "3" paints a whole fresh screen
     keys += "1211";
     run.send("\r" + keys);  // far more screen than the terminal holds while unread...
-    usleep(3000000);          // ...until the program has done with the keys, the last ones too
+    usleep(3000000);        // ...until the program has done with the keys, the last ones too
     const auto want = screenshot_rows("\\r" + keys);
     EXPECT_TRUE(run.read_until([&] { return difference_from(run.screen, want).empty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(difference_from(run.screen, want), "");

@@ -1,11 +1,12 @@
 // What the terminal is sent in sixel mode rebuilds each frame on the terminal's pixels.
+#include "device/terminal/pixel_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "device/terminal/pixel_renderer.h"
 #include "tests/view/sixel_decoding.h"
 
 namespace {
@@ -47,14 +48,16 @@ TEST(Sixel, ChangedRectanglesRebuildEachFrameOnTheTerminal) {
             const std::string bytes = renderer.render(*screen, screen->damage, c.terminal);
             screen->damage.clear();
             paint(canvas, width, bytes, c.cell_width, c.cell_height);
-            EXPECT_EQ(first_difference(display::scaled_region(*screen, c.scale, Region{0, 0, width, height}), canvas), "")
+            EXPECT_EQ(first_difference(display::scaled_region(*screen, c.scale, Region{0, 0, width, height}), canvas),
+                      "")
                 << "scale " << c.scale << ", frame " << frame;
             // xterm shows no sixel image larger than 1000 x 1000: the frame goes as tiles.
             const auto [widest, tallest] = largest_images(bytes);
             EXPECT_LE(widest, 1000) << "scale " << c.scale;
             EXPECT_LE(tallest, 1000) << "scale " << c.scale;
             if (frame > 0) {
-                EXPECT_LT(bytes.size(), 20000u * static_cast<size_t>(c.scale)) << "frame " << frame << " sends only what changed";
+                EXPECT_LT(bytes.size(), 20000u * static_cast<size_t>(c.scale))
+                    << "frame " << frame << " sends only what changed";
             }
         }
         EXPECT_EQ(renderer.render(*screen, screen->damage, c.terminal), "");

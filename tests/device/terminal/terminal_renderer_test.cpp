@@ -37,12 +37,11 @@ std::string compare(const VtermTerminal& terminal, const display::CellView& want
             if (expected.ch == U' ') continue;
             bool colour_ok = false;
             if (mode == ColourMode::ansi16) {
-                colour_ok = VTERM_COLOR_IS_INDEXED(&got.fg) &&
-                            got.fg.indexed.idx == ansi_index_of_ega[expected.colour];
+                colour_ok = VTERM_COLOR_IS_INDEXED(&got.fg) && got.fg.indexed.idx == ansi_index_of_ega[expected.colour];
             } else {
                 const display::Rgb& rgb = display::ega_palette[expected.colour];
-                colour_ok = VTERM_COLOR_IS_RGB(&got.fg) && got.fg.rgb.red == rgb.r &&
-                            got.fg.rgb.green == rgb.g && got.fg.rgb.blue == rgb.b;
+                colour_ok = VTERM_COLOR_IS_RGB(&got.fg) && got.fg.rgb.red == rgb.r && got.fg.rgb.green == rgb.g &&
+                            got.fg.rgb.blue == rgb.b;
             }
             if (!colour_ok) return where + ": colour differs";
         }
@@ -80,8 +79,6 @@ TEST_P(TerminalRendering, OnlyChangedCellsAreSentAndNothingWhenNothingChanged) {
 
 INSTANTIATE_TEST_SUITE_P(BothColourModes, TerminalRendering,
                          ::testing::Values(ColourMode::ansi16, ColourMode::truecolor),
-                         [](const auto& info) {
-                             return info.param == ColourMode::ansi16 ? "ansi16" : "truecolor";
-                         });
+                         [](const auto& info) { return info.param == ColourMode::ansi16 ? "ansi16" : "truecolor"; });
 
 }  // namespace

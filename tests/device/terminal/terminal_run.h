@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -11,8 +12,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,8 +29,8 @@ namespace terminal_run {
 using Clock = std::chrono::steady_clock;
 
 inline bool same_modes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 struct Pty {
@@ -82,7 +81,8 @@ public:
         input_ = launch.setting == separate_input ? open_pty() : output_;
         // The emulator answers what the program asks of it (device attributes), as a terminal does.
         screen.on_reply([this](std::string_view reply) {
-            if (input_.master >= 0) [[maybe_unused]] auto ignored = write(input_.master, reply.data(), reply.size());
+            if (input_.master >= 0) [[maybe_unused]]
+                auto ignored = write(input_.master, reply.data(), reply.size());
         });
         screen.resize(launch.rows, launch.columns);
         tcgetattr(input_.slave, &before_);
@@ -128,8 +128,8 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        for (const int fd : {output_.master, output_.slave, input_.master, input_.slave, stops_[0],
-                             stops_[1], resumes_[0], resumes_[1]}) {
+        for (const int fd : {output_.master, output_.slave, input_.master, input_.slave, stops_[0], stops_[1],
+                             resumes_[0], resumes_[1]}) {
             close(fd);
         }
     }
@@ -143,7 +143,8 @@ public:
         while (sent < bytes.size() && Clock::now() < deadline) {
             pollfd fd{input_.master, POLLOUT, 0};
             if (poll(&fd, 1, 10) == 1 && (fd.revents & POLLOUT)) {
-                const ssize_t wrote = write(input_.master, bytes.data() + sent, std::min<size_t>(bytes.size() - sent, 4096));
+                const ssize_t wrote =
+                    write(input_.master, bytes.data() + sent, std::min<size_t>(bytes.size() - sent, 4096));
                 if (wrote > 0) sent += static_cast<size_t>(wrote);
             }
             if (sent < bytes.size()) pump(0);
@@ -329,7 +330,8 @@ inline std::string difference_from(const VtermTerminal& screen, const std::vecto
     for (int row = 0; row < 25; ++row) {
         const std::string shown = screen.row_text(row);
         if (shown != rows[static_cast<size_t>(row)]) {
-            return "row " + std::to_string(row) + ": shown '" + shown + "', want '" + rows[static_cast<size_t>(row)] + "'";
+            return "row " + std::to_string(row) + ": shown '" + shown + "', want '" + rows[static_cast<size_t>(row)] +
+                   "'";
         }
     }
     return "";

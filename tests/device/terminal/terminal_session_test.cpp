@@ -94,7 +94,8 @@ TEST(TerminalSession, PixelModesSendImagesAndTakeThemAwayOnTheWayOut) {
         run.send("1");
         // Kitty edits the image it has; sixel sends the changed rectangles anew.
         const std::string change_start = kitty ? "\x1b_Ga=f," : "\x1bP";
-        ASSERT_TRUE(run.read_until([&] { return run.written.find(change_start, images) != std::string::npos; })) << mode;
+        ASSERT_TRUE(run.read_until([&] { return run.written.find(change_start, images) != std::string::npos; }))
+            << mode;
         run.send("\x03");
         EXPECT_EQ(run.wait_for_exit(), 130) << mode;
         expect_restored(run);

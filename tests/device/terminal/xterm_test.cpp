@@ -30,16 +30,19 @@ std::string shows(const Server& server, ::Window window, const Image& screen) {
 TEST(Xterm, ShowsTheChartAtScaleTwoAsTiles) {
     Server server(1600, 900);
     ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
-    const pid_t xterm = spawn({"xterm", "-ti", "vt340", "-geometry", "220x56", "-fn", "fixed", "-e", QV_BINARY,
-                               "--graphics", "sixel"},
-                              server.name(), {"TERM=xterm", "LC_ALL=C.UTF-8"}, true);
+    const pid_t xterm =
+        spawn({"xterm", "-ti", "vt340", "-geometry", "220x56", "-fn", "fixed", "-e", QV_BINARY, "--graphics", "sixel"},
+              server.name(), {"TERM=xterm", "LC_ALL=C.UTF-8"}, true);
     const ::Window window = server.find_window("--class", "^xterm$");
     ASSERT_NE(window, 0u) << "no xterm window appeared";
     server.xdotool("mousemove --window " + std::to_string(window) + " 20 20");  // keys follow the pointer
     server.xdotool("key --delay 40 Return 1 1 2 1");
     EXPECT_EQ(shows(server, window, screenshot_for("\\r1121")), "");
     server.xdotool("key --delay 40 3 2 1");  // a fresh screen, whole again
-    EXPECT_EQ(shows(server, window, screenshot_for("\\r112132" "1")), "");
+    EXPECT_EQ(shows(server, window,
+                    screenshot_for("\\r112132"
+                                   "1")),
+              "");
     server.xdotool("key Escape");
     EXPECT_EQ(wait_for(xterm), 0);
 }

@@ -11,10 +11,10 @@ using display::page_key;
 
 TEST(PageKeys, NamedKeysGiveTheConsoleCodes) {
     const std::pair<const char*, Key> cases[] = {
-        {"Enter", {13}},        {"Escape", {27}},       {"Backspace", {8}},     {"Tab", {9}},
+        {"Enter", {13}},         {"Escape", {27}},          {"Backspace", {8}},        {"Tab", {9}},
         {"ArrowUp", {72, true}}, {"ArrowDown", {80, true}}, {"ArrowLeft", {75, true}}, {"ArrowRight", {77, true}},
-        {"Home", {71, true}},   {"End", {79, true}},    {"PageUp", {73, true}}, {"PageDown", {81, true}},
-        {"Insert", {82, true}}, {"Delete", {83, true}}, {"F1", {59, true}},     {"F10", {68, true}},
+        {"Home", {71, true}},    {"End", {79, true}},       {"PageUp", {73, true}},    {"PageDown", {81, true}},
+        {"Insert", {82, true}},  {"Delete", {83, true}},    {"F1", {59, true}},        {"F10", {68, true}},
     };
     for (const auto& [name, key] : cases) EXPECT_EQ(page_key(name, false), key) << name;
     EXPECT_EQ(page_key("Tab", true), (Key{15, true}));

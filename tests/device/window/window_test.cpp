@@ -17,8 +17,8 @@ std::string first_difference(const Image& got, const Image& want) {
     for (size_t i = 0; i < got.pixels.size(); ++i) {
         if (got.pixels[i] != want.pixels[i]) {
             char text[96];
-            std::snprintf(text, sizeof text, "first difference at x=%zu, y=%zu: got %06lx, want %06lx",
-                          i % 640, i / 640, got.pixels[i], want.pixels[i]);
+            std::snprintf(text, sizeof text, "first difference at x=%zu, y=%zu: got %06lx, want %06lx", i % 640,
+                          i / 640, got.pixels[i], want.pixels[i]);
             return text;
         }
     }
@@ -119,7 +119,8 @@ TEST_F(DesktopWindow, CtrlCEndsAtOnceWithStatus130) {
 }
 
 TEST(WindowWithoutDisplay, SaysSoAndExits2) {
-    const std::string out = output_of("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(QV_BINARY) + " --window 2>&1; echo status=$?");
+    const std::string out =
+        output_of("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(QV_BINARY) + " --window 2>&1; echo status=$?");
     EXPECT_NE(out.find("quentorvallium: cannot open a window: no display"), std::string::npos) << out;
     EXPECT_NE(out.find("status=2"), std::string::npos) << out;
 }
