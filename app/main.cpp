@@ -1,13 +1,18 @@
 // quentorvallium: the program on the device that the command line chooses.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/driver.h"
 #include "app/options.h"
 #include "device/headless.h"
 #include "device/key_script.h"
+#include "device/key_source.h"
 #include "device/run_on.h"
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_device.h"
@@ -22,21 +27,37 @@ void complain(const std::string& message) { std::fprintf(stderr, "quentorvallium
 // Runs the program on a device that is already open.
 int run_on(display::Device& device) { return display::run_on(device, app::run_program); }
 
-// Runs on the scripted keys. With a screenshot, the screen as it was when the keys ran out, or
-// as the program left it if it ended first.
-int run_headless(const app::Options& options) {
+// What a scripted run refuses before its first key: a screenshot that cannot be written, or
+// that would replace the key script itself. Nothing when there is no such fault.
+std::optional<std::string> screenshot_fault(const app::Options& options) {
     std::string error;
-    const auto keys = options.keys ? options.keys : display::read_key_script(*options.keys_file, error);
+    if (!options.screenshot || display::HeadlessDevice::can_write(*options.screenshot, options.keys_file, error)) {
+        return std::nullopt;
+    }
+    return "cannot write " + display::printable(*options.screenshot) + ": " + error;
+}
+
+// Runs on the scripted keys. With a screenshot, the screen as it was when the keys ran out, or
+// as the program left it if it ended first. A fault in a key script ends the run where it is
+// read, with status 2 and no screenshot.
+int run_headless(const app::Options& options) {
+    if (const auto fault = screenshot_fault(options)) {
+        complain(*fault);
+        return usage_status;
+    }
+    std::string error;
+    std::unique_ptr<display::KeySource> keys = options.keys ? std::make_unique<display::KeyList>(*options.keys)
+                                                            : display::open_key_script(*options.keys_file, error);
     if (!keys) {
         complain(error);
         return usage_status;
     }
-    if (options.screenshot && !display::HeadlessDevice::can_write(*options.screenshot, error)) {
-        complain("cannot write " + display::printable(*options.screenshot) + ": " + error);
+    display::HeadlessDevice device(std::move(keys));
+    const int status = run_on(device);
+    if (const auto fault = device.keys_fault()) {
+        complain(*fault);
         return usage_status;
     }
-    display::HeadlessDevice device(*keys);
-    const int status = run_on(device);
     if (!options.screenshot) return status;
     if (!device.save_screenshot(*options.screenshot, error)) {
         complain("cannot write " + display::printable(*options.screenshot) + ": " + error);
@@ -82,6 +103,19 @@ int run_in_terminal(const app::Options& options) {
     return run_on(device);
 }
 
+// Ends what was written to standard output, as careful tools do: output that did not reach its
+// place (a closed descriptor, a full disk, a broken pipe) is a failure, status 1, not a success.
+int close_stdout(int status) {
+    const bool failed = std::ferror(stdout) != 0;
+    errno = 0;
+    if (std::fclose(stdout) != 0 || failed) {
+        const int reason = errno ? errno : EIO;
+        complain(std::string("cannot write to standard output: ") + std::strerror(reason));
+        return 1;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,11 +127,11 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(app::usage_text(), stdout);
-        return 0;
+        return close_stdout(0);
     }
     if (options->version) {
         std::puts("Quentorvallium 1.0");
-        return 0;
+        return close_stdout(0);
     }
     if (options->scripted()) return run_headless(*options);
     if (options->window) return run_in_window(*options);

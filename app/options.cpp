@@ -129,6 +129,13 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     Options options;
     std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--" && i + 1 == argc) break;  // ends the options; nothing may follow
+        if (arg == "--" || !arg.starts_with("-") || arg == "-") {
+            error = "unexpected operand '" + display::printable(arg == "--" ? argv[i + 1] : arg) +
+                    "': the program takes options only (see --help)";
+            return std::nullopt;
+        }
         const std::string name = canonical(name_of(argv[i]));
         if (!take(options, argc, argv, i, error)) return std::nullopt;
         if (!given.insert(name).second) {

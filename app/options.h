@@ -24,7 +24,8 @@ struct Options {
     bool scripted() const { return keys || keys_file; }
 };
 
-// Parses argv. Options that do not go together, or one given twice, are faults. On a fault
+// Parses argv. Options that do not go together, or one given twice, are faults, as is an
+// operand (the program takes none): "--" ends the options, and nothing may follow it. On a fault
 // returns nothing and puts a one-line description of it in `error`. Reads no file: the caller
 // reads --keys-file.
 std::optional<Options> parse_options(int argc, char** argv, std::string& error);

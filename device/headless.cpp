@@ -1,12 +1,23 @@
 #include "device/headless.h"
 
+#include <unistd.h>
+
 #include "pc/video.h"
+#include "view/output_file.h"
 #include "view/screenshot.h"
 
 namespace display {
 
+bool HeadlessDevice::keys_ran_out() {
+    if (!ahead_ && !ended_) {
+        ahead_ = keys_->next();
+        ended_ = !ahead_;
+    }
+    return !ahead_;
+}
+
 void HeadlessDevice::present(const Frame& frame) {
-    if (next_ < keys_.size() || when_keys_ran_out_) return;
+    if (when_keys_ran_out_ || !keys_ran_out()) return;
     when_keys_ran_out_ = std::make_unique<Snapshot>();
     when_keys_ran_out_->mode = frame.mode;
     when_keys_ran_out_->pixels = frame.pixels;
@@ -14,8 +25,11 @@ void HeadlessDevice::present(const Frame& frame) {
 }
 
 std::optional<Key> HeadlessDevice::read_key() {
-    if (next_ == keys_.size()) return std::nullopt;
-    return keys_[next_++];
+    if (keys_ran_out()) return std::nullopt;
+    const Key key = *ahead_;
+    ahead_.reset();
+    ++keys_read_;
+    return key;
 }
 
 bool HeadlessDevice::save_screenshot(const std::string& path, std::string& error) const {
@@ -25,8 +39,15 @@ bool HeadlessDevice::save_screenshot(const std::string& path, std::string& error
 
 bool HeadlessDevice::can_save_as(const std::string& path) { return is_screenshot_name(path); }
 
-bool HeadlessDevice::can_write(const std::string& path, std::string& error) {
-    return can_write_screenshot(path, error);
+bool HeadlessDevice::can_write(const std::string& path, const std::optional<std::string>& keys_file,
+                               std::string& error) {
+    if (!can_write_screenshot(path, error)) return false;
+    const bool from_stdin = keys_file == "-";
+    if (keys_file && (from_stdin ? is_same_file(path, STDIN_FILENO) : is_same_file(path, *keys_file))) {
+        error = "it is the key script (input file is output file)";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace display

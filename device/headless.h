@@ -1,5 +1,5 @@
-// The headless device: shows nothing, takes its keys from a list, and keeps what it was last
-// asked to show so that a caller can read the screen.
+// The headless device: shows nothing, takes its keys from a source (a list, a script read as it
+// plays), and keeps what it was last asked to show so that a caller can read the screen.
 #pragma once
 
 #include <memory>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "device/key_source.h"
 #include "pc/device_port.h"
 
 namespace display {
@@ -14,7 +15,8 @@ namespace display {
 class HeadlessDevice : public Device {
 public:
     // Keys are delivered in order; once they run out, read_key reports the end of input.
-    explicit HeadlessDevice(std::vector<Key> keys = {}) : keys_(std::move(keys)) {}
+    explicit HeadlessDevice(std::vector<Key> keys = {}) : keys_(std::make_unique<KeyList>(std::move(keys))) {}
+    explicit HeadlessDevice(std::unique_ptr<KeySource> keys) : keys_(std::move(keys)) {}
 
     bool has_graphics() const override { return true; }
     void mode_changed(Mode) override {}
@@ -22,8 +24,11 @@ public:
     void present(const Frame& frame) override;
     std::optional<Key> read_key() override;
 
-    // How many keys are still to come.
-    size_t keys_left() const { return keys_.size() - next_; }
+    // How many keys the program has read.
+    size_t keys_read() const { return keys_read_; }
+
+    // Why the keys ended before their script did (see KeySource::fault), or nothing.
+    std::optional<std::string> keys_fault() const { return keys_->fault(); }
 
     // A copy of the screens and mode as they were when the last key had been taken and the
     // program next waited for one, i.e. the screen that the keys led to. Null until then.
@@ -44,13 +49,20 @@ public:
     // Whether save_screenshot knows the ending of `path`: ".png" or ".txt".
     static bool can_save_as(const std::string& path);
 
-    // Whether save_screenshot could write `path` now (see can_write_screenshot): asked before
-    // the keys run, so that a path that cannot be written costs no run.
-    static bool can_write(const std::string& path, std::string& error);
+    // Whether save_screenshot could write `path` now (see can_write_screenshot) without
+    // replacing the key script, read from `keys_file` ("-" for standard input; none for keys
+    // given otherwise): asked before the first key, so that a path that cannot be written costs
+    // no run. On failure returns false and says why in `error`.
+    static bool can_write(const std::string& path, const std::optional<std::string>& keys_file, std::string& error);
 
 private:
-    std::vector<Key> keys_;
-    size_t next_ = 0;
+    // Whether the source has no key left: reads one ahead, which read_key then delivers.
+    bool keys_ran_out();
+
+    std::unique_ptr<KeySource> keys_;
+    std::optional<Key> ahead_;  // read from the source, not yet delivered
+    bool ended_ = false;        // the source has given its last key
+    size_t keys_read_ = 0;
     std::unique_ptr<Snapshot> when_keys_ran_out_;
 };
 

@@ -1,9 +1,5 @@
 #include "device/key_script.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "pc/cp437.h"
 #include "view/utf8.h"
 
@@ -62,42 +58,78 @@ void append_code(std::string& out, int code) {
 
 bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
 
+// One piece of a script: a key, a line end that is no key, or a fault.
+struct Token {
+    enum Kind { key, line_end, bad_escape, no_key } kind;
+    Key value;
+    size_t bytes;       // how many bytes of the script it takes
+    size_t characters;  // and how many characters, for the positions in messages
+};
+
+// No token takes more bytes than this: "\\xHH" and a four-byte UTF-8 character.
+constexpr size_t longest_token = 4;
+
+// The first token of `rest`, which holds at least four bytes or the rest of the script: no
+// token is longer, so the result never depends on where the script was cut into pieces.
+Token parse_token(std::string_view rest, bool line_ends_are_keys) {
+    if (!line_ends_are_keys && (rest.substr(0, 1) == "\n" || rest.substr(0, 2) == "\r\n")) {
+        const size_t length = rest[0] == '\n' ? 1 : 2;
+        return Token{Token::line_end, {}, length, length};
+    }
+    if (rest[0] == '\\') {
+        const auto escape = parse_escape(rest.substr(1));
+        if (!escape) return Token{Token::bad_escape, {}, 0, 0};
+        return Token{Token::key, Key{escape->first}, 1 + escape->second, 1 + escape->second};
+    }
+    const auto decoded = decode_utf8(rest);
+    const auto code = decoded ? cp437_from_unicode(decoded->ch) : std::nullopt;
+    if (!code && !(decoded && decoded->ch < 0x20)) return Token{Token::no_key, {}, 0, 0};
+    return Token{Token::key, Key{code ? *code : static_cast<int>(decoded->ch)}, decoded->length, 1};
+}
+
+std::string fault_text(Token::Kind kind, size_t character) {
+    if (kind == Token::bad_escape) {
+        return "bad escape at character " + std::to_string(character) + " of the keys (use \\e, \\r, \\xHH or \\\\)";
+    }
+    return "character " + std::to_string(character) + " of the keys is no key of the PC keyboard";
+}
+
 }  // namespace
 
 std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error, bool line_ends_are_keys) {
+    KeyScriptReader reader(line_ends_are_keys);
+    reader.add(script);
+    reader.finish();
     std::vector<Key> keys;
-    size_t character = 1;  // the position of script[at], counted in characters
-    for (size_t at = 0; at < script.size();) {
-        if (!line_ends_are_keys && (script.substr(at, 1) == "\n" || script.substr(at, 2) == "\r\n")) {
-            const size_t length = script[at] == '\n' ? 1 : 2;
-            at += length;
-            character += length;
-            continue;
-        }
-        if (script[at] == '\\') {
-            const auto escape = parse_escape(script.substr(at + 1));
-            if (!escape) {
-                error = "bad escape at character " + std::to_string(character) +
-                        " of the keys (use \\e, \\r, \\xHH or \\\\)";
-                return std::nullopt;
-            }
-            keys.push_back(Key{escape->first});
-            at += 1 + escape->second;
-            character += 1 + escape->second;
-            continue;
-        }
-        const auto decoded = decode_utf8(script.substr(at));
-        const auto code = decoded ? cp437_from_unicode(decoded->ch) : std::nullopt;
-        if (!code && !(decoded && decoded->ch < 0x20)) {
-            error = "character " + std::to_string(character) + " of the keys is no key of the PC keyboard";
-            return std::nullopt;
-        }
-        keys.push_back(Key{code ? *code : static_cast<int>(decoded->ch)});
-        at += decoded->length;
-        character += 1;
+    while (const auto key = reader.next()) keys.push_back(*key);
+    if (reader.fault()) {
+        error = *reader.fault();
+        return std::nullopt;
     }
     return keys;
 }
+
+void KeyScriptReader::add(std::string_view piece) {
+    pending_.erase(0, at_);
+    at_ = 0;
+    pending_.append(piece);
+}
+
+std::optional<Key> KeyScriptReader::next() {
+    while (!fault_ && at_ < pending_.size() && (finished_ || pending_.size() - at_ >= longest_token)) {
+        const Token token = parse_token(std::string_view(pending_).substr(at_), line_ends_are_keys_);
+        if (token.kind == Token::bad_escape || token.kind == Token::no_key) {
+            fault_ = fault_text(token.kind, character_);
+            break;
+        }
+        at_ += token.bytes;
+        character_ += token.characters;
+        if (token.kind == Token::key) return token.value;
+    }
+    return std::nullopt;
+}
+
+bool KeyScriptReader::needs_more() const { return !fault_ && !finished_ && pending_.size() - at_ < longest_token; }
 
 std::string key_script_text(const std::vector<Key>& keys) {
     std::string out;
@@ -106,28 +138,6 @@ std::string key_script_text(const std::vector<Key>& keys) {
         append_code(out, key.code);
     }
     return out;
-}
-
-std::optional<std::vector<Key>> read_key_script(const std::string& path, std::string& error) {
-    std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot read " + printable(path) + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string script;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) script.append(buffer, got);
-    const bool failed = std::ferror(file);
-    const int saved_errno = errno;
-    if (file != stdin) std::fclose(file);
-    if (failed) {
-        error = "cannot read " + printable(path) + ": " + std::strerror(saved_errno);
-        return std::nullopt;
-    }
-    auto keys = parse_key_script(script, error, false);
-    if (!keys) error = printable(path) + ": " + error;
-    return keys;
 }
 
 std::string printable(std::string_view text) {

@@ -24,9 +24,34 @@ std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::s
 // extended key as its two codes ("\x00H" for Up).
 std::string key_script_text(const std::vector<Key>& keys);
 
-// The script in file `path` ("-" for standard input), whose line ends are no keys. Returns
-// nothing, and says why in `error`, when it cannot be read or is not a key script.
-std::optional<std::vector<Key>> read_key_script(const std::string& path, std::string& error);
+// Reads a script piece by piece, as it arrives: each key comes out as soon as the bytes that
+// make it are in, so that a script of any length (an endless one too) plays in bounded memory.
+// Read whole or in pieces of any sizes, a script gives the same keys and the same fault as
+// parse_key_script.
+class KeyScriptReader {
+public:
+    explicit KeyScriptReader(bool line_ends_are_keys) : line_ends_are_keys_(line_ends_are_keys) {}
+
+    // Adds the next piece of the script; finish() says that no more will come.
+    void add(std::string_view piece);
+    void finish() { finished_ = true; }
+
+    // The next key whose bytes are in. Nothing when the reader needs more (needs_more()), at
+    // the end of the script, or once a fault has ended it (fault()).
+    std::optional<Key> next();
+    bool needs_more() const;
+
+    // The first fault of the script, worded as parse_key_script words it; nothing before one.
+    const std::optional<std::string>& fault() const { return fault_; }
+
+private:
+    bool line_ends_are_keys_;
+    bool finished_ = false;
+    std::string pending_;  // bytes in, from at_ on not yet taken
+    size_t at_ = 0;
+    size_t character_ = 1;  // the position of pending_[at_] in the script, counted in characters
+    std::optional<std::string> fault_;
+};
 
 // `text` as a one-line message may show it: control characters (C0, DEL, C1) and bytes that
 // are not UTF-8 written as "\xHH", as a key script writes them; everything else as it is.

@@ -9,15 +9,16 @@
 namespace display {
 
 // Writes `frame` to `path`: a PNG file in the standard palette when the name ends in ".png",
-// its text when it ends in ".txt". The file appears whole or not at all (written under a
-// temporary name beside it, then renamed). On failure returns false and says why in `error`.
+// its text when it ends in ".txt". The file is replaced whole or not at all, keeping its mode
+// and its links (see replace_file). On failure returns false and says why in `error`.
 bool write_screenshot(const Frame& frame, const std::string& path, std::string& error);
 
-// Whether a screenshot could be written to `path` now: a temporary file can be made beside it,
-// and `path` is no folder. On failure returns false and says why in `error`.
+// Whether a screenshot could be written to `path` now (see can_replace_file). On failure returns
+// false and says why in `error`.
 bool can_write_screenshot(const std::string& path, std::string& error);
 
-// Whether `path` has an ending that write_screenshot knows.
+// Whether `path` has an ending that write_screenshot knows: ".png" or ".txt" (".png" alone is
+// such a name too).
 bool is_screenshot_name(const std::string& path);
 
 }  // namespace display

@@ -211,7 +211,7 @@ void TerminalDevice::handle_events() {
     if (resumed && !resume_terminal_session(error)) fail(error);
     winsize size{};
     if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        geometry_ = TerminalGeometry{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
+        geometry_ = reported_geometry(size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel);
     }
     repaint();
 }

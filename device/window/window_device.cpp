@@ -1,7 +1,11 @@
 #include "device/window/window_device.h"
 
+#include <signal.h>
+
 #include <array>
+#include <csignal>
 #include <cstdlib>
+#include <string>
 
 #include "device/window/window_keys.h"
 #include "pc/palette.h"
@@ -10,6 +14,38 @@ namespace display {
 namespace {
 
 constexpr int break_status = 130;
+
+// The signal that asked the window to end (SIGTERM, SIGINT, SIGHUP), or 0. Set by the handler,
+// read by the event loop, which wakes at least this often to look.
+volatile std::sig_atomic_t ending_signal = 0;
+constexpr int signal_check_ms = 50;
+
+extern "C" void note_ending_signal(int number) { ending_signal = number; }
+
+// Our own handlers instead of SDL's, which turn SIGINT and SIGTERM into a quit event that
+// looks like the close button (status 0): a killed run must not pass for a finished one.
+void catch_ending_signals() {
+    struct sigaction action {};
+    action.sa_handler = note_ending_signal;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
+// Why no window could be opened, and what to do instead.
+std::string no_window_reason() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string where;
+    if (!display && !wayland) {
+        where = "no display to open it on (DISPLAY is not set)";
+    } else {
+        where = std::string("cannot reach the display ") +
+                (display ? std::string("DISPLAY=") + display : std::string("WAYLAND_DISPLAY=") + wayland) + " (" +
+                SDL_GetError() + ")";
+    }
+    return where + "; run without --window to use the terminal, or with --keys KEYS to run without a display";
+}
 
 std::array<Uint32, 16> argb_palette() {
     std::array<Uint32, 16> argb{};
@@ -35,11 +71,12 @@ WindowDevice::~WindowDevice() { release(); }
 
 bool WindowDevice::open(int scale, std::string& error) {
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, visible_video_drivers().c_str());
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        const bool no_display = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-        error = std::string(no_display ? "no display to open it on (DISPLAY is not set): " : "") + SDL_GetError();
+        error = no_window_reason();
         return false;
     }
+    catch_ending_signals();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // pixels stay sharp at any size
     window_ = SDL_CreateWindow("Quentorvallium", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
                                screen_height * scale, SDL_WINDOW_RESIZABLE);
@@ -105,6 +142,12 @@ void WindowDevice::draw_pending() {
     last_draw_ = std::chrono::steady_clock::now();
 }
 
+void WindowDevice::end_by_signal() {
+    const int number = ending_signal;
+    release();
+    std::exit(128 + number);
+}
+
 void WindowDevice::handle_key_press(const SDL_KeyboardEvent& event) {
     const WindowKey key = map_key_press(event);
     swallow_text_ = key.swallows_text;
@@ -141,15 +184,14 @@ void WindowDevice::handle(const SDL_Event& event) {
 }
 
 std::optional<Key> WindowDevice::read_key() {
+    if (ending_signal) end_by_signal();
     SDL_Event event;
     while (pending_.empty() && !closed_ && SDL_PollEvent(&event)) handle(event);  // what is here already
     if (!pending_.empty() && std::chrono::steady_clock::now() - last_draw_ >= frame_interval) draw_pending();
     while (pending_.empty() && !closed_) {
         draw_pending();  // about to wait: what the program drew shows first
-        if (SDL_WaitEvent(&event) == 0) {
-            closed_ = true;
-            break;
-        }
+        if (ending_signal) end_by_signal();
+        if (SDL_WaitEventTimeout(&event, signal_check_ms) == 0) continue;
         handle(event);
     }
     if (pending_.empty()) return std::nullopt;

@@ -46,6 +46,8 @@ private:
     void draw_pending();
     void upload(const PixelScreen& pixels, int top_row, int bottom_row, int left_column, int right_column);
     void handle_key_press(const SDL_KeyboardEvent& event);
+    // Closes the window and ends the program with 128 + the signal that asked for it.
+    [[noreturn]] void end_by_signal();
     void handle(const SDL_Event& event);
 
     SDL_Window* window_ = nullptr;

@@ -35,7 +35,10 @@ TEST(Options, FaultsAreNamed) {
         {{"--keys"}, "--keys needs a value"},
         {{"--keys", "\\q"}, "bad escape at character 1 of the keys (use \\e, \\r, \\xHH or \\\\)"},
         {{"--keys", "1", "--screenshot", "a.jpg"}, "screenshot file 'a.jpg' must end in .png or .txt"},
-        {{"--keys", "1", "--screenshot", ".png"}, "screenshot file '.png' must end in .png or .txt"},
+        {{"plan.txt"}, "unexpected operand 'plan.txt': the program takes options only (see --help)"},
+        {{"--keys", "1", "-"}, "unexpected operand '-': the program takes options only (see --help)"},
+        {{"--keys", "1", "--", "--window"},
+         "unexpected operand '--window': the program takes options only (see --help)"},
         {{"--screenshot", "a.png"}, "--screenshot needs --keys or --keys-file"},
         {{"--keys", "1", "--keys-file", "plan"}, "--keys and --keys-file exclude each other"},
         {{"--window", "--keys-file", "plan"}, "--window and --keys-file exclude each other"},
@@ -55,6 +58,15 @@ TEST(Options, FaultsAreNamed) {
         std::string error;
         EXPECT_FALSE(parse(words, error));
         EXPECT_EQ(error, message);
+    }
+}
+
+TEST(Options, DoubleDashEndsThemAndASuffixAloneIsAName) {
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"--keys", "1", "--"},
+                                                  {"--keys", "1", "--screenshot", ".png"},
+                                                  {"--keys", "1", "--screenshot", "dir/.txt", "--"}}) {
+        std::string error;
+        EXPECT_TRUE(parse(words, error)) << words.back() << ": " << error;
     }
 }
 

@@ -159,7 +159,7 @@ TEST_F(Program, EscapeEndsWithStatusZeroInTheStartUpMode) {
     display::attach(device);
     EXPECT_EQ(app::run_program(), 0);
     EXPECT_EQ(display::video().mode, display::Mode::text);
-    EXPECT_EQ(device.keys_left(), 1u);
+    EXPECT_EQ(device.keys_read(), 3u);  // the last key is never read
     EXPECT_EQ(display::view_cells(display::video().text)[0].ch, U' ');
     display::detach();
 }
@@ -176,8 +176,8 @@ TEST_F(Program, AnExtendedKeyEntersADayWithItsZeroThenActsAsItsCode) {
 
     device = display::HeadlessDevice({Key{'\r'}, Key{'3', true}, Key{27, true}, Key{'x'}});
     display::attach(device);
-    EXPECT_EQ(app::run_program(), 0);  // 0 a day, '3' a fresh run, 0 a day, then Escape
-    EXPECT_EQ(device.keys_left(), 1u);
+    EXPECT_EQ(app::run_program(), 0);   // 0 a day, '3' a fresh run, 0 a day, then Escape
+    EXPECT_EQ(device.keys_read(), 3u);  // the last key is never read
     display::detach();
 }
 

@@ -1,0 +1,69 @@
+// Where a headless run's keys come from: a list, or a key script read as it is played.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/key_script.h"
+#include "pc/device_port.h"
+
+namespace display {
+
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+
+    // The next key; nothing once the keys have run out or a fault has ended them, and from then on.
+    virtual std::optional<Key> next() = 0;
+
+    // Why the keys ended before their script did (a fault in it, a read error), as one line;
+    // nothing while they go on and when they simply ran out.
+    virtual std::optional<std::string> fault() const { return std::nullopt; }
+};
+
+// Keys given as a list.
+class KeyList : public KeySource {
+public:
+    explicit KeyList(std::vector<Key> keys) : keys_(std::move(keys)) {}
+    std::optional<Key> next() override;
+
+private:
+    std::vector<Key> keys_;
+    size_t next_ = 0;
+};
+
+// The keys of a script in an open file, read a piece at a time as they are played, so that
+// memory stays bounded whatever its length; its line ends are no keys. A fault is found, and
+// ends the keys, when the reading reaches it.
+class KeyScriptFile : public KeySource {
+public:
+    // Reads `fd`, which it closes when done unless it is standard input; `name` names the file
+    // in faults.
+    KeyScriptFile(int fd, std::string name);
+    ~KeyScriptFile() override;
+    KeyScriptFile(const KeyScriptFile&) = delete;
+    KeyScriptFile& operator=(const KeyScriptFile&) = delete;
+
+    std::optional<Key> next() override;
+    std::optional<std::string> fault() const override { return fault_; }
+
+    // The bytes read at a time.
+    static constexpr size_t piece_size = 64 * 1024;
+
+private:
+    void read_piece();
+    void close_file();
+
+    int fd_;
+    std::string name_;
+    KeyScriptReader reader_{false};
+    std::optional<std::string> fault_;
+};
+
+// The script in file `path` ("-" for standard input) as a KeyScriptFile. Nothing, with the
+// reason in `error`, when it cannot be opened.
+std::unique_ptr<KeySource> open_key_script(const std::string& path, std::string& error);
+
+}  // namespace display

@@ -1,0 +1,31 @@
+// The files the program writes (screenshots): each replaces what was there whole or not at all,
+// and keeps what the user set on it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace display {
+
+// Replaces the file at `path` by `contents`. Where `path` is a symbolic link, the file that it
+// names is replaced and the link stays. The contents go to a temporary file of a short name in
+// the same folder, flushed to the disk, which then takes the file's place in one rename (the
+// folder is flushed after it): a crash leaves the old file or the new one, never a part. The new
+// file gets the old one's mode, and its owner where the program may give it; a file that was not
+// there gets the mode that the umask gives. On failure the old file is untouched, no temporary
+// file is left, and `error` holds the system's reason.
+bool replace_file(const std::string& path, std::string_view contents, std::string& error);
+
+// Whether replace_file could write `path` now: its folder exists, is a folder and takes a new
+// file, and `path` is no folder. Asked before any work, so that a path that cannot be written
+// costs none. On failure returns false with the system's reason in `error`.
+bool can_replace_file(const std::string& path, std::string& error);
+
+// Whether `path` and the file open as `fd` are one file (the same after links are followed).
+// False where `path` does not exist.
+bool is_same_file(const std::string& path, int fd);
+
+// Whether `path` and `other` name one existing file.
+bool is_same_file(const std::string& path, const std::string& other);
+
+}  // namespace display
