@@ -66,11 +66,20 @@ struct Token {
     size_t characters;  // and how many characters, for the positions in messages
 };
 
-// No token takes more bytes than this: "\\xHH" and a four-byte UTF-8 character.
-constexpr size_t longest_token = 4;
+// How many bytes the token that starts `rest` may look at (at most four: "\\xHH" and a
+// four-byte UTF-8 character), so that a key is taken as soon as its bytes are in: a plain
+// character at once, an escape once its letter shows which it is.
+size_t bytes_to_see(std::string_view rest, bool line_ends_are_keys) {
+    const auto lead = static_cast<unsigned char>(rest[0]);
+    if (lead == '\\') return rest.size() >= 2 && rest[1] != 'x' ? 2 : 4;
+    if (lead == '\r' && !line_ends_are_keys) return 2;
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    return lead >= 0xC0 ? 2 : 1;
+}
 
-// The first token of `rest`, which holds at least four bytes or the rest of the script: no
-// token is longer, so the result never depends on where the script was cut into pieces.
+// The first token of `rest`, which holds the bytes that bytes_to_see asks for or the rest of the
+// script, so that the result never depends on where the script was cut into pieces.
 Token parse_token(std::string_view rest, bool line_ends_are_keys) {
     if (!line_ends_are_keys && (rest.substr(0, 1) == "\n" || rest.substr(0, 2) == "\r\n")) {
         const size_t length = rest[0] == '\n' ? 1 : 2;
@@ -115,8 +124,13 @@ void KeyScriptReader::add(std::string_view piece) {
     pending_.append(piece);
 }
 
+bool KeyScriptReader::has_whole_token() const {
+    const std::string_view rest = std::string_view(pending_).substr(at_);
+    return !rest.empty() && (finished_ || rest.size() >= bytes_to_see(rest, line_ends_are_keys_));
+}
+
 std::optional<Key> KeyScriptReader::next() {
-    while (!fault_ && at_ < pending_.size() && (finished_ || pending_.size() - at_ >= longest_token)) {
+    while (!fault_ && has_whole_token()) {
         const Token token = parse_token(std::string_view(pending_).substr(at_), line_ends_are_keys_);
         if (token.kind == Token::bad_escape || token.kind == Token::no_key) {
             fault_ = fault_text(token.kind, character_);
@@ -129,7 +143,7 @@ std::optional<Key> KeyScriptReader::next() {
     return std::nullopt;
 }
 
-bool KeyScriptReader::needs_more() const { return !fault_ && !finished_ && pending_.size() - at_ < longest_token; }
+bool KeyScriptReader::needs_more() const { return !fault_ && !finished_ && !has_whole_token(); }
 
 std::string key_script_text(const std::vector<Key>& keys) {
     std::string out;

@@ -45,6 +45,8 @@ public:
     const std::optional<std::string>& fault() const { return fault_; }
 
 private:
+    bool has_whole_token() const;
+
     bool line_ends_are_keys_;
     bool finished_ = false;
     std::string pending_;  // bytes in, from at_ on not yet taken

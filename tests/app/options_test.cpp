@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/app/binary_fixture.h"
+
 namespace {
 
 std::optional<app::Options> parse(std::vector<std::string> words, std::string& error) {
@@ -70,38 +72,7 @@ TEST(Options, DoubleDashEndsThemAndASuffixAloneIsAName) {
     }
 }
 
-// The binary itself, as a user runs it.
-class Binary : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("qv-cli-" + std::to_string(getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    // Runs the binary with `arguments` (shell words), stdin from /dev/null; returns its status.
-    int run(const std::string& arguments) {
-        const std::string command = std::string(QV_BINARY) + " " + arguments + " </dev/null >" +
-                                    (dir / "out").string() + " 2>" + (dir / "err").string();
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string read(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    size_t files() {
-        size_t count = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++count;
-        return count;
-    }
-
-    std::filesystem::path dir;
-};
+using app_test::Binary;
 
 TEST_F(Binary, WritesScreenshotsOfTheScreenTheKeysLedTo) {
     EXPECT_EQ(run("--keys 1111122222 --screenshot " + (dir / "shot.png").string()), 0);

@@ -1,6 +1,9 @@
 #include "device/key_script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "device/key_source.h"
 
 namespace {
 
@@ -57,6 +60,58 @@ TEST(KeyScript, PrintableTextEscapesControlsAndBrokenBytes) {
          "\\x9b1m\\xff\\xc3"},  // bytes that are not UTF-8
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(display::printable(text), shown);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys and the fault of `script` read in pieces of `size` bytes.
+std::pair<std::vector<display::Key>, std::string> read_in_pieces(const std::string& script, size_t size) {
+    display::KeyScriptReader reader(false);
+    std::vector<display::Key> keys;
+    for (size_t at = 0;; at += size) {
+        while (const auto key = reader.next()) keys.push_back(*key);
+        if (!reader.needs_more()) break;
+        if (at >= script.size()) {
+            reader.finish();
+        } else {
+            reader.add(std::string_view(script).substr(at, size));
+        }
+    }
+    return {keys, reader.fault().value_or("")};
+}
+
+TEST(KeyScript, InPiecesOfAnySizeItGivesTheKeysAndTheFaultOfTheWhole) {
+    for (const std::string script :
+         {"\\r1122x\\e", "ab\r\ncd\n\re", "é£\\x00H\\\\", "12\\x4", "1€2", "\\", "\\xf", "\xe2\x95", "1\r", ""}) {
+        std::string whole_error;
+        const auto whole = display::parse_key_script(script, whole_error, false);
+        for (const size_t size : {1, 2, 3, 5, 64}) {
+            const auto [keys, fault] = read_in_pieces(script, size);
+            EXPECT_EQ(fault, whole ? "" : whole_error) << script << " in pieces of " << size;
+            if (whole) {
+                EXPECT_EQ(keys, *whole) << script << " in pieces of " << size;
+            }
+        }
+    }
+}
+
+TEST(KeyScript, AFileIsReadAsItPlaysAndItsFaultNamesItsPlace) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    display::KeyScriptFile file(ends[0], "plan");
+    ASSERT_EQ(write(ends[1], "12", 2), 2);
+    EXPECT_EQ(file.next(), display::Key{'1'});  // taken before the rest has been written
+    ASSERT_EQ(write(ends[1], "\n3\\q", 4), 4);
+    close(ends[1]);
+    EXPECT_EQ(file.next(), display::Key{'2'});
+    EXPECT_EQ(file.next(), display::Key{'3'});
+    EXPECT_EQ(file.next(), std::nullopt);
+    EXPECT_EQ(file.fault(), "plan: bad escape at character 5 of the keys (use \\e, \\r, \\xHH or \\\\)");
+    std::string error;
+    EXPECT_EQ(display::open_key_script("/no/such/plan", error), nullptr);
+    EXPECT_EQ(error, "cannot read /no/such/plan: No such file or directory");
 }
 
 }  // namespace

@@ -1,11 +1,37 @@
 // The --keys script parser on any bytes: a list of byte-sized key codes or a one-line error;
-// the text of those keys reads back as the same keys; and what printable makes of the bytes
-// holds no control byte.
+// the text of those keys reads back as the same keys; read in pieces (of sizes the first byte
+// chooses), as a --keys-file is, the script gives the same keys and fault as read whole; and
+// what printable makes of the bytes holds no control byte.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "device/key_script.h"
 #include "tests/fuzz/fuzz_target.h"
+
+namespace {
+
+void check_pieces_give_the_whole(std::string_view script) {
+    const size_t size = script.empty() ? 1 : 1 + static_cast<unsigned char>(script[0]) % 7;
+    std::string whole_error;
+    const auto whole = display::parse_key_script(script, whole_error, false);
+    display::KeyScriptReader reader(false);
+    std::vector<display::Key> keys;
+    for (size_t at = 0;; at += size) {
+        while (const auto key = reader.next()) keys.push_back(*key);
+        if (!reader.needs_more()) break;
+        if (at >= script.size()) {
+            reader.finish();
+        } else {
+            reader.add(script.substr(at, size));
+        }
+    }
+    check(reader.fault().has_value() != whole.has_value(), "in pieces a script faults where it does whole");
+    check(!whole || keys == *whole, "in pieces a script gives the keys it gives whole");
+    check(whole || *reader.fault() == whole_error, "in pieces a fault is named as whole");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view script(reinterpret_cast<const char*>(data), size);
@@ -20,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         check(!error.empty() && error.find('\n') == std::string::npos, "a fault is one line");
     }
+    check_pieces_give_the_whole(script);
     for (const char byte : display::printable(script)) {
         const auto code = static_cast<unsigned char>(byte);
         check(code >= 0x20 && code != 0x7F, "printable text has no control byte");

@@ -3,7 +3,10 @@
 // --keys writes for the same keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <utility>
 #include <string>
 
 #include "tests/x_server.h"
@@ -118,11 +121,27 @@ TEST_F(DesktopWindow, CtrlCEndsAtOnceWithStatus130) {
     EXPECT_EQ(end(), 130);
 }
 
-TEST(WindowWithoutDisplay, SaysSoAndExits2) {
-    const std::string out =
-        output_of("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(QV_BINARY) + " --window 2>&1; echo status=$?");
-    EXPECT_NE(out.find("quentorvallium: cannot open a window: no display"), std::string::npos) << out;
-    EXPECT_NE(out.find("status=2"), std::string::npos) << out;
+TEST_F(DesktopWindow, SignalsCloseItAndEndWith128AndTheirNumber) {
+    for (const auto& [signal_number, status] : {std::pair{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}}) {
+        start();
+        xdotool("key Return 1");
+        kill(program, signal_number);
+        EXPECT_EQ(end(), status) << "signal " << signal_number;
+    }
+}
+
+TEST(WindowWithoutDisplay, SaysWhichDisplayItTriedAndWhatToUseInsteadAndExits2) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY", "cannot open a window: no display to open it on (DISPLAY is not set); "},
+        {"env -u WAYLAND_DISPLAY DISPLAY=:999", "cannot open a window: cannot reach the display DISPLAY=:999 ("},
+    };
+    for (const auto& [environment, said] : cases) {
+        const std::string out = output_of(environment + " " + std::string(QV_BINARY) + " --window 2>&1; echo status=$?");
+        EXPECT_EQ(out.rfind("quentorvallium: " + said, 0), 0u) << out;
+        EXPECT_NE(out.find("run without --window to use the terminal, or with --keys KEYS"), std::string::npos) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // one line, then the status
+        EXPECT_NE(out.find("status=2"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// The program against careless input and a failing system: endless and broken key scripts,
+// screenshots that cannot be written or would replace what they must not, full and read-only
+// disks, and standard output that goes nowhere.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/app/binary_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app_test::Binary;
+using namespace std::chrono_literals;
+
+class HostileInput : public Binary {
+protected:
+    // Runs `command` (a shell command, QV standing for the binary) with stderr to "err" and stdin
+    // from /dev/null unless the command says otherwise; returns its status.
+    int shell(const std::string& command) {
+        std::string full = command;
+        for (size_t at; (at = full.find("QV ")) != std::string::npos;) full.replace(at, 2, QV_BINARY);
+        const int status = std::system(("exec 2>" + (dir / "err").string() + "; " + full).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string err() { return read("err"); }
+    void put(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+
+    // The largest resident size, in MiB, of the program running on `arguments` for `seconds`.
+    double peak_mib_over(const std::string& arguments, std::chrono::milliseconds time) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", ("exec " + std::string(QV_BINARY) + " " + arguments + " </dev/null").c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(time);
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        double peak = -1;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmHWM:", 0) == 0) peak = std::stod(line.substr(6)) / 1024;
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return peak;
+    }
+
+    // Mounts a file system for the test (as root only); false, after saying why, where it cannot.
+    bool mount_at(const fs::path& where, const char* type, const char* source, unsigned long flags,
+                  const char* options) {
+        fs::create_directories(where);
+        if (mount(source, where.c_str(), type, flags, options) != 0) return false;
+        mounted.push_back(where);
+        return true;
+    }
+    void TearDown() override {
+        for (auto it = mounted.rbegin(); it != mounted.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
+        Binary::TearDown();
+    }
+    std::vector<fs::path> mounted;
+};
+
+TEST_F(HostileInput, AScriptIsReadAsItPlaysInBoundedMemory) {
+    // An endless script of valid keys (NUL is a key) plays on and on; an endless one of random
+    // bytes ends at its first byte that is no key.
+    const double peak = peak_mib_over("--keys-file /dev/zero --screenshot " + (dir / "x.png").string(), 1500ms);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 150) << "MiB";  // it grew past 1 GiB when the script was read whole first
+    EXPECT_EQ(shell("timeout 20 QV --keys-file /dev/urandom --screenshot " + (dir / "r.png").string()), 2);
+    const std::string said = err();
+    EXPECT_EQ(said.rfind("quentorvallium: /dev/urandom: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_FALSE(fs::exists(dir / "r.png"));
+}
+
+TEST_F(HostileInput, AFaultFarIntoAScriptEndsTheRunThereWithoutAScreenshot) {
+    put("plan", std::string(20000, '1') + "\\q");
+    EXPECT_EQ(shell("QV --keys-file " + (dir / "plan").string() + " --screenshot " + (dir / "shot.png").string()), 2);
+    EXPECT_EQ(err(), "quentorvallium: " + (dir / "plan").string() +
+                         ": bad escape at character 20001 of the keys (use \\e, \\r, \\xHH or \\\\)\n");
+    EXPECT_FALSE(fs::exists(dir / "shot.png"));
+}
+
+TEST_F(HostileInput, WhatCanBeRefusedIsRefusedBeforeTheFirstKeyIsRead) {
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "shots.png");
+    put("plan.txt", "\\r12");
+    fs::create_symlink("plan.txt", dir / "link.txt");
+    const std::string plan = (dir / "plan.txt").string();
+    const std::pair<std::string, std::string> cases[] = {
+        // an endless script and one that nobody writes, each with a screenshot it cannot write
+        {"QV --keys-file /dev/zero --screenshot /no/such/x.png", "cannot write /no/such/x.png: No such file or directory"},
+        {"QV --keys-file " + (dir / "fifo").string() + " --screenshot " + (dir / "shots.png").string(),
+         "cannot write " + (dir / "shots.png").string() + ": Is a directory"},
+        // the screenshot would replace the script: by its name, through a link, as standard input
+        {"QV --keys-file " + plan + " --screenshot " + plan,
+         "cannot write " + plan + ": it is the key script (input file is output file)"},
+        {"QV --keys-file " + plan + " --screenshot " + (dir / "link.txt").string(),
+         "cannot write " + (dir / "link.txt").string() + ": it is the key script (input file is output file)"},
+        {"QV --keys-file - --screenshot " + plan + " <" + plan,
+         "cannot write " + plan + ": it is the key script (input file is output file)"},
+    };
+    for (const auto& [command, said] : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(shell("timeout 10 " + command), 2) << command;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << command;
+        EXPECT_EQ(err(), "quentorvallium: " + said + "\n") << command;
+    }
+    EXPECT_EQ(read("plan.txt"), "\\r12");
+}
+
+TEST_F(HostileInput, AFullDiskLeavesTheOldFileWholeAndSaysSo) {
+    if (!mount_at(dir / "small", "tmpfs", "tmpfs", 0, "size=128k")) GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+    put("small/shot.png", "the old picture");
+    put("small/filler", std::string(160 * 1024, 'x'));  // fills it: the write stops where it is full
+    const std::string shot = (dir / "small" / "shot.png").string();
+    EXPECT_EQ(shell("QV --keys '\\r1' --screenshot " + shot), 1);
+    EXPECT_EQ(err(), "quentorvallium: cannot write " + shot + ": No space left on device\n");
+    EXPECT_EQ(read("small/shot.png"), "the old picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "small"), fs::directory_iterator()), 2);  // no temporary
+}
+
+TEST_F(HostileInput, AReadOnlyFolderIsRefusedBeforeTheRun) {
+    fs::create_directories(dir / "ro");
+    if (!mount_at(dir / "ro", nullptr, (dir / "ro").c_str(), MS_BIND, nullptr) ||
+        mount(nullptr, (dir / "ro").c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        GTEST_SKIP() << "cannot make a read-only bind mount here (not root?)";
+    }
+    const std::string shot = (dir / "ro" / "shot.png").string();
+    EXPECT_EQ(shell("QV --keys-file /dev/zero --screenshot " + shot), 2);
+    EXPECT_EQ(err(), "quentorvallium: cannot write " + shot + ": Read-only file system\n");
+}
+
+TEST_F(HostileInput, OutputThatDoesNotReachItsPlaceIsAFailure) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"QV --help >/dev/full", "No space left on device"},
+        {"QV --version >&-", "Bad file descriptor"},
+        {"bash -c \"trap '' PIPE; (sleep 0.3; exec QV --help) | true; exit \\${PIPESTATUS[0]}\"", "Broken pipe"},
+    };
+    for (const auto& [command, reason] : cases) {
+        EXPECT_EQ(shell(command), 1) << command;
+        EXPECT_EQ(err(), "quentorvallium: cannot write to standard output: " + reason + "\n") << command;
+    }
+    EXPECT_EQ(shell("QV --version >/dev/null"), 0);
+}
+
+}  // namespace

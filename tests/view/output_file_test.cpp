@@ -1,0 +1,115 @@
+#include "view/output_file.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("qv-out-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string contents(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void put(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    size_t entries() { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+
+    fs::path dir;
+};
+
+TEST_F(OutputFile, ReplacesTheFileKeepingItsModeAndLeavesNoTemporary) {
+    for (const mode_t mode : {0600, 0444, 0640}) {
+        const fs::path path = dir / "shot.txt";
+        put(path, "old");
+        chmod(path.c_str(), mode);
+        std::string error;
+        ASSERT_TRUE(display::replace_file(path, "new", error)) << error;
+        EXPECT_EQ(contents(path), "new");
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        EXPECT_EQ(entries(), 1u);
+    }
+}
+
+TEST_F(OutputFile, ANewFileGetsTheModeOfTheUmask) {
+    const mode_t old_mask = umask(027);
+    std::string error;
+    ASSERT_TRUE(display::replace_file(dir / "new.png", "x", error)) << error;
+    umask(old_mask);
+    struct stat status {};
+    ASSERT_EQ(stat((dir / "new.png").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(OutputFile, ALinkIsFollowedAndStays) {
+    put(dir / "target.txt", "old");
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("../target.txt", dir / "sub" / "link.txt");  // relative to the link's folder
+    fs::create_symlink(dir / "sub" / "link.txt", dir / "outer.txt");  // a link to a link
+    std::string error;
+    ASSERT_TRUE(display::replace_file(dir / "outer.txt", "new", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir / "outer.txt"));
+    EXPECT_TRUE(fs::is_symlink(dir / "sub" / "link.txt"));
+    EXPECT_EQ(contents(dir / "target.txt"), "new");
+    fs::create_symlink("dangling.txt", dir / "to-be.txt");  // a link to a file not there yet
+    ASSERT_TRUE(display::replace_file(dir / "to-be.txt", "made", error)) << error;
+    EXPECT_EQ(contents(dir / "dangling.txt"), "made");
+    fs::create_symlink("loop.txt", dir / "loop.txt");
+    EXPECT_FALSE(display::can_replace_file(dir / "loop.txt", error));
+    EXPECT_EQ(error, "Too many levels of symbolic links");
+}
+
+TEST_F(OutputFile, AnyNameTheFileSystemTakesWorks) {
+    const fs::path longest = dir / (std::string(251, 'n') + ".png");  // 255 bytes
+    std::string error;
+    EXPECT_TRUE(display::can_replace_file(longest, error)) << error;
+    ASSERT_TRUE(display::replace_file(longest, "x", error)) << error;
+    EXPECT_EQ(contents(longest), "x");
+}
+
+TEST_F(OutputFile, WhatCannotBeWrittenIsRefusedWithTheSystemsReason) {
+    const std::pair<fs::path, std::string> cases[] = {
+        {dir / "no" / "such.png", "No such file or directory"},
+        {dir, "Is a directory"},
+        {dir / "file" / "below.png", "Not a directory"},
+    };
+    put(dir / "file", "");
+    for (const auto& [path, reason] : cases) {
+        std::string error;
+        EXPECT_FALSE(display::can_replace_file(path, error)) << path;
+        EXPECT_EQ(error, reason) << path;
+        EXPECT_FALSE(display::replace_file(path, "x", error)) << path;
+    }
+}
+
+TEST_F(OutputFile, TheSameFileIsKnownThroughLinksAndDescriptors) {
+    put(dir / "plan.txt", "1");
+    fs::create_symlink("plan.txt", dir / "link.txt");
+    EXPECT_TRUE(display::is_same_file(dir / "link.txt", (dir / "plan.txt").string()));
+    EXPECT_FALSE(display::is_same_file(dir / "other.txt", (dir / "plan.txt").string()));
+    std::ifstream open_plan(dir / "plan.txt");
+    const int fd = ::open((dir / "plan.txt").c_str(), O_RDONLY);
+    EXPECT_TRUE(display::is_same_file(dir / "link.txt", fd));
+    close(fd);
+}
+
+}  // namespace
