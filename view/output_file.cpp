@@ -137,14 +137,15 @@ bool can_replace_file(const std::string& path, std::string& error) {
 }
 
 bool is_same_file(const std::string& path, int fd) {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return stat(path.c_str(), &a) == 0 && fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool is_same_file(const std::string& path, const std::string& other) {
-    struct stat a {}, b {};
-    return stat(path.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    struct stat a {
+    }, b{};
+    return stat(path.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace display

@@ -74,6 +74,7 @@ bool WindowDevice::open(int scale, std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = no_window_reason();
+        SDL_Quit();  // gives back what the failed start took (its D-Bus connection among them)
         return false;
     }
     catch_ending_signals();

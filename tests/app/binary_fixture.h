@@ -45,5 +45,4 @@ protected:
     std::filesystem::path dir;
 };
 
-
 }  // namespace app_test

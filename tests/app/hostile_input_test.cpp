@@ -97,7 +97,8 @@ TEST_F(HostileInput, WhatCanBeRefusedIsRefusedBeforeTheFirstKeyIsRead) {
     const std::string plan = (dir / "plan.txt").string();
     const std::pair<std::string, std::string> cases[] = {
         // an endless script and one that nobody writes, each with a screenshot it cannot write
-        {"QV --keys-file /dev/zero --screenshot /no/such/x.png", "cannot write /no/such/x.png: No such file or directory"},
+        {"QV --keys-file /dev/zero --screenshot /no/such/x.png",
+         "cannot write /no/such/x.png: No such file or directory"},
         {"QV --keys-file " + (dir / "fifo").string() + " --screenshot " + (dir / "shots.png").string(),
          "cannot write " + (dir / "shots.png").string() + ": Is a directory"},
         // the screenshot would replace the script: by its name, through a link, as standard input
@@ -118,7 +119,8 @@ TEST_F(HostileInput, WhatCanBeRefusedIsRefusedBeforeTheFirstKeyIsRead) {
 }
 
 TEST_F(HostileInput, AFullDiskLeavesTheOldFileWholeAndSaysSo) {
-    if (!mount_at(dir / "small", "tmpfs", "tmpfs", 0, "size=128k")) GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+    if (!mount_at(dir / "small", "tmpfs", "tmpfs", 0, "size=128k"))
+        GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
     put("small/shot.png", "the old picture");
     put("small/filler", std::string(160 * 1024, 'x'));  // fills it: the write stops where it is full
     const std::string shot = (dir / "small" / "shot.png").string();

@@ -1,7 +1,7 @@
 #include "view/output_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +16,8 @@ namespace fs = std::filesystem;
 class OutputFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("qv-out-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("qv-out-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -30,7 +29,9 @@ protected:
         return text.str();
     }
     void put(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-    size_t entries() { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+    size_t entries() {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
 
     fs::path dir;
 };
@@ -63,7 +64,7 @@ TEST_F(OutputFile, ANewFileGetsTheModeOfTheUmask) {
 TEST_F(OutputFile, ALinkIsFollowedAndStays) {
     put(dir / "target.txt", "old");
     fs::create_directory(dir / "sub");
-    fs::create_symlink("../target.txt", dir / "sub" / "link.txt");  // relative to the link's folder
+    fs::create_symlink("../target.txt", dir / "sub" / "link.txt");    // relative to the link's folder
     fs::create_symlink(dir / "sub" / "link.txt", dir / "outer.txt");  // a link to a link
     std::string error;
     ASSERT_TRUE(display::replace_file(dir / "outer.txt", "new", error)) << error;

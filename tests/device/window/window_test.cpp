@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "tests/x_server.h"
 
@@ -136,7 +136,8 @@ TEST(WindowWithoutDisplay, SaysWhichDisplayItTriedAndWhatToUseInsteadAndExits2) 
         {"env -u WAYLAND_DISPLAY DISPLAY=:999", "cannot open a window: cannot reach the display DISPLAY=:999 ("},
     };
     for (const auto& [environment, said] : cases) {
-        const std::string out = output_of(environment + " " + std::string(QV_BINARY) + " --window 2>&1; echo status=$?");
+        const std::string out =
+            output_of(environment + " " + std::string(QV_BINARY) + " --window 2>&1; echo status=$?");
         EXPECT_EQ(out.rfind("quentorvallium: " + said, 0), 0u) << out;
         EXPECT_NE(out.find("run without --window to use the terminal, or with --keys KEYS"), std::string::npos) << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // one line, then the status
