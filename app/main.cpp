@@ -68,7 +68,8 @@ int run_headless(const app::Options& options) {
 
 int run_in_window(const app::Options& options) {
     std::string error;
-    const auto device = display::open_window(options.scale.value_or(display::default_window_scale), error);
+    const auto device = display::open_window(options.scale.value_or(display::default_window_scale),
+                                             options.aspect.value_or(display::Aspect::four_to_three), error);
     if (!device) {
         complain("cannot open a window: " + error);
         return usage_status;

@@ -46,6 +46,7 @@ std::optional<std::string> conflict(const Options& options) {
     if (options.graphics && options.scripted())
         return std::string("--graphics is for the terminal, not for ") + keys_option;
     if (options.scale && !options.window) return "--scale needs --window";
+    if (options.aspect && !options.window) return "--aspect needs --window";
     if (options.screenshot && !options.scripted()) return "--screenshot needs --keys or --keys-file";
     if (options.screenshot && !display::HeadlessDevice::can_save_as(*options.screenshot)) {
         return "screenshot file '" + display::printable(*options.screenshot) + "' must end in .png or .txt";
@@ -79,6 +80,12 @@ bool take(Options& options, int argc, char** argv, int& i, std::string& error) {
             error = "--graphics takes braille, ascii, sixel, kitty or auto, not '" + display::printable(*word) + "'";
             return false;
         }
+    } else if (auto shape = option_value("--aspect", argc, argv, i, error)) {
+        if (*shape != "4:3" && *shape != "1:1") {
+            error = "--aspect takes 4:3 or 1:1, not '" + display::printable(*shape) + "'";
+            return false;
+        }
+        options.aspect = *shape == "4:3" ? display::Aspect::four_to_three : display::Aspect::square;
     } else if (auto scale = option_value("--scale", argc, argv, i, error)) {
         options.scale = parse_scale(*scale, error);
         return options.scale.has_value();
@@ -99,7 +106,7 @@ std::string canonical(const std::string& name) {
 }  // namespace
 
 const char* usage_text() {
-    return "usage: quentorvallium [--graphics MODE | --window [--scale N] |\n"
+    return "usage: quentorvallium [--graphics MODE | --window [--scale N] [--aspect A] |\n"
            "                      (--keys KEYS | --keys-file FILE) [--screenshot FILE]]\n"
            "\n"
            "Charts, day by day, how much THC the body's fat holds. Keys on the chart:\n"
@@ -120,8 +127,12 @@ const char* usage_text() {
            "                     characters only), or auto, by default: ascii where the\n"
            "                     locale is not UTF-8, else what the terminal answers\n"
            "  --window           run in a desktop window instead of the terminal\n"
-           "  --scale N          with --window: its first size, N times 640 x 350, from 1\n"
-           "                     to 8; 2 by default\n"
+           "  --scale N          with --window: its first size, N times 640 x 480 (at 4:3)\n"
+           "                     or 640 x 350 (at 1:1), from 1 to 8, 2 by default; at\n"
+           "                     most what the display has room for\n"
+           "  --aspect A         with --window: the picture's shape, 4:3 (by default, as\n"
+           "                     the monitor showed it) or 1:1 (square pixels); F11 or\n"
+           "                     Alt+Enter switch fullscreen\n"
            "  -h, --help         show this and exit\n"
            "  -V, --version      show the version and exit\n";
 }

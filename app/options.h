@@ -7,6 +7,7 @@
 
 #include "device/key_script.h"
 #include "device/terminal/graphics_probe.h"
+#include "device/window/picture_fit.h"
 
 namespace app {
 
@@ -18,6 +19,7 @@ struct Options {
     std::optional<std::string> screenshot;            // --screenshot FILE.png|FILE.txt
     bool window = false;                              // --window: in a desktop window
     std::optional<int> scale;                         // --scale N: the window's first size
+    std::optional<display::Aspect> aspect;            // --aspect 4:3|1:1: the shape of the window's picture
     std::optional<display::GraphicsChoice> graphics;  // --graphics: how the terminal shows pixels
 
     // Whether the run is headless, on keys from --keys or --keys-file.

@@ -5,7 +5,7 @@ namespace display {
 
 bool has_window_device() { return false; }
 
-std::unique_ptr<Device> open_window(int, std::string& error) {
+std::unique_ptr<Device> open_window(int, Aspect, std::string& error) {
     error = "this build has no desktop window (it was built without SDL2)";
     return nullptr;
 }

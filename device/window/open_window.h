@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "device/window/picture_fit.h"
 #include "pc/device_port.h"
 
 namespace display {
@@ -15,8 +16,9 @@ inline constexpr int largest_window_scale = 8;
 // Whether this build has the desktop window.
 bool has_window_device();
 
-// Opens the window titled "Quentorvallium" at `scale` times the screen's size. Null, with the
-// reason in `error`, when there is no display to open it on, or no window in this build.
-std::unique_ptr<Device> open_window(int scale, std::string& error);
+// Opens the window titled "Quentorvallium", its picture at `aspect`, its first client size
+// `scale` times the picture's (see first_window_size). Null, with the reason in `error`, when
+// there is no display to open it on, or no window in this build.
+std::unique_ptr<Device> open_window(int scale, Aspect aspect, std::string& error);
 
 }  // namespace display

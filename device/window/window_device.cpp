@@ -69,7 +69,8 @@ std::string visible_video_drivers() {
 
 WindowDevice::~WindowDevice() { release(); }
 
-bool WindowDevice::open(int scale, std::string& error) {
+bool WindowDevice::open(int scale, Aspect aspect, std::string& error) {
+    aspect_ = aspect;
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, visible_video_drivers().c_str());
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -78,10 +79,12 @@ bool WindowDevice::open(int scale, std::string& error) {
         return false;
     }
     catch_ending_signals();
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // pixels stay sharp at any size
-    window_ = SDL_CreateWindow("Quentorvallium", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                               screen_height * scale, SDL_WINDOW_RESIZABLE);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+    const Size size = first_window_size(scale, aspect, Size{usable.w, usable.h});
+    window_ = SDL_CreateWindow("Quentorvallium", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                               size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
     if (renderer_) {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
                                      screen_height);
@@ -91,29 +94,62 @@ bool WindowDevice::open(int scale, std::string& error) {
         release();
         return false;
     }
-    // The screen keeps its proportions; black bars fill the rest of the window.
-    SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_StartTextInput();
     draw();
     return true;
 }
 
 void WindowDevice::release() {
+    if (enlarged_) SDL_DestroyTexture(enlarged_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_ || SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+    enlarged_ = nullptr;
+    enlarged_factor_ = 0;
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
 }
 
+SDL_Texture* WindowDevice::enlarged(int factor) {
+    if (enlarged_ && enlarged_factor_ == factor) return enlarged_;
+    if (enlarged_) SDL_DestroyTexture(enlarged_);
+    enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen_width * factor,
+                                  screen_height * factor);
+    enlarged_factor_ = enlarged_ ? factor : 0;
+    if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+    return enlarged_;
+}
+
 void WindowDevice::draw() {
     if (!renderer_) return;
+    Size room;
+    // The drawable's own pixels: on displays with a density of their own, more than the window's points.
+    if (SDL_GetRendererOutputSize(renderer_, &room.width, &room.height) != 0) return;
+    const Placement shown = fit_picture(room, aspect_);
+    const SDL_Rect target{shown.x, shown.y, shown.width, shown.height};
+    SDL_Texture* source = texture_;
+    if (!is_whole_factor(shown)) {
+        // Sharp at any size: enlarged by a whole factor with nearest neighbour, then smoothed down,
+        // so that only the device pixels on a boundary between screen pixels are blends.
+        if (SDL_Texture* big = enlarged(enlargement_for(shown)); big && SDL_SetRenderTarget(renderer_, big) == 0) {
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            source = big;
+        }
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, source, nullptr, &target);
     SDL_RenderPresent(renderer_);
+}
+
+void WindowDevice::toggle_fullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    draw();
 }
 
 void WindowDevice::present(const Frame& frame) { undrawn_.presented(frame); }
@@ -156,6 +192,7 @@ void WindowDevice::handle_key_press(const SDL_KeyboardEvent& event) {
         release();
         std::exit(break_status);
     }
+    if (key.kind == WindowKey::fullscreen) toggle_fullscreen();
     if (key.kind == WindowKey::key) pending_.push_back(key.value);
 }
 
@@ -203,9 +240,9 @@ std::optional<Key> WindowDevice::read_key() {
 
 bool has_window_device() { return true; }
 
-std::unique_ptr<Device> open_window(int scale, std::string& error) {
+std::unique_ptr<Device> open_window(int scale, Aspect aspect, std::string& error) {
     auto device = std::make_unique<WindowDevice>();
-    if (!device->open(scale, error)) return nullptr;
+    if (!device->open(scale, aspect, error)) return nullptr;
     return device;
 }
 

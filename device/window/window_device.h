@@ -1,6 +1,7 @@
-// The window device: the whole 640 x 350 screen, pixel for pixel, in a desktop window (SDL2).
-// Both modes show as a PC screen would: text mode as 80 x 25 characters in the 8 x 14 font. It
-// uses the machine (pc/), the views (view/) and the devices' common part (device/).
+// The window device: the whole 640 x 350 screen in a desktop window (SDL2), at the shape of its
+// 4:3 monitor or with square pixels, as large as the window allows and sharp at any size. Both
+// modes show as a PC screen would: text mode as 80 x 25 characters in the 8 x 14 font. It uses
+// the machine (pc/), the views (view/) and the devices' common part (device/).
 #pragma once
 
 #include <SDL.h>
@@ -25,9 +26,9 @@ public:
     WindowDevice(const WindowDevice&) = delete;
     WindowDevice& operator=(const WindowDevice&) = delete;
 
-    // Opens the window titled "Quentorvallium" at `scale` times the screen's size. False, with
-    // SDL's reason in `error`, when there is no display to open it on.
-    bool open(int scale, std::string& error);
+    // Opens the window titled "Quentorvallium" (see open_window). False, with the reason in
+    // `error`, when there is no display to open it on.
+    bool open(int scale, Aspect aspect, std::string& error);
 
     bool has_graphics() const override { return true; }
     void mode_changed(Mode) override { undrawn_.mode_changed(); }
@@ -37,12 +38,18 @@ public:
     // Waits without using the processor. Keys already waiting are taken without drawing, but
     // for a frame about once a refresh (16 ms); the frame is drawn before any wait. Closing the
     // window ends input for good; Ctrl-C and Ctrl-Break close it and end the program at once
-    // with status 130.
+    // with status 130. F11 and Alt+Enter switch fullscreen on and off and are no keys.
     std::optional<Key> read_key() override;
     void release() override;
 
 private:
+    // Shows the texture in the window: the largest picture of its shape, centred on black;
+    // through the enlarged texture, nearest neighbour then linear, where the size is no whole
+    // factor of the screen's.
     void draw();
+    // The texture enlarged `factor` times, made (again) when the factor changes.
+    SDL_Texture* enlarged(int factor);
+    void toggle_fullscreen();
     void draw_pending();
     void upload(const PixelScreen& pixels, int top_row, int bottom_row, int left_column, int right_column);
     void handle_key_press(const SDL_KeyboardEvent& event);
@@ -53,6 +60,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* enlarged_ = nullptr;  // texture_ enlarged by enlarged_factor_, for sharp smoothing
+    int enlarged_factor_ = 0;
+    Aspect aspect_ = Aspect::four_to_three;
     UndrawnFrame undrawn_;  // what the texture does not show yet
     std::chrono::steady_clock::time_point last_draw_{};
     std::vector<Key> pending_;  // keys taken from events, not yet read

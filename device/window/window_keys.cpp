@@ -63,6 +63,7 @@ WindowKey map_key_press(const SDL_KeyboardEvent& event) {
     const bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
     // Ctrl-Break arrives as Pause with Ctrl held, or as Cancel, depending on the keyboard map.
     if ((ctrl && (key == SDLK_c || key == SDLK_PAUSE)) || key == SDLK_CANCEL) return {WindowKey::break_key};
+    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) return {WindowKey::fullscreen};
     if (!(is_keypad(key) && (mod & KMOD_NUM))) {
         if (const auto scan_code = extended_scan_code(key, mod)) return pressed(Key{*scan_code, true});
     }

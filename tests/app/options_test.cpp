@@ -48,6 +48,9 @@ TEST(Options, FaultsAreNamed) {
         {{"--graphics", "kitty", "--window"}, "--graphics is for the terminal, not for --window"},
         {{"--keys", "1", "--graphics=sixel"}, "--graphics is for the terminal, not for --keys"},
         {{"--scale", "3"}, "--scale needs --window"},
+        {{"--aspect", "4:3"}, "--aspect needs --window"},
+        {{"--window", "--aspect", "16:9"}, "--aspect takes 4:3 or 1:1, not '16:9'"},
+        {{"--window", "--aspect=1:1", "--aspect", "4:3"}, "--aspect is given twice"},
         {{"--window", "--window"}, "--window is given twice"},
         {{"--keys=1", "--keys", "2"}, "--keys is given twice"},
         {{"-h", "--help"}, "--help is given twice"},
@@ -61,6 +64,13 @@ TEST(Options, FaultsAreNamed) {
         EXPECT_FALSE(parse(words, error));
         EXPECT_EQ(error, message);
     }
+}
+
+TEST(Options, TheWindowsShape) {
+    std::string error;
+    EXPECT_FALSE(parse({"--window"}, error)->aspect);  // the window's default, 4:3
+    EXPECT_EQ(parse({"--window", "--aspect", "1:1"}, error)->aspect, display::Aspect::square);
+    EXPECT_EQ(parse({"--window", "--aspect=4:3"}, error)->aspect, display::Aspect::four_to_three);
 }
 
 TEST(Options, DoubleDashEndsThemAndASuffixAloneIsAName) {

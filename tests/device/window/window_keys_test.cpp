@@ -41,7 +41,6 @@ TEST(WindowKeys, KeyPressesMapToTheConsoleCodes) {
         {"Delete", press(SDLK_DELETE), Key{83, true}},
         {"F1", press(SDLK_F1), Key{59, true}},
         {"F10", press(SDLK_F10), Key{68, true}},
-        {"F11", press(SDLK_F11), Key{133, true}},
         {"F12", press(SDLK_F12), Key{134, true}},
         {"Shift+Tab", press(SDLK_TAB, KMOD_LSHIFT), Key{15, true}},
         {"keypad 8 without Num Lock", press(SDLK_KP_8), Key{72, true}},
@@ -61,6 +60,10 @@ TEST(WindowKeys, BreakKeysAndTextKeys) {
     EXPECT_EQ(display::map_key_press(press(SDLK_c, KMOD_LCTRL)).kind, WindowKey::break_key);
     EXPECT_EQ(display::map_key_press(press(SDLK_PAUSE, KMOD_RCTRL)).kind, WindowKey::break_key);
     EXPECT_EQ(display::map_key_press(press(SDLK_PAUSE)).kind, WindowKey::none);
+    // Fullscreen on and off, as desktop emulators have it: no key for the program.
+    EXPECT_EQ(display::map_key_press(press(SDLK_F11)).kind, WindowKey::fullscreen);
+    EXPECT_EQ(display::map_key_press(press(SDLK_RETURN, KMOD_LALT)).kind, WindowKey::fullscreen);
+    EXPECT_EQ(display::map_key_press(press(SDLK_KP_ENTER, KMOD_RALT)).kind, WindowKey::fullscreen);
     // Characters come as text input, so their key presses give nothing; with Alt the press
     // gives the key and its text must be ignored.
     EXPECT_EQ(display::map_key_press(press(SDLK_1)).kind, WindowKey::none);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/x_server.h"
 
@@ -28,9 +29,56 @@ std::string first_difference(const Image& got, const Image& want) {
     return "";
 }
 
+// Where the picture of `aspect` lies in a client area of `width` x `height`, as the window
+// places it: the largest of its shape, centred.
+struct Placement {
+    int x, y, width, height;
+};
+Placement placement_in(int width, int height, bool four_to_three) {
+    const long ratio_w = four_to_three ? 4 : 640, ratio_h = four_to_three ? 3 : 350;
+    long w = width, h = width * ratio_h / ratio_w;
+    if (h > height) h = height, w = height * ratio_w / ratio_h;
+    return {static_cast<int>((width - w) / 2), static_cast<int>((height - h) / 2), static_cast<int>(w),
+            static_cast<int>(h)};
+}
+
+// The screen pixel that device pixel `d` (counted from the picture's edge) lies wholly inside,
+// along a side of `screen` screen pixels shown as `shown` device pixels; -1 on a boundary.
+int wholly_inside(int d, int shown, int screen) {
+    const long first = static_cast<long>(d) * screen / shown;
+    const long last = (static_cast<long>(d + 1) * screen + shown - 1) / shown - 1;
+    return first == last ? static_cast<int>(first) : -1;
+}
+
+// "" when every device pixel of `got` that lies wholly inside a screen pixel of the picture at
+// `at` has that pixel's colour in `want` and the bars around it are black, else the first that
+// does not; `checked` counts the pixels compared.
+std::string fitted_difference(const Image& got, const Image& want, Placement at, long* checked = nullptr) {
+    if (got.width < at.x + at.width || got.height < at.y + at.height) return "the window is too small";
+    long count = 0;
+    for (int y = 0; y < got.height; ++y) {
+        for (int x = 0; x < got.width; ++x) {
+            const bool inside = x >= at.x && x < at.x + at.width && y >= at.y && y < at.y + at.height;
+            const int sx = inside ? wholly_inside(x - at.x, at.width, 640) : -1;
+            const int sy = inside ? wholly_inside(y - at.y, at.height, 350) : -1;
+            if (inside && (sx < 0 || sy < 0)) continue;  // a blend of its neighbours
+            const unsigned long expected = inside ? want.at(sx, sy) : 0;
+            ++count;
+            if (got.at(x, y) != expected) {
+                char text[128];
+                std::snprintf(text, sizeof text, "first difference at device x=%d, y=%d: got %06lx, want %06lx", x, y,
+                              got.at(x, y), expected);
+                return text;
+            }
+        }
+    }
+    if (checked) *checked = count;
+    return "";
+}
+
 class DesktopWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server = new Server(1024, 768); }
+    static void SetUpTestSuite() { server = new Server(2048, 1536); }
     static void TearDownTestSuite() {
         delete server;
         server = nullptr;
@@ -41,19 +89,29 @@ protected:
         if (program > 0) wait_for(program);
     }
 
-    // Starts the program in a window at scale 1 and waits for the window.
-    void start() {
-        program = spawn({QV_BINARY, "--window", "--scale", "1"}, server->name());
-        window = server->find_window("--name", "^Quentorvallium$");
+    // Starts the program in a window (square pixels at scale 1 unless `options` say otherwise)
+    // on `on` and waits for the window.
+    void start(std::vector<std::string> options = {"--aspect", "1:1", "--scale", "1"}, Server* on = nullptr) {
+        current = on ? on : server;
+        std::vector<std::string> argv{QV_BINARY, "--window"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        program = spawn(argv, current->name());
+        window = current->find_window("--name", "^Quentorvallium$");
         ASSERT_NE(window, 0u) << "no window appeared";
         // Without a window manager the keyboard follows the pointer.
         xdotool("mousemove --window " + std::to_string(window) + " 20 20");
     }
     void xdotool(const std::string& arguments) {
-        ASSERT_EQ(std::system(("DISPLAY=" + server->name() + " xdotool " + arguments).c_str()), 0) << arguments;
+        ASSERT_EQ(std::system(("DISPLAY=" + current->name() + " xdotool " + arguments).c_str()), 0) << arguments;
     }
 
-    Image grab() { return server->grab(window, 640, 350); }
+    Image grab() { return current->grab(window, 640, 350); }
+    Image grab_all() { return current->grab(window); }
+    std::pair<int, int> client_size() {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(current->display(), window, &attributes);
+        return {attributes.width, attributes.height};
+    }
 
     // The window's pixels once they equal `want`, or the last grab after five seconds.
     std::string settles_to(const Image& want) {
@@ -66,6 +124,27 @@ protected:
         }
         return difference;
     }
+    // The same for the whole window holding `want` fitted at its shape.
+    std::string settles_fitted_to(const Image& want, bool four_to_three, long* checked = nullptr) {
+        const auto deadline = Clock::now() + 5s;
+        std::string difference;
+        while (Clock::now() < deadline) {
+            const auto [width, height] = client_size();
+            difference = fitted_difference(grab_all(), want, placement_in(width, height, four_to_three), checked);
+            if (difference.empty()) return "";
+            std::this_thread::sleep_for(50ms);
+        }
+        return difference;
+    }
+    // Waits until the client area is `width` x `height`; false after five seconds.
+    bool sized(int width, int height) {
+        const auto deadline = Clock::now() + 5s;
+        while (Clock::now() < deadline) {
+            if (client_size() == std::pair{width, height}) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
 
     int end() {
         const int status = wait_for(program);
@@ -74,6 +153,7 @@ protected:
     }
 
     static inline Server* server = nullptr;
+    Server* current = nullptr;
     pid_t program = -1;
     ::Window window = 0;
 };
@@ -119,6 +199,95 @@ TEST_F(DesktopWindow, CtrlCEndsAtOnceWithStatus130) {
     start();
     xdotool("key Return 1 ctrl+c");
     EXPECT_EQ(end(), 130);
+}
+
+TEST_F(DesktopWindow, AtFourToThreeTheScreenPixelsAreTallerAndEachCentreHasItsColour) {
+    start({});  // 4:3, scale 2: 1280 x 960
+    ASSERT_TRUE(sized(1280, 960));
+    xdotool("key --delay 30 Return 1 1 1 2 2 x Up");
+    const Image want = screenshot_for("\\r11122x\\x00H");
+    long checked = 0;
+    EXPECT_EQ(settles_fitted_to(want, true, &checked), "");
+    EXPECT_GT(checked, 1280L * 960 / 2);  // most pixels lie wholly inside a screen pixel
+    // Every screen pixel's centre shows its colour.
+    const Image shown = grab_all();
+    std::string difference;
+    for (int y = 0; y < 350 && difference.empty(); ++y) {
+        for (int x = 0; x < 640 && difference.empty(); ++x) {
+            const int dx = (2 * x + 1) * 1280 / 1280, dy = (2 * y + 1) * 960 / 700;
+            if (shown.at(dx, dy) != want.at(x, y))
+                difference = "at x=" + std::to_string(x) + ", y=" + std::to_string(y);
+        }
+    }
+    EXPECT_EQ(difference, "");
+    xdotool("key Escape");
+    EXPECT_EQ(end(), 0);
+}
+
+TEST_F(DesktopWindow, AtAWholeFactorEveryDevicePixelIsItsScreenPixel) {
+    start({"--aspect", "1:1"});  // scale 2: 1280 x 700
+    ASSERT_TRUE(sized(1280, 700));
+    xdotool("key --delay 30 Return 1 2 1");
+    const Image want = screenshot_for("\\r121");
+    const auto deadline = Clock::now() + 5s;
+    std::string difference = "nothing grabbed";
+    while (Clock::now() < deadline && !difference.empty()) {
+        difference = picture_difference(grab_all(), want, 2, 0, 0, 0);
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(difference, "");
+    xdotool("key Escape");
+    EXPECT_EQ(end(), 0);
+}
+
+TEST_F(DesktopWindow, AfterAResizeThePictureFillsItCentredAndSharp) {
+    for (const bool four_to_three : {true, false}) {
+        start({"--aspect", four_to_three ? "4:3" : "1:1", "--scale", "1"});
+        xdotool("key --delay 30 Return 1 1 2");
+        const Image want = screenshot_for("\\r112");
+        xdotool("windowmove " + std::to_string(window) + " 0 0");  // all of it on the screen, to be read
+        for (const auto& [width, height] : {std::pair{1000, 700}, {900, 900}, {1537, 1023}}) {
+            xdotool("windowsize " + std::to_string(window) + " " + std::to_string(width) + " " +
+                    std::to_string(height));
+            ASSERT_TRUE(sized(width, height)) << width << " x " << height;
+            EXPECT_EQ(settles_fitted_to(want, four_to_three), "")
+                << width << " x " << height << ", 4:3 " << four_to_three;
+        }
+        xdotool("key Escape");
+        EXPECT_EQ(end(), 0);
+    }
+}
+
+TEST_F(DesktopWindow, OnASmallScreenTheFirstSizeIsWhatFits) {
+    Server small(800, 600);
+    ASSERT_NE(small.display(), nullptr);
+    start({}, &small);  // 4:3 at scale 2 would be 1280 x 960
+    EXPECT_TRUE(sized(800, 600));
+    xdotool("key Return Escape");
+    EXPECT_EQ(end(), 0);
+}
+
+TEST_F(DesktopWindow, F11AndAltEnterSwitchFullscreenUnderAWindowManagerAndAreNoKeys) {
+    Server managed(1600, 1000);
+    ASSERT_NE(managed.display(), nullptr);
+    const pid_t manager = spawn({"openbox", "--sm-disable"}, managed.name(), {}, true);
+    std::this_thread::sleep_for(500ms);
+    start({"--scale", "1"}, &managed);  // 640 x 480
+    ASSERT_TRUE(sized(640, 480));
+    xdotool("key Return");
+    for (const char* key : {"F11", "alt+Return"}) {
+        xdotool(std::string("key ") + key);
+        EXPECT_TRUE(sized(1600, 1000)) << key << " on";
+        EXPECT_EQ(settles_fitted_to(screenshot_for("\\r"), true), "") << key << " on";
+        xdotool(std::string("key ") + key);
+        EXPECT_TRUE(sized(640, 480)) << key << " off";
+    }
+    // The program saw none of them: its screen is that of Enter alone.
+    EXPECT_EQ(settles_fitted_to(screenshot_for("\\r"), true), "");
+    xdotool("key Escape");
+    EXPECT_EQ(end(), 0);
+    kill(-manager, SIGTERM);
+    wait_for(manager);
 }
 
 TEST_F(DesktopWindow, SignalsCloseItAndEndWith128AndTheirNumber) {

@@ -1,0 +1,46 @@
+#include "device/window/picture_fit.h"
+
+#include <algorithm>
+
+#include "pc/screen.h"
+
+namespace display {
+
+Size aspect_ratio(Aspect aspect) {
+    return aspect == Aspect::four_to_three ? Size{4, 3} : Size{screen_width, screen_height};
+}
+
+Placement fit_picture(Size room, Aspect aspect) {
+    const Size ratio = aspect_ratio(aspect);
+    // Width-bound or height-bound, whichever is smaller; in integers, so that no rounding makes
+    // the picture a pixel larger than its room.
+    long width = room.width, height = static_cast<long>(room.width) * ratio.height / ratio.width;
+    if (height > room.height) {
+        height = room.height;
+        width = static_cast<long>(room.height) * ratio.width / ratio.height;
+    }
+    width = std::max(width, 1L);
+    height = std::max(height, 1L);
+    return Placement{static_cast<int>((room.width - width) / 2), static_cast<int>((room.height - height) / 2),
+                     static_cast<int>(width), static_cast<int>(height)};
+}
+
+Size first_window_size(int scale, Aspect aspect, Size usable) {
+    const Size wanted{screen_width * scale, (aspect == Aspect::four_to_three ? 480 : screen_height) * scale};
+    if (usable.width <= 0 || usable.height <= 0) return wanted;
+    if (wanted.width <= usable.width && wanted.height <= usable.height) return wanted;
+    const Placement fitted = fit_picture(usable, aspect);
+    return Size{fitted.width, fitted.height};
+}
+
+int enlargement_for(Placement shown) {
+    const int across = (shown.width + screen_width - 1) / screen_width;
+    const int down = (shown.height + screen_height - 1) / screen_height;
+    return std::max({across, down, 1});
+}
+
+bool is_whole_factor(Placement shown) {
+    return shown.width % screen_width == 0 && shown.height == shown.width / screen_width * screen_height;
+}
+
+}  // namespace display
