@@ -38,11 +38,18 @@ function(add_page target folder)
         -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_malloc,_free
         -sEXPORTED_RUNTIME_METHODS=ccall,lengthBytesUTF8,stringToUTF8)
     set(files "")
-    foreach(file index.html page.js page.css)
+    add_custom_command(
+        OUTPUT ${folder}/index.html
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/index.html ${folder}/index.html
+        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/index.html)
+    list(APPEND files ${folder}/index.html)
+    # The script and the style without their comments: the page loads only what runs.
+    foreach(file page.js page.css)
         add_custom_command(
             OUTPUT ${folder}/${file}
-            COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/${file} ${folder}/${file}
-            DEPENDS ${CMAKE_SOURCE_DIR}/device/web/${file})
+            COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/device/web/${file} -DOUTPUT=${folder}/${file}
+                    -P ${CMAKE_SOURCE_DIR}/tools/strip_page_comments.cmake
+            DEPENDS ${CMAKE_SOURCE_DIR}/device/web/${file} ${CMAKE_SOURCE_DIR}/tools/strip_page_comments.cmake)
         list(APPEND files ${folder}/${file})
     endforeach()
     add_custom_target(${target}_files ALL DEPENDS ${files})

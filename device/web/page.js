@@ -2,6 +2,9 @@
 // the keys typed or tapped, keeps the address's #keys= equal to the keys so far, and starts the
 // program again once it has ended. document.documentElement.dataset.state says what the program
 // does: "running", "waiting" (for a key, none queued) or "ended" (dataset.status its status).
+// canvas#screen holds the frame, the program's exact 640 x 350 pixels; canvas#view shows it as
+// the largest picture of the chosen shape (4:3, as its monitor showed it, or square pixels)
+// that fits, at the device's own pixels and sharp at any size.
 'use strict';
 
 (() => {
@@ -15,6 +18,14 @@
     const screenText = document.getElementById('text');
     const status = document.getElementById('status');
     const keyButtons = document.getElementById('keys');
+    const stage = document.getElementById('stage');
+    const view = document.getElementById('view');
+    const viewContext = view.getContext('2d');
+    const enlarged = document.createElement('canvas');  // the frame enlarged by a whole factor
+    const enlargedContext = enlarged.getContext('2d');
+    const shapeButton = document.getElementById('shape');
+    const fullscreenButton = document.getElementById('fullscreen');
+    const shapeKey = 'quentorvallium.shape';
 
     let program = null;       // the loaded module
     let early = [];           // keys pressed before it loaded: [name, shift]
@@ -50,12 +61,13 @@
         showPixels(buffer, address, x, y, w, h) {
             const image = new ImageData(new Uint8ClampedArray(buffer, address, width * height * 4), width, height);
             context.putImageData(image, 0, 0, x, y, w, h);
+            pictureChanged(x, y, w, h);
         },
         showText(text) {
             screenText.textContent = text;
         },
         showMessage(message) {
-            status.textContent = message;
+            say(message);
         },
         keysTaken(script) {
             keys += script;
@@ -97,7 +109,7 @@
         }
         if (addressStale) showKeysInAddress();
         const said = status.textContent ? status.textContent + ' ' : '';
-        status.textContent = `${said}The program has ended (status ${exitStatus}). Press a key or tap a button to start it again.`;
+        say(`${said}The program has ended (status ${exitStatus}). Press a key or tap a button to start it again.`);
         setState('ended');
     }
 
@@ -105,7 +117,7 @@
         stopping = false;
         queued = [];
         keys = script === null ? '' : script;
-        status.textContent = '';
+        say('');
         setState('running');
         if (script === null) {
             page.showMessage('quentorvallium: the keys in the address are not percent-encoded');
@@ -180,18 +192,140 @@
         if (wake) give(endOfInput);
     });
 
-    // The largest whole factor of device pixels at which the screen fits the window.
-    function fitScreen() {
-        const ratio = devicePixelRatio || 1;
-        const below = keyButtons.offsetHeight + status.offsetHeight + 24;
-        const room = Math.min(root.clientWidth / width, (innerHeight - below) / height) * ratio;
-        const scale = Math.max(1, Math.floor(room + 1e-9));
-        canvas.style.width = `${width * scale / ratio}px`;
-        canvas.style.height = `${height * scale / ratio}px`;
+    // The one status line: cut to its line when longer, the whole text in its title.
+    function say(text) {
+        status.textContent = text;
+        status.title = text;
     }
-    addEventListener('resize', fitScreen);
-    new ResizeObserver(fitScreen).observe(status);  // a message over more lines leaves less room
-    fitScreen();
+
+    // The picture's shape: 4:3 by default, or square pixels, as the user last chose.
+    let shape = '4:3';
+    try {
+        if (localStorage.getItem(shapeKey) === '1:1') shape = '1:1';
+    } catch {}  // storage refused: the default
+
+    // Places canvas#view: the largest rectangle of the shape that fits the stage, centred.
+    function fitPicture() {
+        const [across, down] = shape === '4:3' ? [4, 3] : [width, height];
+        const roomWidth = stage.clientWidth, roomHeight = stage.clientHeight;
+        let shownWidth = roomWidth, shownHeight = roomWidth * down / across;
+        if (shownHeight > roomHeight) {
+            shownHeight = roomHeight;
+            shownWidth = roomHeight * across / down;
+        }
+        view.style.width = `${shownWidth}px`;
+        view.style.height = `${shownHeight}px`;
+        view.style.left = `${(roomWidth - shownWidth) / 2}px`;
+        view.style.top = `${(roomHeight - shownHeight) / 2}px`;
+        shapeButton.setAttribute('aria-pressed', String(shape === '1:1'));
+    }
+
+    // Gives canvas#view as many pixels as the device shows it with: the size in CSS pixels times
+    // devicePixelRatio is fractional at ratios like 1.5 and 2.625, and the browser would scale again.
+    // The browser's own count is taken where it agrees with the CSS size times the ratio to
+    // within the pixel that snapping may add (an emulated ratio is not in it).
+    function takeDevicePixels(entry) {
+        const box = entry.devicePixelContentBoxSize?.[0];
+        const ratio = devicePixelRatio || 1;
+        const own = (counted, css) => (counted && Math.abs(counted - css * ratio) <= 1 ? counted : Math.round(css * ratio));
+        const deviceWidth = own(box?.inlineSize, entry.contentRect.width);
+        const deviceHeight = own(box?.blockSize, entry.contentRect.height);
+        if (deviceWidth === view.width && deviceHeight === view.height) return;
+        view.width = Math.max(1, deviceWidth);
+        view.height = Math.max(1, deviceHeight);
+        pictureChanged(0, 0, width, height);
+    }
+
+    // The frame's rectangle that the picture does not show yet, drawn at the next frame of the
+    // display: the program goes on at once, and keys that come together cost one drawing.
+    let unshown = null;
+    function pictureChanged(x, y, w, h) {
+        if (!unshown) {
+            unshown = {left: x, top: y, right: x + w, bottom: y + h};
+            requestAnimationFrame(() => {
+                const {left, top, right, bottom} = unshown;
+                unshown = null;
+                showPicture(left, top, right - left, bottom - top);
+            });
+            return;
+        }
+        unshown.left = Math.min(unshown.left, x);
+        unshown.top = Math.min(unshown.top, y);
+        unshown.right = Math.max(unshown.right, x + w);
+        unshown.bottom = Math.max(unshown.bottom, y + h);
+    }
+
+    // Shows the frame's rectangle x, y, w, h in the picture, sharp at any size: enlarged by the
+    // smallest whole factor that covers the picture (nearest neighbour), then smoothed down to
+    // it, so that only the device pixels on a boundary between screen pixels are blends.
+    function showPicture(x, y, w, h) {
+        const factor = Math.max(1, Math.ceil(view.width / width), Math.ceil(view.height / height));
+        const whole = view.width === width * factor && view.height === height * factor;
+        let source = canvas;
+        if (!whole) {
+            if (enlarged.width !== width * factor || enlarged.height !== height * factor) {
+                enlarged.width = width * factor;
+                enlarged.height = height * factor;
+                x = 0, y = 0, w = width, h = height;
+            }
+            enlargedContext.imageSmoothingEnabled = false;
+            enlargedContext.drawImage(canvas, x, y, w, h, x * factor, y * factor, w * factor, h * factor);
+            source = enlarged;
+        }
+        // Only the device pixels that the rectangle reaches (and their blends) are drawn again.
+        const across = view.width / width, down = view.height / height;
+        const left = Math.max(0, Math.floor((x - 1) * across)), top = Math.max(0, Math.floor((y - 1) * down));
+        const right = Math.min(view.width, Math.ceil((x + w + 1) * across));
+        const bottom = Math.min(view.height, Math.ceil((y + h + 1) * down));
+        viewContext.save();
+        viewContext.beginPath();
+        viewContext.rect(left, top, right - left, bottom - top);
+        viewContext.clip();
+        viewContext.imageSmoothingEnabled = !whole;
+        viewContext.imageSmoothingQuality = 'low';  // bilinear
+        viewContext.drawImage(source, 0, 0, source.width, source.height, 0, 0, view.width, view.height);
+        viewContext.restore();
+    }
+
+    const watcher = new ResizeObserver(entries => {
+        for (const entry of entries) {
+            if (entry.target === stage) fitPicture();
+            if (entry.target === view) takeDevicePixels(entry);
+        }
+    });
+    watcher.observe(stage);
+    try {
+        watcher.observe(view, {box: 'device-pixel-content-box'});
+    } catch {
+        watcher.observe(view);  // browsers without device pixels of their own: CSS size times the ratio
+    }
+    fitPicture();
+
+    shapeButton.addEventListener('click', () => {
+        shape = shape === '4:3' ? '1:1' : '4:3';
+        try {
+            localStorage.setItem(shapeKey, shape);
+        } catch {}
+        fitPicture();
+    });
+
+    // Fullscreen for the picture, where the browser has it (not on every phone).
+    if (document.fullscreenEnabled && stage.requestFullscreen) {
+        fullscreenButton.hidden = false;
+        fullscreenButton.addEventListener('click', () => {
+            if (document.fullscreenElement) {
+                document.exitFullscreen();
+            } else {
+                stage.requestFullscreen().catch(() => {});
+            }
+        });
+        document.addEventListener('fullscreenchange', () => {
+            fullscreenButton.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
+        });
+    }
+    for (const control of [shapeButton, fullscreenButton]) {
+        control.addEventListener('mousedown', event => event.preventDefault());  // focus stays where it was
+    }
 
     // The program ends at once (exit) only when it cannot go on, after a line on stderr: the
     // page shows that line and says that it has ended. What exit throws to leave the program's
@@ -213,7 +347,7 @@
         for (const [name, shift] of early) press(name, shift);
         early = [];
     }, error => {
-        status.textContent = `The program could not be loaded: ${error}`;
+        say(`The program could not be loaded: ${error}`);
         console.error(error);
     });
 })();

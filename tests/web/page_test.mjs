@@ -142,8 +142,11 @@ test('the canvas and the text are the screenshot of the same keys', async t => {
     }
 });
 
+// A screen that is touched, where the key buttons show.
+const touchScreen = {width: 800, height: 600, hasTouch: true};
+
 test('keys typed and tapped give the terminal\'s codes, and the address keeps them all', async () => {
-    const page = await openPage();
+    const page = await openPage(undefined, touchScreen);
     for (const key of ['Enter', '1', 'ArrowUp', '2', 'Backspace', 'Tab', 'F1', 'Delete', 'Home', 'PageDown', 'x']) {
         await page.keyboard.press(key);
     }
@@ -166,7 +169,7 @@ test('keys typed and tapped give the terminal\'s codes, and the address keeps th
 });
 
 test('states: running, then waiting; Escape ends with status 0; a key or a button starts again', async t => {
-    const page = await openPage();
+    const page = await openPage(undefined, touchScreen);
     const states = await page.evaluate(() => window.stateLog());
     assert.equal(states[0], 'running');
     assert.equal(states.at(-1), 'waiting');
@@ -242,26 +245,153 @@ test('a sudden end shows its reason, and a key starts the program again', async 
     }
 });
 
-test('the screen is scaled by the largest whole factor that fits, with sharp pixels', async () => {
-    const cases = [
-        {viewport: {width: 800, height: 600}, width: 640},
-        {viewport: {width: 1400, height: 900}, width: 1280},
-        {viewport: {width: 2000, height: 1200}, width: 1920},
-        {viewport: {width: 500, height: 400}, width: 640},  // never below the screen's own size
-        {viewport: {width: 1400, height: 900, deviceScaleFactor: 2}, width: 1280},  // four device pixels a pixel
-        {viewport: {width: 700, height: 600, deviceScaleFactor: 2}, width: 640},
-    ];
-    const page = await openPage();
-    for (const {viewport, width} of cases) {
-        await page.setViewport(viewport);
-        await page.waitForFunction(expected => document.getElementById('screen').getBoundingClientRect().width === expected,
-                                   {timeout: 5000}, width).catch(() => {});
-        const box = await page.$eval('#screen', element => {
-            const {width, height} = element.getBoundingClientRect();
-            return {width, height, rendering: getComputedStyle(element).imageRendering};
+// Phones in portrait and landscape, tablets, laptops, desktops and a 4K monitor at 150 %.
+const commonViewports = {
+    'phone 360 x 640': {width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+    'phone 390 x 844': {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+    'phone 412 x 915': {width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true},
+    'phone landscape 844 x 390': {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+    'phone landscape 640 x 360': {width: 640, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+    'tablet 768 x 1024': {width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true},
+    'tablet landscape 1180 x 820': {width: 1180, height: 820, deviceScaleFactor: 2, isMobile: true, hasTouch: true},
+    'laptop 1280 x 800': {width: 1280, height: 800},
+    'laptop 1366 x 768': {width: 1366, height: 768},
+    'laptop 1440 x 900 at 2': {width: 1440, height: 900, deviceScaleFactor: 2},
+    'desktop 1920 x 1080': {width: 1920, height: 1080},
+    'desktop 2560 x 1440 at 1.5': {width: 2560, height: 1440, deviceScaleFactor: 1.5},
+};
+
+// What the page shows at its viewport: the picture's box, what it takes, and its pixels against
+// the frame's (device pixels wholly inside one screen pixel that differ from it).
+async function measureFit(page) {
+    await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    return page.evaluate(() => {
+        const view = document.getElementById('view');
+        const box = view.getBoundingClientRect();
+        const controls = document.getElementById('controls').getBoundingClientRect();
+        const status = document.getElementById('status').getBoundingClientRect();
+        const beside = controls.left >= box.right - 1;
+        const roomWidth = innerWidth - (beside ? controls.width : 0);
+        const roomHeight = innerHeight - status.height - (beside ? 0 : controls.height);
+        const shape = box.width / box.height;
+        const largest = Math.min(roomWidth, roomHeight * shape);
+        const outside = [...document.querySelectorAll('button, summary, #view')]
+            .filter(element => element.offsetParent !== null)
+            .map(element => [element.getAttribute('aria-label') || element.id || element.textContent, element.getBoundingClientRect()])
+            .filter(([, r]) => r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5)
+            .map(([name]) => name);
+        const keys = [...document.querySelectorAll('#keys button')].map(button => {
+            const r = button.getBoundingClientRect();
+            return {shown: button.offsetParent !== null, width: r.width, height: r.height};
         });
-        assert.deepEqual(box, {width, height: width * 350 / 640, rendering: 'pixelated'}, JSON.stringify(viewport));
+        // Sharpness: every device pixel wholly inside one screen pixel has its colour.
+        const shown = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+        const frame = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
+        const inside = (d, size, screen) => {
+            const first = Math.floor(d * screen / size), last = Math.ceil((d + 1) * screen / size) - 1;
+            return first === last ? first : -1;
+        };
+        let wrong = 0, checked = 0;
+        for (let y = 0; y < view.height; y += 3) {
+            const sy = inside(y, view.height, 350);
+            if (sy < 0) continue;
+            for (let x = 0; x < view.width; x += 3) {
+                const sx = inside(x, view.width, 640);
+                if (sx < 0) continue;
+                const at = (y * view.width + x) * 4, want = (sy * 640 + sx) * 4;
+                ++checked;
+                if (Math.abs(shown[at] - frame[want]) > 2 || Math.abs(shown[at + 1] - frame[want + 1]) > 2 ||
+                    Math.abs(shown[at + 2] - frame[want + 2]) > 2) ++wrong;
+            }
+        }
+        const scroller = document.scrollingElement;
+        return {
+            box: {width: box.width, height: box.height}, shape, fill: box.width / largest,
+            share: box.width * box.height / (innerWidth * innerHeight), row: box.height * 14 / 350,
+            devicePixels: [view.width, view.height], ratio: devicePixelRatio,
+            scrolls: scroller.scrollWidth > innerWidth || scroller.scrollHeight > innerHeight,
+            outside, keys, wrong, checked,
+        };
+    });
+}
+
+function assertFits(fit, viewport, what, shape = 4 / 3) {
+    assert.ok(Math.abs(fit.shape / shape - 1) < 0.01, `${what}: shape ${fit.shape}`);
+    assert.ok(fit.fill >= 0.9, `${what}: ${(fit.fill * 100).toFixed(1)} % of the room it has`);
+    assert.ok(fit.row >= 9, `${what}: a text row is ${fit.row.toFixed(1)} CSS px`);
+    assert.equal(fit.scrolls, false, `${what}: the page scrolls`);
+    assert.deepEqual(fit.outside, [], `${what}: outside the viewport`);
+    const ratio = viewport.deviceScaleFactor || 1;
+    assert.ok(Math.abs(fit.devicePixels[0] - fit.box.width * ratio) <= 1, `${what}: ${fit.devicePixels} device pixels`);
+    assert.ok(fit.checked > 1000 && fit.wrong === 0, `${what}: ${fit.wrong} of ${fit.checked} inner pixels differ`);
+    for (const key of fit.keys) {
+        if (viewport.hasTouch) {
+            assert.ok(key.shown && key.width >= 48 && key.height >= 48, `${what}: a key button ${JSON.stringify(key)}`);
+        } else {
+            assert.equal(key.shown, false, `${what}: key buttons without a touch screen`);
+        }
     }
+}
+
+test('the picture is the largest of its 4:3 shape that fits, sharp, at every common size', async t => {
+    for (const [what, viewport] of Object.entries(commonViewports)) {
+        const page = await openPage('\\r1122', viewport);
+        await page.waitForFunction(() => document.getElementById('view').width > 300, {timeout: 5000});
+        const fit = await measureFit(page);
+        t.diagnostic(`${what}: picture ${fit.box.width.toFixed(0)} x ${fit.box.height.toFixed(0)} CSS px, ` +
+                     `${(fit.share * 100).toFixed(0)} % of the viewport, ${(fit.fill * 100).toFixed(1)} % of its room, ` +
+                     `row ${fit.row.toFixed(1)} px`);
+        assertFits(fit, viewport, what);
+        await assertShows(page, '\\r1122');  // the frame itself stays the screenshot's
+        await close(page);
+    }
+});
+
+test('after a resize and a turn of the phone the picture fits again', async () => {
+    const page = await openPage('\\r12', commonViewports['phone 390 x 844']);
+    for (const viewport of [commonViewports['phone landscape 844 x 390'], commonViewports['phone 390 x 844'],
+                            {...commonViewports['phone 390 x 844'], height: 700}]) {
+        await page.setViewport(viewport);
+        await page.waitForFunction(expected => Math.abs(innerWidth - expected) < 1, {timeout: 5000}, viewport.width);
+        await new Promise(resolve => setTimeout(resolve, 300));  // the observers' frame
+        assertFits(await measureFit(page), viewport, `${viewport.width} x ${viewport.height}`);
+    }
+    await close(page);
+});
+
+test('the shape control switches to square pixels and back, and is remembered', async () => {
+    const viewport = {width: 1366, height: 768};
+    const page = await openPage('', viewport);
+    assert.equal(await page.$eval('#shape', button => button.getAttribute('aria-pressed')), 'false');
+    await page.click('#shape');
+    await new Promise(resolve => setTimeout(resolve, 200));
+    assert.equal(await page.$eval('#shape', button => button.getAttribute('aria-pressed')), 'true');
+    assertFits(await measureFit(page), viewport, 'square pixels', 640 / 350);
+    await page.reload();
+    await settled(page);
+    await new Promise(resolve => setTimeout(resolve, 200));
+    assertFits(await measureFit(page), viewport, 'square pixels after a reload', 640 / 350);
+    await page.click('#shape');
+    await new Promise(resolve => setTimeout(resolve, 200));
+    assertFits(await measureFit(page), viewport, 'back at 4:3');
+    assert.equal(await page.evaluate(() => localStorage.getItem('quentorvallium.shape')), '4:3');
+    await close(page);
+});
+
+test('the fullscreen control puts the picture on the whole screen and takes it back', async () => {
+    const page = await openPage('', {width: 1000, height: 700});
+    assert.equal(await page.$eval('#fullscreen', button => button.hidden), false);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', {timeout: 5000});
+    await page.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Leave fullscreen');
+    const fit = await page.evaluate(() => {
+        const box = document.getElementById('view').getBoundingClientRect();
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        return {shape: box.width / box.height, fill: Math.max(box.width / stage.width, box.height / stage.height)};
+    });
+    assert.ok(Math.abs(fit.shape / (4 / 3) - 1) < 0.01 && fit.fill > 0.99, JSON.stringify(fit));
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => !document.fullscreenElement);
     await close(page);
 });
 
