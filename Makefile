@@ -44,10 +44,10 @@ build-clang:
 CXX_FILES = $(shell git ls-files '*.cpp' '*.h')
 format:
 	tools/install-deps format
-	clang-format -i $(CXX_FILES)
+	@clang-format -i $(CXX_FILES)
 format-check:
 	tools/install-deps format
-	clang-format --dry-run --Werror $(CXX_FILES)
+	@clang-format --dry-run --Werror $(CXX_FILES)
 	@echo "format: all $(words $(CXX_FILES)) C++ files as .clang-format has them"
 
 # The web page, built by emscripten into build/web/: index.html and the files it loads.

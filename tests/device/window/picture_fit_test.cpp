@@ -16,11 +16,11 @@ TEST(PictureFit, TheLargestPictureOfItsShapeCentred) {
     };
     const Case cases[] = {
         {{640, 480}, Aspect::four_to_three, {0, 0, 640, 480}},
-        {{1280, 700}, Aspect::square, {0, 0, 1280, 700}},      // a whole factor
-        {{1280, 700}, Aspect::four_to_three, {173, 0, 933, 700}},  // height-bound: bars left and right
+        {{1280, 700}, Aspect::square, {0, 0, 1280, 700}},            // a whole factor
+        {{1280, 700}, Aspect::four_to_three, {173, 0, 933, 700}},    // height-bound: bars left and right
         {{1000, 1000}, Aspect::four_to_three, {0, 125, 1000, 750}},  // width-bound: bars above and below
-        {{1000, 1000}, Aspect::square, {0, 227, 1000, 546}},  // 546.9 rows, cut to 546
-        {{1, 1}, Aspect::four_to_three, {0, 0, 1, 1}},  // never smaller than a pixel
+        {{1000, 1000}, Aspect::square, {0, 227, 1000, 546}},         // 546.9 rows, cut to 546
+        {{1, 1}, Aspect::four_to_three, {0, 0, 1, 1}},               // never smaller than a pixel
     };
     for (const auto& c : cases) {
         EXPECT_EQ(display::fit_picture(c.room, c.aspect), c.want) << c.room.width << " x " << c.room.height;
