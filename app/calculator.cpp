@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/day_table.h"
 #include "app/saturation.h"
 #include "chart/colours.h"
 #include "chart/drawing.h"
@@ -33,6 +34,7 @@ int last_key = 0;
 
 void set_up_screen() {
     reset_level();
+    begin_calculator_run();
     _setvideomode(16);
     chart::write_heading_and_labels();
     chart::draw_grid();
@@ -70,6 +72,7 @@ int run_calculator() {
             chart::plot_point(thc_level, day_index, 1);
             entry_count += 1;
             chart::log_day(entry_count, thc_level);
+            record_day(entry_count, last_key == high_key, thc_level);
             decay_one_day();
         }
         chart::plot_point(thc_level, 0, 0);

@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "app/day_table.h"
 #include "app/driver.h"
 #include "app/options.h"
 #include "device/headless.h"
 #include "device/key_script.h"
 #include "device/key_source.h"
+#include "device/output_files.h"
 #include "device/run_on.h"
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_device.h"
@@ -27,24 +29,55 @@ void complain(const std::string& message) { std::fprintf(stderr, "quentorvallium
 // Runs the program on a device that is already open.
 int run_on(display::Device& device) { return display::run_on(device, app::run_program); }
 
-// What a scripted run refuses before its first key: a screenshot that cannot be written, or
-// that would replace the key script itself. Nothing when there is no such fault.
-std::optional<std::string> screenshot_fault(const app::Options& options) {
-    std::string error;
-    if (!options.screenshot || display::HeadlessDevice::can_write(*options.screenshot, options.keys_file, error)) {
-        return std::nullopt;
+// Ends what was written to standard output, as careful tools do: output that did not reach its
+// place (a closed descriptor, a full disk, a broken pipe) is a failure, status 1, not a success.
+int close_stdout(int status) {
+    const bool failed = std::ferror(stdout) != 0;
+    errno = 0;
+    if (std::fclose(stdout) != 0 || failed) {
+        const int reason = errno ? errno : EIO;
+        complain(std::string("cannot write to standard output: ") + std::strerror(reason));
+        return 1;
     }
-    return "cannot write " + display::printable(*options.screenshot) + ": " + error;
+    return status;
+}
+
+// What a run refuses before its first key: an output file (the screenshot, the table of days)
+// that cannot be written, that would replace the key script, or that is the other output's
+// file. Nothing when there is no such fault.
+std::optional<std::string> output_fault(const app::Options& options) {
+    std::string error;
+    for (const auto& path : {options.screenshot, options.days}) {
+        if (!path || *path == "-" || display::can_write_output(*path, options.keys_file, error)) continue;
+        return "cannot write " + display::printable(*path) + ": " + error;
+    }
+    if (options.screenshot && options.days && display::names_same_file(*options.days, *options.screenshot)) {
+        return "cannot write " + display::printable(*options.days) + ": it is the screenshot's file too";
+    }
+    return std::nullopt;
+}
+
+// After a run that ended with `status`: with --days and status 0, the table of days written
+// to its file or to standard output. The status the program ends with.
+int write_days(const app::Options& options, int status) {
+    if (!options.days || status != 0) return status;
+    const std::string& table = app::day_table_csv();
+    if (*options.days == "-") {
+        std::fwrite(table.data(), 1, table.size(), stdout);
+        return close_stdout(status);
+    }
+    std::string error;
+    if (!display::write_output(*options.days, table, error)) {
+        complain("cannot write " + display::printable(*options.days) + ": " + error);
+        return 1;
+    }
+    return status;
 }
 
 // Runs on the scripted keys. With a screenshot, the screen as it was when the keys ran out, or
 // as the program left it if it ended first. A fault in a key script ends the run where it is
 // read, with status 2 and no screenshot.
 int run_headless(const app::Options& options) {
-    if (const auto fault = screenshot_fault(options)) {
-        complain(*fault);
-        return usage_status;
-    }
     std::string error;
     std::unique_ptr<display::KeySource> keys = options.keys ? std::make_unique<display::KeyList>(*options.keys)
                                                             : display::open_key_script(*options.keys_file, error);
@@ -104,19 +137,6 @@ int run_in_terminal(const app::Options& options) {
     return run_on(device);
 }
 
-// Ends what was written to standard output, as careful tools do: output that did not reach its
-// place (a closed descriptor, a full disk, a broken pipe) is a failure, status 1, not a success.
-int close_stdout(int status) {
-    const bool failed = std::ferror(stdout) != 0;
-    errno = 0;
-    if (std::fclose(stdout) != 0 || failed) {
-        const int reason = errno ? errno : EIO;
-        complain(std::string("cannot write to standard output: ") + std::strerror(reason));
-        return 1;
-    }
-    return status;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,7 +154,12 @@ int main(int argc, char** argv) {
         std::puts("Quentorvallium 1.0");
         return close_stdout(0);
     }
-    if (options->scripted()) return run_headless(*options);
-    if (options->window) return run_in_window(*options);
-    return run_in_terminal(*options);
+    if (const auto fault = output_fault(*options)) {
+        complain(*fault);
+        return usage_status;
+    }
+    app::start_day_table(options->days.has_value());
+    if (options->scripted()) return write_days(*options, run_headless(*options));
+    if (options->window) return write_days(*options, run_in_window(*options));
+    return write_days(*options, run_in_terminal(*options));
 }

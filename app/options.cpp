@@ -48,6 +48,13 @@ std::optional<std::string> conflict(const Options& options) {
     if (options.scale && !options.window) return "--scale needs --window";
     if (options.aspect && !options.window) return "--aspect needs --window";
     if (options.screenshot && !options.scripted()) return "--screenshot needs --keys or --keys-file";
+    if (options.days && *options.days == "-" && !options.scripted()) {
+        return "--days - writes the table to standard output, which shows the program here: give it a FILE.csv, "
+               "or run with --keys";
+    }
+    if (options.days && *options.days != "-" && !options.days->ends_with(".csv")) {
+        return "days file '" + display::printable(*options.days) + "' must end in .csv";
+    }
     if (options.screenshot && !display::HeadlessDevice::can_save_as(*options.screenshot)) {
         return "screenshot file '" + display::printable(*options.screenshot) + "' must end in .png or .txt";
     }
@@ -74,6 +81,8 @@ bool take(Options& options, int argc, char** argv, int& i, std::string& error) {
         options.keys_file = *file;
     } else if (auto shot = option_value("--screenshot", argc, argv, i, error)) {
         options.screenshot = *shot;
+    } else if (auto days = option_value("--days", argc, argv, i, error)) {
+        options.days = *days;
     } else if (auto word = option_value("--graphics", argc, argv, i, error)) {
         options.graphics = display::parse_graphics_choice(*word);
         if (!options.graphics) {
@@ -108,6 +117,7 @@ std::string canonical(const std::string& name) {
 const char* usage_text() {
     return "usage: quentorvallium [--graphics MODE | --window [--scale N] [--aspect A] |\n"
            "                      (--keys KEYS | --keys-file FILE) [--screenshot FILE]]\n"
+           "                      [--days FILE.csv]\n"
            "\n"
            "Charts, day by day, how much THC the body's fat holds. Keys on the chart:\n"
            "1 got high today, 2 no smoke today, 3 a fresh screen, Esc quits.\n"
@@ -122,6 +132,9 @@ const char* usage_text() {
            "                     program ends), write the screen to FILE.png (640 x 350\n"
            "                     pixels) or FILE.txt (80 x 25 characters) and exit; the\n"
            "                     file is replaced whole, keeping its mode and links\n"
+           "  --days FILE.csv    when the program ends (status 0), write every day entered\n"
+           "                     to FILE.csv: run,day,high,level; - for standard output,\n"
+           "                     with --keys or --keys-file\n"
            "  --graphics MODE    in the terminal, how it shows the chart: kitty or sixel\n"
            "                     (exact pixels), braille (characters), ascii (ASCII\n"
            "                     characters only), or auto, by default: ascii where the\n"

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "app/day_table.h"
 #include "app/driver.h"
 #include "device/key_script.h"
 #include "device/web/web_device.h"
+#include "dos/format.h"
 
 namespace {
 
@@ -23,5 +25,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script) {
         display::show_page_message("quentorvallium: the keys in the address: " + error);
         return usage_status;
     }
+    app::start_day_table(true);
     return display::run_on_page(std::move(*keys), app::run_program);
+}
+
+// Every day entered in the page's run so far, as --days writes them.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_days_csv() { return app::day_table_csv().c_str(); }
+
+// The number of the day last entered in this run of the program, 0 before the first.
+extern "C" EMSCRIPTEN_KEEPALIVE int page_last_day() {
+    const auto day = app::last_day();
+    return day ? static_cast<int>(day->day) : 0;
+}
+
+// What the page's status line says of the plan now: the last day as its log line gives it
+// ("Day 3: 81 %", and that it is below the red line under 50 %), that a new plan has started,
+// or nothing before the first day.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_status() {
+    static std::string said;
+    const auto day = app::last_day();
+    if (day && day->run == app::current_run()) {
+        said =
+            display::format("Day %.0f: %.0f %%%s", day->day, day->level, day->level < 50 ? ", below the red line" : "");
+    } else {
+        said = app::current_run() > 1 ? "A new plan: no day entered yet." : "";
+    }
+    return said.c_str();
 }

@@ -1,9 +1,6 @@
 #include "device/headless.h"
 
-#include <unistd.h>
-
 #include "pc/video.h"
-#include "view/output_file.h"
 #include "view/screenshot.h"
 
 namespace display {
@@ -38,16 +35,5 @@ bool HeadlessDevice::save_screenshot(const std::string& path, std::string& error
 }
 
 bool HeadlessDevice::can_save_as(const std::string& path) { return is_screenshot_name(path); }
-
-bool HeadlessDevice::can_write(const std::string& path, const std::optional<std::string>& keys_file,
-                               std::string& error) {
-    if (!can_write_screenshot(path, error)) return false;
-    const bool from_stdin = keys_file == "-";
-    if (keys_file && (from_stdin ? is_same_file(path, STDIN_FILENO) : is_same_file(path, *keys_file))) {
-        error = "it is the key script (input file is output file)";
-        return false;
-    }
-    return true;
-}
 
 }  // namespace display

@@ -49,12 +49,6 @@ public:
     // Whether save_screenshot knows the ending of `path`: ".png" or ".txt".
     static bool can_save_as(const std::string& path);
 
-    // Whether save_screenshot could write `path` now (see can_write_screenshot) without
-    // replacing the key script, read from `keys_file` ("-" for standard input; none for keys
-    // given otherwise): asked before the first key, so that a path that cannot be written costs
-    // no run. On failure returns false and says why in `error`.
-    static bool can_write(const std::string& path, const std::optional<std::string>& keys_file, std::string& error);
-
 private:
     // Whether the source has no key left: reads one ahead, which read_key then delivers.
     bool keys_ran_out();

@@ -21,9 +21,10 @@ std::string folder_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The path that `path` names once every symbolic link at its end is followed; the last one may
-// name a file that does not exist yet. Nothing, with errno set, when the links go round.
-std::optional<std::string> follow_links(std::string path) {
+}  // namespace
+
+std::optional<std::string> link_target(const std::string& start) {
+    std::string path = start;
     for (int hop = 0; hop < most_links; ++hop) {
         struct stat status {};
         if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
@@ -36,6 +37,8 @@ std::optional<std::string> follow_links(std::string path) {
     errno = ELOOP;
     return std::nullopt;
 }
+
+namespace {
 
 // A new, empty file in `folder` under a short name of its own (so that it fits wherever the
 // final name does), put in `temporary`; its descriptor, or -1 with errno set.
@@ -84,7 +87,7 @@ bool flush_folder(const std::string& folder) {
 }  // namespace
 
 bool replace_file(const std::string& path, std::string_view contents, std::string& error) {
-    const auto target = follow_links(path);
+    const auto target = link_target(path);
     if (!target) {
         error = std::strerror(errno);
         return false;
@@ -115,7 +118,7 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
 }
 
 bool can_replace_file(const std::string& path, std::string& error) {
-    const auto target = follow_links(path);
+    const auto target = link_target(path);
     if (!target) {
         error = std::strerror(errno);
         return false;

@@ -2,6 +2,7 @@
 // and keeps what the user set on it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
 // file, and `path` is no folder. Asked before any work, so that a path that cannot be written
 // costs none. On failure returns false with the system's reason in `error`.
 bool can_replace_file(const std::string& path, std::string& error);
+
+// The path that `path` names once every symbolic link at its end is followed (the last may name
+// a file not there yet): the file that replace_file writes. Nothing when the links go round.
+std::optional<std::string> link_target(const std::string& path);
 
 // Whether `path` and the file open as `fd` are one file (the same after links are followed).
 // False where `path` does not exist.

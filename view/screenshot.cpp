@@ -29,8 +29,6 @@ std::string contents_of(const Frame& frame, const std::string& path) {
 
 bool is_screenshot_name(const std::string& path) { return ends_with(path, ".png") || ends_with(path, ".txt"); }
 
-bool can_write_screenshot(const std::string& path, std::string& error) { return can_replace_file(path, error); }
-
 bool write_screenshot(const Frame& frame, const std::string& path, std::string& error) {
     const std::string contents = contents_of(frame, path);
     if (contents.empty()) {

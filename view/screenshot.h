@@ -13,10 +13,6 @@ namespace display {
 // and its links (see replace_file). On failure returns false and says why in `error`.
 bool write_screenshot(const Frame& frame, const std::string& path, std::string& error);
 
-// Whether a screenshot could be written to `path` now (see can_replace_file). On failure returns
-// false and says why in `error`.
-bool can_write_screenshot(const std::string& path, std::string& error);
-
 // Whether `path` has an ending that write_screenshot knows: ".png" or ".txt" (".png" alone is
 // such a name too).
 bool is_screenshot_name(const std::string& path);

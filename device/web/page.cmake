@@ -35,8 +35,8 @@ function(add_page target folder)
         -sMINIFY_HTML=0
         -sASYNCIFY=1
         -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/pausing_functions.txt
-        -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_malloc,_free
-        -sEXPORTED_RUNTIME_METHODS=ccall,lengthBytesUTF8,stringToUTF8)
+        -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_page_days_csv,_page_last_day,_page_plan_status,_malloc,_free
+        -sEXPORTED_RUNTIME_METHODS=ccall,lengthBytesUTF8,stringToUTF8,UTF8ToString)
     set(files "")
     add_custom_command(
         OUTPUT ${folder}/index.html

@@ -26,6 +26,9 @@
     const shapeButton = document.getElementById('shape');
     const fullscreenButton = document.getElementById('fullscreen');
     const shapeKey = 'quentorvallium.shape';
+    const shareButton = document.getElementById('share');
+    const pngButton = document.getElementById('png');
+    const csvButton = document.getElementById('csv');
 
     let program = null;       // the loaded module
     let early = [];           // keys pressed before it loaded: [name, shift]
@@ -35,6 +38,7 @@
     let addressStale = false; // keys came since the address was last set
     let stopping = false;     // the program is asked to end (the address changed)
     let restart = null;       // what to run once it has: {script}
+    let planSaid = '';        // what the status line last said of the plan
 
     function setState(state) {
         root.dataset.state = state;
@@ -80,12 +84,21 @@
         waitForKey() {
             if (addressStale) showKeysInAddress();
             if (stopping) return Promise.resolve(endOfInput);
+            tellPlan();
             setState('waiting');
             return new Promise(resolve => {
                 wake = resolve;
             });
         },
     };
+
+    // The status line says only what changed of the plan: the day just entered, a new plan.
+    function tellPlan() {
+        const said = program.UTF8ToString(program._page_plan_status());
+        if (said === planSaid) return;
+        planSaid = said;
+        say(said);
+    }
 
     function give(value) {
         if (!wake) {
@@ -108,6 +121,7 @@
             return;
         }
         if (addressStale) showKeysInAddress();
+        tellPlan();
         const said = status.textContent ? status.textContent + ' ' : '';
         say(`${said}The program has ended (status ${exitStatus}). Press a key or tap a button to start it again.`);
         setState('ended');
@@ -117,6 +131,7 @@
         stopping = false;
         queued = [];
         keys = script === null ? '' : script;
+        planSaid = '';
         say('');
         setState('running');
         if (script === null) {
@@ -172,6 +187,11 @@
     addEventListener('keydown', event => {
         if (event.isComposing || event.metaKey) return;
         if ((event.ctrlKey || event.altKey) && !event.getModifierState('AltGraph')) return;  // the browser's
+        // Tab moves between the page's controls, as on any page; and a focused control takes
+        // Enter and Space itself. Every other key is the program's.
+        if (event.key === 'Tab') return;
+        const control = event.target instanceof Element && event.target.closest('#tools button, #tools summary');
+        if (control && (event.key === 'Enter' || event.key === ' ')) return;
         if (press(event.key, event.shiftKey)) event.preventDefault();
     });
     for (const button of keyButtons.querySelectorAll('button')) {
@@ -323,9 +343,40 @@
             fullscreenButton.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
         });
     }
-    for (const control of [shapeButton, fullscreenButton]) {
+    for (const control of document.querySelectorAll('#tools button, #tools summary')) {
         control.addEventListener('mousedown', event => event.preventDefault());  // focus stays where it was
     }
+
+    // The plan given back: the address to share, the screen as a PNG, the days as CSV.
+    function download(blob, name) {
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(blob);
+        link.download = name;
+        link.click();
+        setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }
+    if (navigator.share) {
+        shareButton.setAttribute('aria-label', 'Share link');
+        shareButton.lastChild.textContent = 'link';
+        shareButton.firstChild.textContent = 'Share ';
+    }
+    shareButton.addEventListener('click', () => {
+        const address = location.href;
+        if (navigator.share) {
+            navigator.share({title: document.title, url: address}).then(() => say('Link shared.'), () => {});
+            return;
+        }
+        navigator.clipboard.writeText(address).then(() => say('Link copied: it shows this plan again.'),
+                                                    () => say(`The link could not be copied; it is ${address}`));
+    });
+    pngButton.addEventListener('click', () => {
+        const day = program._page_last_day();
+        canvas.toBlob(blob => download(blob, `quentorvallium-day-${day}.png`), 'image/png');
+    });
+    csvButton.addEventListener('click', () => {
+        const table = program.UTF8ToString(program._page_days_csv());
+        download(new Blob([table], {type: 'text/csv'}), 'quentorvallium-days.csv');
+    });
 
     // The program ends at once (exit) only when it cannot go on, after a line on stderr: the
     // page shows that line and says that it has ended. What exit throws to leave the program's
@@ -343,6 +394,7 @@
 
     Quentorvallium({page, quit, printErr}).then(module => {
         program = module;
+        for (const button of [shareButton, pngButton, csvButton]) button.disabled = false;
         start(addressScript());
         for (const [name, shift] of early) press(name, shift);
         early = [];

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -56,7 +57,31 @@ std::optional<Key> decode(int value) {
 
 }  // namespace
 
-void WebDevice::present(const Frame& frame) { undrawn_.presented(frame); }
+void WebDevice::present(const Frame& frame) {
+    undrawn_.presented(frame);
+    kept_mode_ = frame.mode;
+    if (frame.mode == Mode::text) {
+        kept_text_ = frame.text;
+        return;
+    }
+    for (int row = 0; row < text_rows; ++row) {
+        for (int column = 0; column < text_columns; ++column) {
+            if (kept_whole_ && !frame.pixels.damage.at(row, column)) continue;
+            for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
+                const auto at = static_cast<size_t>(y * screen_width + column * cell_width);
+                std::copy_n(frame.pixels.pixels.begin() + static_cast<long>(at), cell_width,
+                            kept_pixels_->pixels.begin() + static_cast<long>(at));
+            }
+        }
+    }
+    kept_whole_ = true;
+}
+
+void WebDevice::show_last_screen() {
+    undrawn_.mode_changed();
+    undrawn_.presented(Frame{kept_mode_, *kept_pixels_, kept_text_});
+    draw();
+}
 
 // The text follows the pixels: read again only where they changed on the graphics screen; the
 // text screen is read whole, which costs little.
@@ -95,7 +120,7 @@ void WebDevice::release() {
 int run_on_page(std::vector<Key> script, int (*program)()) {
     WebDevice device(std::move(script));
     const int status = run_on(device, program);
-    device.release();
+    device.show_last_screen();
     return status;
 }
 

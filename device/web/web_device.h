@@ -4,6 +4,7 @@
 // machine (pc/), the views (view/) and the devices' common part (device/).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +23,13 @@ public:
     explicit WebDevice(std::vector<Key> script) : script_(std::move(script)) {}
 
     bool has_graphics() const override { return true; }
-    void mode_changed(Mode) override { undrawn_.mode_changed(); }
+    void mode_changed(Mode) override {
+        undrawn_.mode_changed();
+        kept_whole_ = false;
+    }
     void console_output(std::string_view) override {}
-    // Keeps the frame to draw when the program would wait for a key (see read_key).
+    // Keeps the frame to draw when the program would wait for a key (see read_key), and a copy of
+    // it for show_last_screen.
     void present(const Frame& frame) override;
     // The script's keys, then the page's: keys already queued are taken without drawing; the
     // frame is drawn before the program waits, which lets the browser run (and paint) until a
@@ -35,6 +40,9 @@ public:
 
     // Draws the frame presented last, only what changed: the canvas's pixels and the text.
     void draw();
+    // Shows the screen as it was when the program last read a key: after a normal end, which
+    // clears the screen on its way out, the page keeps the screen the user last saw.
+    void show_last_screen();
 
 private:
     std::vector<Key> script_;
@@ -42,10 +50,16 @@ private:
     UndrawnFrame undrawn_;
     CellView cells_;  // the cells of the text shown
     std::string text_shown_;
+    // The screen when a key was last read: only the damaged cells are copied each time.
+    Mode kept_mode_ = Mode::text;
+    std::unique_ptr<PixelScreen> kept_pixels_ = std::make_unique<PixelScreen>();
+    TextScreen kept_text_;
+    bool kept_whole_ = false;  // kept_pixels_ holds the whole graphics screen of this mode
 };
 
-// Runs `program` on the page (see WebDevice), `script` playing first; once it has returned,
-// the screen it left is shown. Returns what `program` returns.
+// Runs `program` on the page (see WebDevice), `script` playing first; once it has returned, the
+// screen as it was when the program read its last key stays shown. Returns what `program`
+// returns.
 int run_on_page(std::vector<Key> script, int (*program)());
 
 // Shows `message` on the page, in place of a line on stderr.

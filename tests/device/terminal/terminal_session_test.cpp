@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/device/terminal/terminal_run.h"
@@ -23,6 +25,21 @@ TEST(TerminalSession, EscapeEndsWithStatusZero) {
     // The user's own screen comes back as it was, with the explanation text: nothing clears it.
     EXPECT_EQ(run.screen.cell(23, 28).ch, U'H');
     EXPECT_EQ(run.written.find("\x1b[2J", run.written.rfind("\x1b[?1049l")), std::string::npos);
+}
+
+TEST(TerminalSession, TheDaysAreWrittenWhenItEndsWithStatusZero) {
+    const std::string days = "/tmp/qv-terminal-days-" + std::to_string(getpid()) + ".csv";
+    TerminalRun run(Launch().with_options({"--days", days}));
+    ASSERT_TRUE(run.at_explanation());
+    run.send("\r");
+    ASSERT_TRUE(run.in_graphics());
+    run.send("12\x1b");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+    std::ifstream file(days);
+    std::stringstream table;
+    table << file.rdbuf();
+    EXPECT_EQ(table.str(), "run,day,high,level\n1,1,1,100\n1,2,0,90\n");
+    std::remove(days.c_str());
 }
 
 TEST(TerminalSession, TheBreakKeyEndsAtOnceWithStatus130) {

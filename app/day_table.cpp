@@ -1,0 +1,51 @@
+#include "app/day_table.h"
+
+#include <cstdio>
+
+namespace app {
+namespace {
+
+constexpr const char* header = "run,day,high,level\n";
+
+bool keeping = false;
+int run = 0;
+std::optional<DayRecord> last;
+std::string table;
+
+}  // namespace
+
+void start_day_table(bool keep_table) {
+    keeping = keep_table;
+    run = 0;
+    last.reset();
+    table = keep_table ? header : "";
+}
+
+void begin_calculator_run() { ++run; }
+
+void record_day(double day, bool high, double level) {
+    last = DayRecord{run, day, high, level};
+    if (!keeping) return;
+    char line[96];
+    std::snprintf(line, sizeof line, "%d,%.0f,%d,", run, day, high ? 1 : 0);
+    table += line;
+    table += level_text(level);
+    table += '\n';
+}
+
+const std::string& day_table_csv() { return table; }
+
+std::optional<DayRecord> last_day() { return last; }
+
+int current_run() { return run; }
+
+std::string level_text(double level) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", level);  // exact binary value, correctly rounded
+    std::string out = text;
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out == "-0" ? "0" : out;
+}
+
+}  // namespace app

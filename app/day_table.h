@@ -1,0 +1,42 @@
+// The days entered, kept as the log writes them, to be given back: as a table of CSV lines
+// (--days, the page's download) and as the last day (the page's status line).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+// One day as its log line shows it: the calculator run it belongs to (1, then 2 after the first
+// "3", ...), its number, whether it was a high day, and its level.
+struct DayRecord {
+    int run = 0;
+    double day = 0;
+    bool high = false;
+    double level = 0;
+};
+
+// Starts a program run afresh: no days, no calculator run yet. With `keep_table`, every day's
+// line is kept for day_table_csv(); without, only the last day is (the table of an endless
+// script would grow without end).
+void start_day_table(bool keep_table);
+
+// A calculator run starts: the days from now on are the next run's.
+void begin_calculator_run();
+
+// Records the day whose log line has just been written.
+void record_day(double day, bool high, double level);
+
+// "run,day,high,level" and then one line a day entered, in order, each ending in "\n": the day as
+// a plain integer, high 1 or 0, the level as level_text gives it. Empty unless kept.
+const std::string& day_table_csv();
+
+// The day last recorded in this program run, if any; and the calculator run now on (0 before the first).
+std::optional<DayRecord> last_day();
+int current_run();
+
+// `level` with at most six decimals, correctly rounded, without trailing zeros or a trailing
+// point: 100, 72.9, 47.82969.
+std::string level_text(double level);
+
+}  // namespace app
