@@ -120,7 +120,7 @@ const char* usage_text() {
            "                      [--days FILE.csv]\n"
            "\n"
            "Charts, day by day, how much THC the body's fat holds. Keys on the chart:\n"
-           "1 got high today, 2 no smoke today, 3 a fresh screen, Esc quits.\n"
+           "1 got high today, 2 no smoke today, 3 starts the plan again at 0, Esc quits.\n"
            "Without options it runs in this terminal.\n"
            "\n"
            "  --keys KEYS        run without a terminal, taking the keys from KEYS: each\n"

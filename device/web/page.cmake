@@ -6,12 +6,15 @@ target_sources(qv_web PRIVATE device/web/web_device.cpp)
 
 # The only functions that are on the stack while the program waits for a key: they alone are
 # made able to pause (Asyncify), which costs 1.5 KB of wasm where pausing any function would
-# cost 21 KB. run_on and run_calculator are not named: the optimiser inlines them into
-# run_page and run_program. A function missing here stops the page at its first key, which
-# the page's test would show.
+# cost 21 KB. The optimiser may inline some of them into their callers (binaryen then warns
+# that it has no such function); they are named all the same, as a function missing here
+# stops the page at its first key, which the page's test would show. A name with "*" is a
+# pattern: "display::run_on*" is run_on and run_on_page.
 set(PAUSING_FUNCTIONS
     run_page
+    "display::run_on*"
     "app::run_program()"
+    "app::run_calculator()"
     "display::getch()"
     "display::WebDevice::read_key()")
 list(JOIN PAUSING_FUNCTIONS "\n" pausing)
@@ -29,6 +32,7 @@ function(add_page target folder)
         -Oz
         -sMODULARIZE=1
         -sEXPORT_NAME=Quentorvallium
+        -sINCOMING_MODULE_JS_API=page,quit,printErr
         -sENVIRONMENT=web
         -sFILESYSTEM=0
         -sMALLOC=emmalloc

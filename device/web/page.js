@@ -84,7 +84,7 @@
         waitForKey() {
             if (addressStale) showKeysInAddress();
             if (stopping) return Promise.resolve(endOfInput);
-            tellPlan();
+            queueMicrotask(tellPlan);  // once the program has paused: it may not be entered while it pauses
             setState('waiting');
             return new Promise(resolve => {
                 wake = resolve;

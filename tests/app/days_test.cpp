@@ -30,12 +30,13 @@ protected:
 };
 
 TEST_F(Days, EachDayIsALineAsItsLogLineCountsIt) {
-    const std::string decay = "run,day,high,level\n1,1,1,100\n1,2,0,90\n1,3,0,81\n1,4,0,72.9\n1,5,0,65.61\n"
-                              "1,6,0,59.049\n1,7,0,53.1441\n1,8,0,47.82969\n";
+    const std::string decay =
+        "run,day,high,level\n1,1,1,100\n1,2,0,90\n1,3,0,81\n1,4,0,72.9\n1,5,0,65.61\n"
+        "1,6,0,59.049\n1,7,0,53.1441\n1,8,0,47.82969\n";
     const std::pair<std::string, std::string> cases[] = {
         {"'\\r12222222'", decay},
-        {"''", "run,day,high,level\n"},                                      // no day entered
-        {"'\\r1\\e2'", "run,day,high,level\n1,1,1,100\n"},                    // Escape ends it there
+        {"''", "run,day,high,level\n"},                                                      // no day entered
+        {"'\\r1\\e2'", "run,day,high,level\n1,1,1,100\n"},                                   // Escape ends it there
         {"'\\r1132331'", "run,day,high,level\n1,1,1,100\n1,2,1,190\n2,1,0,0\n4,1,1,100\n"},  // "3"s
         {"'\\r\\x00H1'", "run,day,high,level\n1,1,0,0\n1,2,0,0\n1,3,1,100\n"},  // an extended key: two days
     };
@@ -59,7 +60,7 @@ TEST_F(Days, ALongRunAndAWrapKeepCountingAndRounding) {
     const auto wrap = lines("wrap.csv");
     ASSERT_EQ(wrap.size(), 46u);
     EXPECT_EQ(wrap[42], "1,42,0,1.330279");  // day 42, the first after the wrap: 100 x 0.9^41
-    EXPECT_EQ(wrap[45], "1,45,0,0.969774");   // 100 x 0.9^44 = 0.96977372...
+    EXPECT_EQ(wrap[45], "1,45,0,0.969774");  // 100 x 0.9^44 = 0.96977372...
 }
 
 TEST_F(Days, WhatCannotBeWrittenIsRefusedBeforeTheFirstKey) {
@@ -68,12 +69,14 @@ TEST_F(Days, WhatCannotBeWrittenIsRefusedBeforeTheFirstKey) {
     const std::string plan = (dir / "plan.csv").string();
     const std::pair<std::string, std::string> cases[] = {
         {"--keys 1 --days /no/such/days.csv", "cannot write /no/such/days.csv: No such file or directory"},
-        {"--keys-file " + plan + " --days " + plan, "cannot write " + plan + ": it is the key script (input file is output file)"},
+        {"--keys-file " + plan + " --days " + plan,
+         "cannot write " + plan + ": it is the key script (input file is output file)"},
         {"--keys 1 --days " + (dir / "link.csv").string() + " --screenshot " + (dir / "shot.png").string(),
          "cannot write " + (dir / "link.csv").string() + ": it is the screenshot's file too"},
         {"--keys 1 --days days.txt", "days file 'days.txt' must end in .csv"},
-        {"--days -", "--days - writes the table to standard output, which shows the program here: give it a "
-                     "FILE.csv, or run with --keys"},
+        {"--days -",
+         "--days - writes the table to standard output, which shows the program here: give it a "
+         "FILE.csv, or run with --keys"},
     };
     for (const auto& [arguments, said] : cases) {
         EXPECT_EQ(run(arguments), 2) << arguments;

@@ -131,7 +131,6 @@ test('the canvas and the text are the screenshot of the same keys', async t => {
         'the explanation screen': '',
         'a chart that wraps past its last day and scrolls its log': '\\r' + '12'.repeat(30) + '1',
         'extended keys, each two codes': '\\r1\\x00H2\\x00P1',
-        'keys after the program ended are not taken': '\\r12\\e123',
     };
     for (const [what, script] of Object.entries(scripts)) {
         await t.test(what, async () => {
@@ -140,6 +139,12 @@ test('the canvas and the text are the screenshot of the same keys', async t => {
             await close(page);
         });
     }
+    await t.test('after Escape the last screen stays, and keys after it are not taken', async () => {
+        const page = await openPage('\\r12\\e123');
+        assert.deepEqual(await state(page), ['ended', '0']);
+        await assertShows(page, '\\r12');
+        await close(page);
+    });
 });
 
 // A screen that is touched, where the key buttons show.
@@ -147,17 +152,20 @@ const touchScreen = {width: 800, height: 600, hasTouch: true};
 
 test('keys typed and tapped give the terminal\'s codes, and the address keeps them all', async () => {
     const page = await openPage(undefined, touchScreen);
-    for (const key of ['Enter', '1', 'ArrowUp', '2', 'Backspace', 'Tab', 'F1', 'Delete', 'Home', 'PageDown', 'x']) {
+    for (const key of ['Enter', '1', 'ArrowUp', '2', 'Backspace', 'F1', 'Delete', 'Home', 'PageDown', 'x']) {
         await page.keyboard.press(key);
     }
-    await page.keyboard.press('F12');  // the browser's, as are shortcuts with Ctrl
+    await page.keyboard.press('F12');  // the browser's, as are shortcuts with Ctrl and Tab
+    await page.keyboard.press('Tab');  // which moves to the page's first control
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'share');
+    await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyL');
     await page.keyboard.up('Control');
     await page.click('#keys button[data-key="1"]');
     await page.click('#keys button[data-key="Enter"]');
     await page.waitForFunction(() => document.documentElement.dataset.state === 'waiting');
-    const script = '\\r1\\x00H2\\x08\\x09\\x00;\\x00S\\x00G\\x00Qx1\\r';
+    const script = '\\r1\\x00H2\\x08\\x00;\\x00S\\x00G\\x00Qx1\\r';
     assert.equal(fragmentKeys(page), script);
     await assertShows(page, script);
 
@@ -393,6 +401,92 @@ test('the fullscreen control puts the picture on the whole screen and takes it b
     await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => !document.fullscreenElement);
     await close(page);
+});
+
+// The native --days table of `script`.
+function nativeDays(script) {
+    const csv = path.join(scratch, 'days.csv');
+    execFileSync(binary, ['--keys', script, '--days', csv]);
+    return readFileSync(csv, 'utf8');
+}
+
+// Clicks `selector` and returns the file that the page downloads: {name, bytes}.
+async function downloadOf(page, selector) {
+    const folder = mkdtempSync(path.join(scratch, 'download-'));
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+    await page.click(selector);
+    const deadline = Date.now() + 5000;
+    for (;;) {
+        const names = readdirSync(folder).filter(name => !name.endsWith('.crdownload'));
+        if (names.length) return {name: names[0], bytes: readFileSync(path.join(folder, names[0]))};
+        assert.ok(Date.now() < deadline, `nothing downloaded by ${selector}`);
+        await new Promise(resolve => setTimeout(resolve, 50));
+    }
+}
+
+test('the plan given back: the PNG and the CSV of the keys played, and the link in the clipboard', async () => {
+    const script = '\\r1' + '2'.repeat(44) + '3\\x00H1';  // a wrap, a new plan, an extended key
+    const page = await openPage(script);
+    const png = await downloadOf(page, '#png');
+    assert.equal(png.name, 'quentorvallium-day-3.png');
+    const image = decodePng(png.bytes);
+    assert.ok(Buffer.from(image.rgba).equals(nativeScreen(script).rgba), 'the PNG is the screenshot of the keys');
+    const csv = await downloadOf(page, '#csv');
+    assert.equal(csv.name, 'quentorvallium-days.csv');
+    assert.equal(csv.bytes.toString('utf8'), nativeDays(script));
+
+    await browser.defaultBrowserContext().overridePermissions(origin,
+                                                              ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await page.bringToFront();  // the clipboard is only a focused page's
+    await page.click('#share');
+    await page.waitForFunction(() => /^Link copied/.test(document.getElementById('status').textContent));
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), page.url());
+
+    // After Escape: the last screen's PNG, and every day's CSV.
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
+    assert.ok(Buffer.from(decodePng((await downloadOf(page, '#png')).bytes).rgba).equals(nativeScreen(script).rgba));
+    assert.equal((await downloadOf(page, '#csv')).bytes.toString('utf8'), nativeDays(script + '\\e'));
+    await close(page);
+});
+
+test('a screen reader is told only what changed, and finds the page sound (axe)', async () => {
+    const page = await openPage('\\r');
+    const structure = await page.evaluate(() => ({
+        headings: [...document.querySelectorAll('h1')].map(h => h.textContent),
+        description: document.querySelector('meta[name="description"]')?.content,
+        textLive: document.getElementById('text').getAttribute('aria-live'),
+        statusRole: document.getElementById('status').getAttribute('role'),
+        names: [...document.querySelectorAll('#tools button, #tools summary')].map(c => c.getAttribute('aria-label') || c.textContent),
+    }));
+    assert.equal(structure.headings.length, 1);
+    assert.ok(structure.description.length > 20);
+    assert.equal(structure.textLive, null, 'the whole screen is not read again after each key');
+    assert.equal(structure.statusRole, 'status');
+    for (const word of [/link/i, /PNG/, /CSV/, /help/i]) {
+        assert.ok(structure.names.some(name => word.test(name)), `a control named for ${word}`);
+    }
+    const said = async () => page.$eval('#status', element => element.textContent);
+    const cases = [['1', 'Day 1: 100 %'], ['2', 'Day 2: 90 %'], ['x', 'Day 3: 81 %']];
+    for (const [key, expected] of cases) {
+        await page.keyboard.press(key);
+        await page.waitForFunction(text => document.getElementById('status').textContent === text, {timeout: 5000}, expected);
+    }
+    for (let day = 4; day <= 10; ++day) await page.keyboard.press('2');  // 0.9^7 of 81: 38.7
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Day 10'));
+    assert.equal(await said(), 'Day 10: 39 %, below the red line');
+    assert.ok((await said()).length < 200);
+    await page.keyboard.press('3');
+    await page.waitForFunction(() => /new plan/i.test(document.getElementById('status').textContent));
+
+    await page.setBypassCSP(true);
+    await page.reload();
+    await settled(page);
+    await page.addScriptTag({path: path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/axe-core/axe.min.js')});
+    const violations = await page.evaluate(async () => (await axe.run(document)).violations.map(v => `${v.id}: ${v.help}`));
+    assert.deepEqual(violations, []);
+    await page.close();
 });
 
 test('the page\'s server serves its folder and nothing outside it', async () => {
