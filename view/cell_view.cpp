@@ -90,7 +90,13 @@ ViewCell view_cell(const PixelScreen& screen, int row, int column) {
     // Colours by pixel count, most first; ties go to the lower colour number.
     std::array<int, 15> order{};
     for (int i = 0; i < 15; ++i) order[i] = i + 1;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cell.counts[a] > cell.counts[b]; });
+    // An insertion sort: stable, and for 15 numbers far smaller than std::stable_sort.
+    for (size_t i = 1; i < order.size(); ++i) {
+        const int colour = order[i];
+        size_t at = i;
+        for (; at > 0 && cell.counts[order[at - 1]] < cell.counts[colour]; --at) order[at] = order[at - 1];
+        order[at] = colour;
+    }
     if (cell.counts[order[0]] == 0) return ViewCell{};
     for (const int colour : order) {
         if (cell.counts[colour] == 0) break;

@@ -24,6 +24,11 @@ file(WRITE ${CMAKE_BINARY_DIR}/pausing_functions.txt "${pausing}\n")
 function(add_page target folder)
     add_executable(${target} app/web_main.cpp ${ARGN})
     target_link_libraries(${target} PRIVATE qv_program qv_web)
+    # binaryen's optimiser once more, to a fixed point: a few hundred bytes that emcc's one pass leaves.
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${WASM_OPT} -Oz --converge --enable-mutable-globals --enable-sign-ext --enable-bulk-memory
+                ${folder}/quentorvallium.wasm -o ${folder}/quentorvallium.wasm
+        VERBATIM)
     set_target_properties(${target} PROPERTIES
         OUTPUT_NAME quentorvallium
         SUFFIX .js
@@ -33,6 +38,9 @@ function(add_page target folder)
         -sMODULARIZE=1
         -sEXPORT_NAME=Quentorvallium
         -sINCOMING_MODULE_JS_API=page,quit,printErr
+        -sTEXTDECODER=2
+        -sSUPPORT_LONGJMP=0
+        -sSUPPORT_ERRNO=0
         -sENVIRONMENT=web
         -sFILESYSTEM=0
         -sMALLOC=emmalloc
@@ -42,11 +50,21 @@ function(add_page target folder)
         -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_page_days_csv,_page_last_day,_page_plan_status,_malloc,_free
         -sEXPORTED_RUNTIME_METHODS=ccall,lengthBytesUTF8,stringToUTF8,UTF8ToString)
     set(files "")
+    foreach(file index.html manifest.webmanifest)
+        add_custom_command(
+            OUTPUT ${folder}/${file}
+            COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/${file} ${folder}/${file}
+            DEPENDS ${CMAKE_SOURCE_DIR}/device/web/${file})
+        list(APPEND files ${folder}/${file})
+    endforeach()
+    # The icons, drawn by a tool of the build machine.
+    set(icons ${folder}/icon-192.png ${folder}/icon-512.png ${folder}/icon-maskable.png)
     add_custom_command(
-        OUTPUT ${folder}/index.html
-        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/index.html ${folder}/index.html
-        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/index.html)
-    list(APPEND files ${folder}/index.html)
+        OUTPUT ${icons}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${MAKE_ICONS} ${folder}
+        DEPENDS ${MAKE_ICONS_TARGET})
+    list(APPEND files ${icons})
     # The script and the style without their comments: the page loads only what runs.
     foreach(file page.js page.css)
         add_custom_command(
@@ -57,7 +75,16 @@ function(add_page target folder)
         list(APPEND files ${folder}/${file})
     endforeach()
     add_custom_target(${target}_files ALL DEPENDS ${files})
+    # Last, once every file is there: the service worker and the compressed copies.
+    add_custom_target(${target}_finish ALL
+        COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/finish-page.mjs ${folder}
+        COMMENT "Finishing the page in ${folder}: its service worker and compressed files"
+        VERBATIM)
+    add_dependencies(${target}_finish ${target} ${target}_files)
 endfunction()
+
+find_program(NODE node REQUIRED)
+find_program(WASM_OPT wasm-opt REQUIRED)
 
 add_page(quentorvallium_page ${QV_PAGE_DIR})
 # For the tests: a page whose window kit has no memory, the one way to reach the program's

@@ -392,6 +392,9 @@
     });
     const printErr = line => page.showMessage(line);
 
+    // Kept for visits without a network (sw.js); a browser without service workers just goes on.
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+
     Quentorvallium({page, quit, printErr}).then(module => {
         program = module;
         for (const button of [shareButton, pngButton, csvButton]) button.disabled = false;

@@ -5,11 +5,14 @@
 // QV_PAGE_DIR is the built page, QV_BINARY the native program; QV_CHROMIUM, when set, the browser.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
+import http from 'node:http';
+import {cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
+import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
+import {finishPage, pageFiles} from '../../tools/finish-page.mjs';
 import {servePage} from '../../tools/serve-page.mjs';
 import {launchChromium} from './browser.mjs';
 import {decodePng} from './png.mjs';
@@ -501,10 +504,172 @@ test('the page\'s server serves its folder and nothing outside it', async () => 
     }
 });
 
-test('the page is its own folder of at most 100 KB, and asks for nothing else', () => {
-    const files = readdirSync(pageDir);
-    assert.ok(files.includes('index.html'));
+// What a first visit loads: the HTML, what it names (its styles, scripts and manifest; the icon
+// aside) and the wasm that the script fetches.
+function firstLoad() {
+    const html = readFileSync(path.join(pageDir, 'index.html'), 'utf8');
+    const named = [...html.matchAll(/(?:src|href)="([^"]+)"/g)].map(match => match[1])
+        .filter(name => !name.startsWith('data:') && !name.endsWith('.png'));
+    return ['index.html', ...named, 'quentorvallium.wasm'];
+}
+
+test('a first visit loads at most 100 KB, and nothing but the page\'s own files', () => {
+    const files = firstLoad();
+    assert.deepEqual(files.slice().sort(), ['index.html', 'manifest.webmanifest', 'page.css', 'page.js', 'quentorvallium.js',
+                                            'quentorvallium.wasm'].sort());
     const bytes = files.reduce((sum, file) => sum + statSync(path.join(pageDir, file)).size, 0);
     assert.ok(bytes <= 100 * 1024, `${bytes} bytes`);
     for (const url of served) assert.ok(url.startsWith(mount), `the server was asked for ${url}`);
 });
+
+// Waits until the page is controlled by its service worker, which has its files.
+function controlled(page) {
+    return page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 10000});
+}
+
+// The page of `folder` on a server of its own (an origin of its own, so its own service worker).
+async function ownServer(folder) {
+    const own = await servePage(folder, {mount});
+    return {...own, stop: () => new Promise(resolve => {
+        own.server.closeAllConnections();
+        own.server.close(resolve);
+    })};
+}
+
+test('the manifest names the page, and its icons are the sizes they declare', async () => {
+    const {server: own, url} = await servePage(pageDir, {mount});
+    try {
+        const response = await fetch(url + 'manifest.webmanifest');
+        assert.equal(response.headers.get('content-type'), 'application/manifest+json');
+        const manifest = await response.json();
+        assert.equal(manifest.name, 'Quentorvallium');
+        assert.ok(manifest.short_name && manifest.theme_color && manifest.background_color);
+        assert.equal(manifest.display, 'standalone');
+        for (const key of ['start_url', 'scope']) {
+            assert.ok(new URL(manifest[key], url).href.startsWith(url), `${key} inside the page's folder`);
+        }
+        const sizes = new Set();
+        for (const icon of manifest.icons) {
+            const image = decodePng(Buffer.from(await (await fetch(url + icon.src)).arrayBuffer()));
+            assert.equal(`${image.width}x${image.height}`, icon.sizes, icon.src);
+            sizes.add(`${icon.sizes} ${icon.purpose}`);
+        }
+        for (const wanted of ['192x192 any', '512x512 any', '512x512 maskable']) assert.ok(sizes.has(wanted), wanted);
+    } finally {
+        own.close();
+    }
+});
+
+test('installable, and offline after the first visit: a reload and a new tab, keys included', async () => {
+    const own = await ownServer(pageDir);
+    const page = await browser.newPage();
+    try {
+        await page.goto(own.url + '#keys=' + encodeURIComponent('\\r12'));
+        await settled(page);
+        await controlled(page);
+        const session = await page.createCDPSession();
+        const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+        await own.stop();  // no network from here on
+        await page.reload();
+        await settled(page);
+        await assertShows(page, '\\r12');
+        const tab = await browser.newPage();
+        await tab.goto(own.url + '#keys=' + encodeURIComponent('\\r1122'));
+        await settled(tab);
+        await assertShows(tab, '\\r1122');
+        await tab.close();
+    } finally {
+        await page.close();
+        await own.stop().catch(() => {});
+    }
+});
+
+test('a new build is shown by the second reload at the latest, and no old file is kept', async () => {
+    const first = mkdtempSync(path.join(scratch, 'first-')), second = mkdtempSync(path.join(scratch, 'second-'));
+    cpSync(pageDir, first, {recursive: true});
+    cpSync(pageDir, second, {recursive: true});
+    const changed = readFileSync(path.join(second, 'page.css'), 'utf8') + '\n#status{letter-spacing:0}\n';
+    writeFileSync(path.join(second, 'page.css'), changed);
+    finishPage(second);
+    const own = await ownServer(first);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    try {
+        await page.goto(own.url);
+        await settled(page);
+        await controlled(page);
+        own.serve(second);
+        const css = () => page.evaluate(() => fetch('page.css').then(response => response.text()));
+        // The first reload still comes from the old build's cache, and has the new worker fetched;
+        // once it has taken over, the second comes from the new build's.
+        const newCache = readFileSync(path.join(second, 'sw.js'), 'utf8').match(/prefix \+ "([0-9a-f]+)"/)[1];
+        await page.reload();
+        await settled(page);
+        await page.waitForFunction(name => caches.keys().then(names => names.length === 1 && names[0].endsWith(name)),
+                                   {timeout: 10000}, newCache);
+        await page.reload();
+        await settled(page);
+        assert.equal(await css(), changed);
+        const kept = await page.evaluate(async () => {
+            const names = await caches.keys();
+            const files = [];
+            for (const name of names) {
+                const cache = await caches.open(name);
+                for (const request of await cache.keys()) {
+                    if (request.url.endsWith('page.css')) files.push(await (await cache.match(request)).text());
+                }
+            }
+            return {names, files};
+        });
+        assert.equal(kept.names.length, 1, kept.names.join());
+        assert.deepEqual(kept.files, [changed]);
+    } finally {
+        await context.close();
+        await own.stop();
+    }
+});
+
+test('every file has its brotli and gzip copies, and the server sends them as a static host should', async () => {
+    let brotli = 0;
+    for (const file of readdirSync(pageDir).filter(name => !/\.(br|gz|png)$/.test(name))) {
+        const bytes = readFileSync(path.join(pageDir, file));
+        const br = readFileSync(path.join(pageDir, file + '.br'));
+        brotli += br.length;
+        assert.ok(brotliDecompressSync(br).equals(bytes), `${file}.br`);
+        assert.ok(gunzipSync(readFileSync(path.join(pageDir, file + '.gz'))).equals(bytes), `${file}.gz`);
+    }
+    assert.ok(brotli <= 35000, `${brotli} bytes of brotli`);
+    const {server: own, url} = await servePage(pageDir, {mount});
+    try {
+        const cases = [['br, gzip', 'br'], ['gzip', 'gzip'], ['identity', null]];
+        for (const file of ['', 'quentorvallium.wasm', 'page.js', 'sw.js', 'manifest.webmanifest']) {
+            const name = file || 'index.html';
+            for (const [accepted, encoding] of cases) {
+                // node's fetch undoes the encoding itself: ask with http, which leaves the body as sent
+                const response = await rawGet(url + file, {'accept-encoding': accepted});
+                assert.equal(response.headers['content-encoding'], encoding ?? undefined, `${name} for ${accepted}`);
+                assert.equal(response.headers.vary, 'Accept-Encoding');
+                const expected = readFileSync(path.join(pageDir, name + (encoding === 'br' ? '.br' : encoding === 'gzip' ? '.gz' : '')));
+                assert.ok(response.body.equals(expected), `${name} for ${accepted}`);
+                const again = await rawGet(url + file, {'accept-encoding': accepted, 'if-none-match': response.headers.etag});
+                assert.equal(again.status, 304, `${name}: 304 for its ETag`);
+            }
+            const caching = (await rawGet(url + file, {})).headers['cache-control'];
+            assert.equal(caching, ['', 'sw.js'].includes(file) ? 'no-cache' : 'max-age=86400', name);
+        }
+    } finally {
+        own.close();
+    }
+});
+
+// A GET of `url` with `headers` whose body stays as the server sent it: {status, headers, body}.
+function rawGet(url, headers) {
+    return new Promise((resolve, reject) => {
+        http.get(url, {headers}, response => {
+            const parts = [];
+            response.on('data', part => parts.push(part));
+            response.on('end', () => resolve({status: response.statusCode, headers: response.headers, body: Buffer.concat(parts)}));
+        }).on('error', reject);
+    });
+}

@@ -1,0 +1,42 @@
+// Finishes a built web page in FOLDER: writes its service worker (sw.js, from
+// device/web/service-worker.js) with the list of the files it keeps and a cache name made from
+// a hash of them, and beside each file a brotli (FILE.br) and a gzip (FILE.gz) copy, each at
+// maximum compression, for hosts that send them to browsers that accept them.
+//
+// usage: node tools/finish-page.mjs FOLDER
+import {createHash} from 'node:crypto';
+import {readFileSync, readdirSync, writeFileSync} from 'node:fs';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
+
+// What the page loads, and what the service worker keeps: './' is index.html.
+export const pageFiles = ['./', 'index.html', 'page.css', 'page.js', 'quentorvallium.js', 'quentorvallium.wasm',
+                          'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable.png'];
+
+export function finishPage(folder) {
+    const hash = createHash('sha256');
+    for (const file of pageFiles.slice(1)) hash.update(file).update(readFileSync(path.join(folder, file)));
+    const template = readFileSync(new URL('../device/web/service-worker.js', import.meta.url), 'utf8')
+        .replace(/^\s*\/\/.*\n/gm, '');  // its comments are for its readers
+    const worker = template.replace('FILES', JSON.stringify(pageFiles))
+        .replace('HASH', JSON.stringify(hash.digest('hex').slice(0, 16)));
+    writeFileSync(path.join(folder, 'sw.js'), worker);
+    for (const file of readdirSync(folder)) {
+        if (/\.(br|gz|png)$/.test(file)) continue;  // a PNG is compressed already
+        const bytes = readFileSync(path.join(folder, file));
+        writeFileSync(path.join(folder, file + '.br'), brotliCompressSync(bytes, {
+            params: {[constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY,
+                     [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length},
+        }));
+        writeFileSync(path.join(folder, file + '.gz'), gzipSync(bytes, {level: 9}));
+    }
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+    if (process.argv.length !== 3) {
+        console.error('usage: node tools/finish-page.mjs FOLDER');
+        process.exit(2);
+    }
+    finishPage(process.argv[2]);
+}
