@@ -72,15 +72,16 @@ package: build
 
 # Bytes per key of each writer against ncurses, keys per second headless and through the
 # terminal device, the time to the first frame (release build); then the web page's weight, its
-# time to the first wait for a key and from a key to the next, in chromium. Each figure shows
-# beside the last run's; the results go to build/bench/results.txt, and the figures to
-# build/bench/last-run.txt and page-last-run.txt for the next run.
+# time to the first wait for a key and from a key to the next, in chromium, and Lighthouse's
+# scores of the served page. Each figure shows beside the last run's; the results go to
+# build/bench/results.txt, and the figures to build/bench/*last-run.txt for the next run.
 bench:
-	tools/install-deps test
+	tools/install-deps bench
 	$(call build_preset,bench)
 	$(call build_preset,web)
 	./build/bench/terminal_bench --last build/bench/last-run.txt | tee build/bench/results.txt
 	node bench/page_bench.mjs build/web build/bench/page-last-run.txt | tee -a build/bench/results.txt
+	node bench/lighthouse.mjs build/web build/bench/lighthouse-last-run.txt | tee -a build/bench/results.txt
 
 # Runs each libFuzzer harness for FUZZ_SECONDS (60 by default) over its corpus; what they find
 # is kept in build/fuzz/found/, crashing inputs in build/fuzz/crashes/. fuzz-merge adds the

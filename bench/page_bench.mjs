@@ -1,13 +1,15 @@
-// The web page's figures: the weight of build/web, the time from asking for the page to the
-// program's first wait for a key (nothing cached), and the time from a key to the next wait.
+// The web page's figures: what a first visit loads (uncompressed and as brotli), the time from
+// asking for the page to the program's first wait for a key (nothing cached, no service worker),
+// and the time from a key to the next wait.
 // Each shows beside the last run's, kept as "name<TAB>value" lines in build/bench/page-last-run.txt.
 //
 // usage: node bench/page_bench.mjs PAGE_FOLDER [LAST_RUN_FILE]
-import {mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 
 import {launchChromium} from '../tests/web/browser.mjs';
+import {firstLoadFiles} from '../tools/finish-page.mjs';
 import {servePage} from '../tools/serve-page.mjs';
 
 const loads = 15;
@@ -30,6 +32,7 @@ function median(values) {
 async function firstWait(browser, url) {
     const page = await browser.newPage();
     await page.setCacheEnabled(false);
+    await page.setBypassServiceWorker(true);
     await page.evaluateOnNewDocument(() => {
         new MutationObserver((records, observer) => {
             if (document.documentElement.dataset.state !== 'waiting') return;
@@ -91,13 +94,15 @@ const {server, url} = await servePage(folder);
 const browser = await launchChromium(path.join(scratch, 'profile'));
 try {
     console.log('| figure | now | last run |\n|---|---:|---:|');
-    let total = 0;
-    for (const file of readdirSync(folder).sort()) {
+    let total = 0, brotli = 0;
+    for (const file of firstLoadFiles(folder)) {
         const bytes = statSync(path.join(folder, file)).size;
         total += bytes;
+        brotli += statSync(path.join(folder, file + '.br')).size;
         show(`bytes, ${file}`, bytes, 0);
     }
-    show('bytes, the whole page', total, 0);
+    show('bytes, a first visit', total, 0);
+    show('bytes, a first visit as brotli', brotli, 0);
     await firstWait(browser, url);  // the browser's own start-up is not the page's
     const waits = [];
     for (let i = 0; i < loads; ++i) waits.push(await firstWait(browser, url));

@@ -14,6 +14,15 @@ import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 export const pageFiles = ['./', 'index.html', 'page.css', 'page.js', 'quentorvallium.js', 'quentorvallium.wasm',
                           'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable.png'];
 
+// What a first visit loads: the HTML, what it names (its styles, scripts and manifest; the icon
+// aside) and the wasm that the script fetches.
+export function firstLoadFiles(folder) {
+    const html = readFileSync(path.join(folder, 'index.html'), 'utf8');
+    const named = [...html.matchAll(/(?:src|href)="([^"]+)"/g)].map(match => match[1])
+        .filter(name => !name.startsWith('data:') && !name.endsWith('.png'));
+    return ['index.html', ...named, 'quentorvallium.wasm'];
+}
+
 export function finishPage(folder) {
     const hash = createHash('sha256');
     for (const file of pageFiles.slice(1)) hash.update(file).update(readFileSync(path.join(folder, file)));

@@ -65,7 +65,8 @@ Canvas draw_icon(int size, double inset) {
         shown = level;
         level *= 0.9;
     }
-    for (int tick = 0; tick <= days; tick += 4) canvas.line(x_of(tick), bottom, x_of(tick), bottom + stroke * 3, stroke, green);
+    for (int tick = 0; tick <= days; tick += 4)
+        canvas.line(x_of(tick), bottom, x_of(tick), bottom + stroke * 3, stroke, green);
     canvas.line(left, top, left, bottom, stroke, green);
     canvas.line(left, bottom, right, bottom, stroke, green);
     canvas.line(left, top, right, top, stroke, grey);
@@ -80,22 +81,26 @@ void put_chunk(std::string& out, const char* type, const std::string& data) {
     be32(static_cast<std::uint32_t>(data.size()));
     const std::string body = std::string(type, 4) + data;
     out += body;
-    be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    be32(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
 // The canvas as an 8-bit palette PNG in the screen's 16 colours.
 bool write_png(const Canvas& canvas, const std::string& path) {
     std::string header;
-    for (const std::uint32_t value : {static_cast<std::uint32_t>(canvas.size), static_cast<std::uint32_t>(canvas.size)}) {
+    for (const std::uint32_t value :
+         {static_cast<std::uint32_t>(canvas.size), static_cast<std::uint32_t>(canvas.size)}) {
         for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((value >> shift) & 0xFF);
     }
     header += std::string("\x08\x03\x00\x00\x00", 5);  // 8 bits, palette, deflate, no filter choice, no interlace
     std::string palette;
-    for (const auto& colour : display::ega_palette) palette += {static_cast<char>(colour.r), static_cast<char>(colour.g), static_cast<char>(colour.b)};
+    for (const auto& colour : display::ega_palette)
+        palette += {static_cast<char>(colour.r), static_cast<char>(colour.g), static_cast<char>(colour.b)};
     std::string raw;
     for (int y = 0; y < canvas.size; ++y) {
         raw += '\0';
-        raw.append(reinterpret_cast<const char*>(&canvas.pixels[static_cast<size_t>(y * canvas.size)]), static_cast<size_t>(canvas.size));
+        raw.append(reinterpret_cast<const char*>(&canvas.pixels[static_cast<size_t>(y * canvas.size)]),
+                   static_cast<size_t>(canvas.size));
     }
     uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packed_size, '\0');

@@ -12,7 +12,7 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
-import {finishPage, pageFiles} from '../../tools/finish-page.mjs';
+import {finishPage, firstLoadFiles} from '../../tools/finish-page.mjs';
 import {servePage} from '../../tools/serve-page.mjs';
 import {launchChromium} from './browser.mjs';
 import {decodePng} from './png.mjs';
@@ -504,17 +504,8 @@ test('the page\'s server serves its folder and nothing outside it', async () => 
     }
 });
 
-// What a first visit loads: the HTML, what it names (its styles, scripts and manifest; the icon
-// aside) and the wasm that the script fetches.
-function firstLoad() {
-    const html = readFileSync(path.join(pageDir, 'index.html'), 'utf8');
-    const named = [...html.matchAll(/(?:src|href)="([^"]+)"/g)].map(match => match[1])
-        .filter(name => !name.startsWith('data:') && !name.endsWith('.png'));
-    return ['index.html', ...named, 'quentorvallium.wasm'];
-}
-
 test('a first visit loads at most 100 KB, and nothing but the page\'s own files', () => {
-    const files = firstLoad();
+    const files = firstLoadFiles(pageDir);
     assert.deepEqual(files.slice().sort(), ['index.html', 'manifest.webmanifest', 'page.css', 'page.js', 'quentorvallium.js',
                                             'quentorvallium.wasm'].sort());
     const bytes = files.reduce((sum, file) => sum + statSync(path.join(pageDir, file)).size, 0);
