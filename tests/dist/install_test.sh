@@ -29,10 +29,47 @@ check_tree() {
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 check_tree "$work/prefix" ""
 
+# The window's module: found from the program wherever the tree is, and its absence or an SDL2
+# that cannot be loaded said in one line with status 2. Checks the tree under $1/$2.
+check_window() {
+    local root=$1 prefix=$2
+    local program=$root$prefix/bin/quentorvallium module=$root$prefix/lib/quentorvallium/quentorvallium-window.so
+    [ -f "$module" ] || fail "no window module at $module"
+    expect_window "$program" "cannot open a window: no display to open it on" "the module found under $root$prefix"
+    mkdir -p "$work/broken"
+    echo "not a library" >"$work/broken/libSDL2-2.0.so.0"
+    LD_LIBRARY_PATH="$work/broken" expect_window "$program" "cannot open a window: its module cannot be loaded (" \
+        "an SDL2 that cannot be loaded"
+    mv "$module" "$module.away"
+    expect_window "$program" "cannot open a window: this installation lacks its module" "the module removed"
+    mv "$module.away" "$module"
+}
+
+# Runs `$1 --window` without a display: status 2 and one line that starts with `$2`.
+expect_window() {
+    local program=$1 said=$2 what=$3 out status
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --window 2>&1) && status=0 || status=$?
+    [ "$status" -eq 2 ] || fail "$what: status $status ($out)"
+    [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "$what: more than one line: $out"
+    case "$out" in "quentorvallium: $said"*) ;; *) fail "$what: said $out" ;; esac
+}
+
+has_window=$(grep -q '^QV_WINDOW:BOOL=ON' "$build/CMakeCache.txt" && echo yes || echo no)
+[ "$has_window" = no ] || check_window "$work/prefix" ""
+
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null || fail "cpack failed"
 deb=$(ls "$work"/package/quentorvallium_*.deb)
 dpkg-deb -x "$deb" "$work/root"
 check_tree "$work/root" /usr
-dpkg-deb -f "$deb" Depends | grep -q 'libpng16' || fail "Depends lacks libpng: $(dpkg-deb -f "$deb" Depends)"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends" | grep -q 'libpng16' || fail "Depends lacks libpng: $depends"
+echo "$depends" | grep -qi 'sdl' && fail "the program's package depends on SDL2: $depends"
 dpkg-deb -f "$deb" Description | grep -q 'THC' || fail "no description"
-echo "install_test: the installed tree and $(basename "$deb") hold what they should"
+if [ "$has_window" = yes ]; then
+    window_deb=$(ls "$work"/package/quentorvallium-window_*.deb)
+    dpkg-deb -f "$deb" Recommends | grep -q 'quentorvallium-window' || fail "the program does not recommend its window"
+    dpkg-deb -f "$window_deb" Depends | grep -q 'libsdl2' || fail "the window's package lacks SDL2: $(dpkg-deb -f "$window_deb" Depends)"
+    dpkg-deb -x "$window_deb" "$work/root"
+    check_window "$work/root" /usr
+fi
+echo "install_test: the installed tree and the packages in $work/package hold what they should"
