@@ -2,9 +2,11 @@
 
 namespace display {
 
+// On the heap, made at the first use: as a static object its 234 KB of screens, which start
+// with glyphs and colours set, would be data in the program's file, read at every start.
 Video& video() {
-    static Video the_video;
-    return the_video;
+    static Video* const the_video = new Video;
+    return *the_video;
 }
 
 void attach(Device& device) {
