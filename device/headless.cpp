@@ -15,6 +15,7 @@ bool HeadlessDevice::keys_ran_out() {
 
 void HeadlessDevice::present(const Frame& frame) {
     if (when_keys_ran_out_ || !keys_ran_out()) return;
+    bring_screen_up_to_date();
     when_keys_ran_out_ = std::make_unique<Snapshot>();
     when_keys_ran_out_->mode = frame.mode;
     when_keys_ran_out_->pixels = frame.pixels;
@@ -30,6 +31,7 @@ std::optional<Key> HeadlessDevice::read_key() {
 }
 
 bool HeadlessDevice::save_screenshot(const std::string& path, std::string& error) const {
+    if (!when_keys_ran_out_) bring_screen_up_to_date();
     const Frame frame = when_keys_ran_out_ ? when_keys_ran_out_->frame() : current_frame();
     return write_screenshot(frame, path, error);
 }

@@ -34,6 +34,7 @@ int getch() {
         return code;
     }
     if (!v.device) return escape_key;
+    if (!v.device->reads_pixels_rarely()) bring_screen_up_to_date();
     v.device->present(current_frame());
     v.pixels.damage.clear();  // taken: the device has what changed, and keeps it if it waits
     const std::optional<Key> key = v.device->read_key();

@@ -1,6 +1,7 @@
 // The graphics library's calls on the display state.
 #include "dos/dos.h"
 #include "dos/line.h"
+#include "dos/pending_drawing.h"
 #include "dos/text_output.h"
 #include "pc/palette.h"
 #include "pc/video.h"
@@ -14,6 +15,7 @@ constexpr short start_up_mode = -1;
 // Both screens cleared and every position and colour as a fresh mode has them.
 void reset_screen(Mode mode) {
     Video& v = video();
+    forget_window_drawing();
     clear(v.pixels);
     clear(v.text);
     v.mode = mode;
@@ -73,6 +75,7 @@ xycoord _moveto(short x, short y) {
 short _lineto(short x, short y) {
     Video& v = video();
     if (v.mode != Mode::graphics) return 0;
+    finish_window_drawing_over(v.pen_x, v.pen_y, x, y);  // a line over a log draws over what it shows
     draw_line(v.pixels, v.pen_x, v.pen_y, x, y, v.draw_colour);
     v.pen_x = x;
     v.pen_y = y;

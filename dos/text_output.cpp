@@ -1,5 +1,7 @@
 #include "dos/text_output.h"
 
+#include "dos/pending_drawing.h"
+
 namespace display {
 namespace {
 
@@ -36,6 +38,7 @@ void put_cell(int row, int column, std::uint8_t code, int attribute) {
 }
 
 void write_text(TextPosition& position, std::string_view text, int attribute) {
+    finish_window_drawing();  // text may scroll the screen, log and all, or be written over a log
     for (const char ch : text) {
         wrap_and_scroll(position);
         if (ch == '\n') {

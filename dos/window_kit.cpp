@@ -7,6 +7,7 @@
 
 #include "dos/dos.h"
 #include "dos/format.h"
+#include "dos/pending_drawing.h"
 #include "dos/text_output.h"
 #include "dos/window_record.h"
 #include "pc/video.h"
@@ -19,7 +20,15 @@ constexpr std::uint8_t top_left = 0xC9, horizontal = 0xCD, top_right = 0xBB;
 constexpr std::uint8_t vertical = 0xBA, bottom_left = 0xC8, bottom_right = 0xBC;
 }  // namespace box
 
+bool defer_window_pixels = true;
+
 namespace {
+
+// The windows open now, whose interiors' pixels may be pending.
+std::vector<Window*>& open_windows() {
+    static std::vector<Window*> windows;
+    return windows;
+}
 
 bool on_grid(int row, int column) { return row >= 0 && row < text_rows && column >= 0 && column < text_columns; }
 
@@ -87,11 +96,32 @@ bool recolour_interior(const Window& w) {
     return recolour_cells(v.pixels, interior_rect(w), w.interior.data(), foreground(w.attribute));
 }
 
+// Whether a change of the interior may leave its pixels pending: on the graphics screen, where
+// they are pixels to draw, and only when that is the kit's way.
+bool may_defer() { return defer_window_pixels && video().mode == Mode::graphics; }
+
+// The interior's pixels wait to be drawn; its cells are marked as changed now, so that a device
+// knows where to look once they are.
+void leave_pending(Window& w) {
+    Video& v = video();
+    w.pixels_pending = true;
+    v.finish_drawing = finish_window_drawing;
+    for (int r = 0; r < w.height; ++r) {
+        for (int c = 0; c < w.width; ++c) {
+            if (on_grid(w.top + 1 + r, w.left + 1 + c)) v.pixels.damage.mark(w.top + 1 + r, w.left + 1 + c);
+        }
+    }
+}
+
 void scroll_interior(Window& w) {
     if (w.interior.empty()) return;
     const auto row_cells = static_cast<long>(w.width);
     std::copy(w.interior.begin() + row_cells, w.interior.end(), w.interior.begin());
     std::fill(w.interior.end() - row_cells, w.interior.end(), TextCell{' ', static_cast<std::uint8_t>(w.attribute)});
+    if (may_defer()) {
+        leave_pending(w);
+        return;
+    }
     // The screen's pixels move up by whole rows where they still show the interior.
     Video& v = video();
     if (v.mode == Mode::graphics && scroll_cells_up(v.pixels, interior_rect(w))) {
@@ -117,12 +147,45 @@ void write_char(Window& w, char ch) {
     }
     if (w.column < w.width && w.row < w.height) {
         w.cell(w.row, w.column) = TextCell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(w.attribute)};
-        put_cell(w.top + 1 + w.row, w.left + 1 + w.column, static_cast<std::uint8_t>(ch), w.attribute);
+        const int row = w.top + 1 + w.row, column = w.left + 1 + w.column;
+        if (!w.pixels_pending) {
+            put_cell(row, column, static_cast<std::uint8_t>(ch), w.attribute);
+        } else if (on_grid(row, column)) {
+            video().pixels.damage.mark(row, column);  // drawn with the rest of the interior
+        }
         ++w.column;
     }
 }
 
 }  // namespace
+
+void finish_window_drawing() {
+    if (video().mode != Mode::graphics) return forget_window_drawing();  // pixels are pending only there
+    for (Window* w : open_windows()) {
+        if (!w->pixels_pending) continue;
+        w->pixels_pending = false;
+        draw_interior(*w);
+    }
+}
+
+void finish_window_drawing_over(int x0, int y0, int x1, int y1) {
+    if (video().mode != Mode::graphics) return forget_window_drawing();
+    for (Window* w : open_windows()) {
+        if (!w->pixels_pending) continue;
+        const int left = (w->left + 1) * cell_width, top = (w->top + 1) * cell_height;
+        const int right = left + w->width * cell_width - 1, bottom = top + w->height * cell_height - 1;
+        if (std::max(x0, x1) < left || std::min(x0, x1) > right || std::max(y0, y1) < top ||
+            std::min(y0, y1) > bottom) {
+            continue;
+        }
+        w->pixels_pending = false;
+        draw_interior(*w);
+    }
+}
+
+void forget_window_drawing() {
+    for (Window* w : open_windows()) w->pixels_pending = false;
+}
 
 Window* wn_open(int, int row, int column, int width, int height, int text_attribute, int border_attribute) {
     Window* w = allocate_window(std::max(width, 0), std::max(height, 0));
@@ -132,9 +195,12 @@ Window* wn_open(int, int row, int column, int width, int height, int text_attrib
     w->attribute = text_attribute;
     w->border_attribute = border_attribute;
     std::fill(w->interior.begin(), w->interior.end(), TextCell{' ', static_cast<std::uint8_t>(text_attribute)});
+    finish_window_drawing();  // what the new frame covers is saved as it is shown
     save_under(*w);
     draw_frame(*w);
     draw_interior(*w);
+    open_windows().push_back(w);
+    video().finish_drawing = finish_window_drawing;
     return w;
 }
 
@@ -150,12 +216,19 @@ int wn_printf(Window* window, const char* format, ...) {
 int wn_natrib(Window* window, int attribute) {
     window->attribute = attribute;
     for (TextCell& cell : window->interior) cell.attribute = static_cast<std::uint8_t>(attribute);
-    if (!recolour_interior(*window)) draw_interior(*window);
+    if (may_defer()) {
+        leave_pending(*window);
+    } else if (!recolour_interior(*window)) {
+        draw_interior(*window);
+    }
     return 1;
 }
 
 int wn_close(Window* window) {
-    restore_under(*window);
+    finish_window_drawing();  // other windows' interiors, which the one closed may have covered
+    restore_under(*window);   // puts back what the whole frame covers, pending pixels or not
+    auto& windows = open_windows();
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     delete window;
     return 1;
 }

@@ -54,6 +54,12 @@ public:
     // it: a device that shows the frame later keeps the damage until then.
     virtual void present(const Frame& frame) = 0;
 
+    // Whether the device reads the frame's pixels only now and then (headless: at its end).
+    // Frames handed to such a device may lag behind drawing that the machine keeps pending;
+    // it calls bring_screen_up_to_date() before it reads their pixels. Every other device is
+    // handed frames whose pixels are up to date.
+    virtual bool reads_pixels_rarely() const { return false; }
+
     // Blocks until a key is read. Returns nothing once input has ended for good.
     virtual std::optional<Key> read_key() = 0;
 

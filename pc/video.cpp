@@ -18,8 +18,13 @@ void attach(Device& device) {
 void detach() { video().device = nullptr; }
 
 void release_device() {
+    bring_screen_up_to_date();
     if (video().device) video().device->release();
     detach();
+}
+
+void bring_screen_up_to_date() {
+    if (video().finish_drawing) video().finish_drawing();
 }
 
 Frame current_frame() {

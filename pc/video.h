@@ -32,6 +32,9 @@ struct Video {
     int pen_y = 175;
     std::optional<int> pending_key;  // the scan code still owed after an extended key's 0
     Device* device = nullptr;
+    // Draws what the layer above keeps pending on the pixel screen (the text-window kit's
+    // interiors); null when nothing is. See bring_screen_up_to_date.
+    void (*finish_drawing)() = nullptr;
 };
 
 // The one display of the program.
@@ -47,5 +50,10 @@ void release_device();
 
 // The frame now on view.
 Frame current_frame();
+
+// Draws on the pixel screen what is pending (see Video::finish_drawing), so that its pixels are
+// what the program drew. Called before a frame is handed to a device that reads its pixels at
+// once, and by a device that reads them only now and then, before it does.
+void bring_screen_up_to_date();
 
 }  // namespace display

@@ -9,8 +9,8 @@
 // Opens the window (see open_window); null, with the reason in `error` (at most `size` bytes,
 // ended by a zero), when it cannot be opened. The caller owns the device and deletes it.
 extern "C" __attribute__((visibility("default"))) display::Device* quentorvallium_open_window(int scale, int aspect,
-                                                                                           char* error,
-                                                                                           std::size_t size) {
+                                                                                              char* error,
+                                                                                              std::size_t size) {
     auto device = std::make_unique<display::WindowDevice>();
     std::string reason;
     if (device->open(scale, static_cast<display::Aspect>(aspect), reason)) return device.release();

@@ -12,6 +12,8 @@ class RecordingDevice : public display::HeadlessDevice {
 public:
     using HeadlessDevice::HeadlessDevice;
 
+    bool reads_pixels_rarely() const override { return false; }  // every frame's pixels are kept
+
     void present(const display::Frame& frame) override {
         HeadlessDevice::present(frame);
         if (frame.mode != display::Mode::graphics) return;

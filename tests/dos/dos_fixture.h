@@ -16,7 +16,11 @@ protected:
 
     void enter_graphics() { ASSERT_EQ(display::_setvideomode(16), 25); }
 
-    const display::PixelScreen& pixels() const { return display::video().pixels; }
+    // The pixel screen as a device is handed it: with what the kit keeps pending drawn.
+    const display::PixelScreen& pixels() const {
+        display::bring_screen_up_to_date();
+        return display::video().pixels;
+    }
     int pixel(int x, int y) const { return pixels().at(x, y); }
 
     // Number of pixels of any colour but 0.
