@@ -7,13 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/driver.h"
 #include "device/headless.h"
+#include "device/key_source.h"
 #include "device/run_on.h"
 #include "device/terminal/terminal_device.h"
+#include "view/cell_view.h"
 
 namespace bench {
 namespace {
@@ -42,6 +46,40 @@ double headless_keys_per_second(const std::vector<display::Key>& keys) {
     const auto start = Clock::now();
     display::run_on(device, app::run_program);
     return static_cast<double>(keys.size()) / seconds_since(start);
+}
+
+std::string realistic_mix(size_t count) {
+    std::string script = "\\r";
+    std::uint32_t state = 12345;  // a fixed linear congruential sequence: the same mix each run
+    const auto next = [&state] { return (state = state * 1664525u + 1013904223u) >> 8; };
+    size_t keys = 0;
+    while (keys < count) {
+        const char key = next() % 800 == 0 ? '3' : next() % 100 < 45 ? '1' : '2';
+        for (size_t run = 1 + next() % 7; run > 0 && keys < count; --run, ++keys) script += key;
+    }
+    return script;
+}
+
+double headless_file_keys_per_second(const std::string& path, size_t keys) {
+    std::string error;
+    auto source = display::open_key_script(path, error);
+    if (!source) return 0;
+    display::HeadlessDevice device(std::move(source));
+    const auto start = Clock::now();
+    display::run_on(device, app::run_program);
+    return static_cast<double>(keys) / seconds_since(start);
+}
+
+double cell_view_ms(const display::PixelScreen& screen) {
+    std::vector<double> times;
+    for (int i = 0; i < 101; ++i) {
+        const auto start = Clock::now();
+        const display::CellView cells = display::view_cells(screen);
+        times.push_back(seconds_since(start) * 1000);
+        if (cells[0].ch == 0) return 0;  // keeps the work from being optimised away
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 TerminalSpeed terminal_speed(const std::string& burst, int columns, int rows) {

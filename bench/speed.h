@@ -6,11 +6,24 @@
 #include <vector>
 
 #include "pc/device_port.h"
+#include "pc/screen.h"
 
 namespace bench {
 
 // Keys per second of the program alone on `keys` (the explanation screen's key first).
 double headless_keys_per_second(const std::vector<display::Key>& keys);
+
+// The realistic mix of `count` keys as a key script: Enter, then keys typed in runs of 1 to 7 of
+// the same key, 45 % "1" and 55 % "2", and a "3" about every 800 keys, so that about one key in
+// eight changes the log's colour. The same script for the same `count`.
+std::string realistic_mix(size_t count);
+
+// Keys per second of the program alone on the key script in file `path`, read as it plays;
+// `keys` is how many it holds.
+double headless_file_keys_per_second(const std::string& path, size_t keys);
+
+// Milliseconds for the terminal's cell view of the whole `screen`, the median of many.
+double cell_view_ms(const display::PixelScreen& screen);
 
 struct TerminalSpeed {
     double keys_per_second = 0;  // from writing the first key to the program's end after the last

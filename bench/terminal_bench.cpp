@@ -8,7 +8,9 @@
 // 272 keys by default; FILE keeps the figures of the last run, and gets this run's; --quick
 // times 2,000 keys instead of 100,000 and 20,000, to show that the benchmark runs)
 #include <curses.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "bench/last_run.h"
 #include "bench/speed.h"
 #include "device/key_script.h"
+#include "device/run_on.h"
 #include "device/terminal/pixel_renderer.h"
 #include "device/terminal/terminal_renderer.h"
 #include "pc/video.h"
@@ -186,6 +189,30 @@ int main(int argc, char** argv) {
     std::string headless_keys = "\\r" + long_script(script, quick ? 2000 : 100000);
     const auto many = display::parse_key_script(headless_keys, error);
     print_figure(last, "keys per second, headless (100,000 keys)", bench::headless_keys_per_second(*many), "keys/s");
+    {
+        const size_t mix_keys = quick ? 2000 : 1000000;
+        const std::string path = "/tmp/quentorvallium-bench-mix-" + std::to_string(getpid()) + ".txt";
+        if (std::FILE* file = std::fopen(path.c_str(), "w")) {
+            const std::string mix = bench::realistic_mix(mix_keys);
+            std::fwrite(mix.data(), 1, mix.size(), file);
+            std::fclose(file);
+            print_figure(last, "keys per second, headless, 1,000,000 keys of the mix from a file",
+                         bench::headless_file_keys_per_second(path, mix_keys), "keys/s");
+            std::remove(path.c_str());
+        }
+    }
+    {
+        // A dense chart: ten sweeps of the mix drawn over each other, with no fresh screen.
+        std::string dense = bench::realistic_mix(410);
+        dense.erase(std::remove(dense.begin(), dense.end(), '3'), dense.end());
+        RecordingDevice chart(*display::parse_key_script(dense, error));
+        chart.keep_pixels = true;
+        display::run_on(chart, app::run_program);
+        const double ms = bench::cell_view_ms(*chart.pixel_frames.back());
+        std::printf("%-52s %12.3f ms  (last: %s)\n", "cell view of a whole dense chart", ms,
+                    last.last("cell view of a whole dense chart").c_str());
+        last.record("cell view of a whole dense chart", ms);
+    }
     const std::string burst = long_script(script, quick ? 2000 : 20000);
     const auto raw_burst = display::parse_key_script(burst, error);
     std::string burst_bytes;

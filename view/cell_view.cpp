@@ -1,7 +1,9 @@
 #include "view/cell_view.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <optional>
 
 #include "pc/cp437.h"
@@ -25,8 +27,13 @@ struct CellPixels {
 CellPixels read_cell(const PixelScreen& screen, int row, int column) {
     CellPixels cell;
     for (int dy = 0; dy < cell_height; ++dy) {
+        const std::uint8_t* line =
+            &screen.pixels[static_cast<size_t>((row * cell_height + dy) * screen_width + column * cell_width)];
+        std::uint64_t eight;
+        std::memcpy(&eight, line, sizeof eight);
+        if (eight == 0) continue;  // most rows of a chart are black
         for (int dx = 0; dx < cell_width; ++dx) {
-            const int colour = screen.at(column * cell_width + dx, row * cell_height + dy) & 0x0F;
+            const int colour = line[dx] & 0x0F;
             if (colour == 0) continue;
             const auto bit = static_cast<std::uint8_t>(0x80 >> dx);
             cell.masks[colour][dy] |= bit;
@@ -37,16 +44,36 @@ CellPixels read_cell(const PixelScreen& screen, int row, int column) {
     return cell;
 }
 
+// Set bits of each byte, from a table: std::popcount of a byte is a library call on a processor
+// that may lack the instruction.
+constexpr std::array<std::uint8_t, 256> bits_set = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int value = 0; value < 256; ++value)
+        table[value] = static_cast<std::uint8_t>(std::popcount(static_cast<unsigned>(value)));
+    return table;
+}();
+
 int pixel_count(const Glyph& mask) {
     int count = 0;
-    for (std::uint8_t row : mask) count += std::popcount(row);
+    for (std::uint8_t row : mask) count += bits_set[row];
     return count;
+}
+
+// Each glyph's pixel count, counted once.
+const std::array<int, 256>& glyph_pixel_counts() {
+    static const std::array<int, 256> counts = [] {
+        std::array<int, 256> table{};
+        for (int code = 0; code < 256; ++code) table[code] = pixel_count(glyph_of(static_cast<std::uint8_t>(code)));
+        return table;
+    }();
+    return counts;
 }
 
 // A glyph that `shown` pixels could be part of, with the rest of it under `covering` pixels of
 // other colours; at most a quarter of the glyph may be hidden, so that a stray pixel or two of
 // a line does not read as a character.
 std::optional<std::uint8_t> partly_covered_glyph(const Glyph& shown, const Glyph& covering) {
+    const auto& counts = glyph_pixel_counts();
     std::optional<std::uint8_t> best;
     int best_hidden = 0;
     for (int code = 1; code < 256; ++code) {
@@ -55,9 +82,9 @@ std::optional<std::uint8_t> partly_covered_glyph(const Glyph& shown, const Glyph
         bool fits = true;
         for (int dy = 0; dy < cell_height && fits; ++dy) {
             fits = (shown[dy] & ~glyph[dy]) == 0 && (glyph[dy] & ~(shown[dy] | covering[dy])) == 0;
-            hidden += std::popcount(static_cast<std::uint8_t>(glyph[dy] & ~shown[dy]));
+            hidden += bits_set[static_cast<std::uint8_t>(glyph[dy] & ~shown[dy])];
         }
-        if (!fits || hidden * 4 > pixel_count(glyph)) continue;
+        if (!fits || hidden * 4 > counts[code]) continue;
         if (!best || hidden < best_hidden) {
             best = static_cast<std::uint8_t>(code);
             best_hidden = hidden;

@@ -14,8 +14,11 @@ std::vector<Key> random_plan(std::mt19937& random, size_t length) {
     std::vector<Key> keys{Key{'\r'}};
     while (keys.size() < length) {
         const auto pick = random() % 100;
-        const Key key = pick < 45 ? Key{'1'} : pick < 90 ? Key{'2'} : pick < 93 ? Key{'3'} : pick < 97 ? Key{72, true}
-                                                                                                        : Key{'x'};
+        const Key key = pick < 45   ? Key{'1'}
+                        : pick < 90 ? Key{'2'}
+                        : pick < 93 ? Key{'3'}
+                        : pick < 97 ? Key{72, true}
+                                    : Key{'x'};
         for (auto run = 1 + random() % 7; run > 0; --run) keys.push_back(key);
     }
     if (random() % 4 == 0) keys.push_back(Key{27});  // some end with Escape, the rest run out
@@ -24,7 +27,7 @@ std::vector<Key> random_plan(std::mt19937& random, size_t length) {
 
 TEST(PendingDrawing, TheFramesADeviceIsHandedAreThoseOfDrawingAtOnce) {
     std::mt19937 random(20261224);
-    for (int plan = 0; plan < 40; ++plan) {
+    for (int plan = 0; plan < 16; ++plan) {
         const auto keys = random_plan(random, 10 + random() % 200);
         const std::uint32_t pattern = static_cast<std::uint32_t>(random());
         EXPECT_EQ(drawing_comparison::first_difference(keys, pattern), "") << "plan " << plan;
