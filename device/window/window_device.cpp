@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
@@ -65,6 +66,45 @@ std::string visible_video_drivers() {
     return drivers + "KMSDRM";
 }
 
+// Damaged cells, rows top..bottom and columns left..right, both ends included.
+struct CellBox {
+    int top, bottom, left, right;
+};
+
+// The boxes to upload for `update`: its whole rectangle, or two where a run of at least a
+// quarter of the screen's columns between its first and last damaged column holds no damage.
+std::vector<CellBox> damaged_boxes(const Damage& changed, const PixelUpdate& update) {
+    const CellBox whole{update.top_row, update.bottom_row, update.left_column, update.right_column};
+    std::array<bool, text_columns> column_damaged{};
+    for (int row = whole.top; row <= whole.bottom; ++row) {
+        for (int column = whole.left; column <= whole.right; ++column) {
+            column_damaged[column] = column_damaged[column] || changed.at(row, column);
+        }
+    }
+    int gap_start = -1, best_start = -1, best_length = 0;
+    for (int column = whole.left; column <= whole.right; ++column) {
+        if (column_damaged[column]) {
+            if (gap_start >= 0 && column - gap_start > best_length)
+                best_start = gap_start, best_length = column - gap_start;
+            gap_start = -1;
+        } else if (gap_start < 0) {
+            gap_start = column;
+        }
+    }
+    if (best_length < text_columns / 4) return {whole};
+    const auto rows_of = [&](int left, int right) {
+        CellBox box{text_rows, -1, left, right};
+        for (int row = whole.top; row <= whole.bottom; ++row) {
+            for (int column = left; column <= right; ++column) {
+                if (!changed.at(row, column)) continue;
+                box.top = std::min(box.top, row), box.bottom = std::max(box.bottom, row);
+            }
+        }
+        return box;
+    };
+    return {rows_of(whole.left, best_start - 1), rows_of(best_start + best_length, whole.right)};
+}
+
 }  // namespace
 
 WindowDevice::~WindowDevice() { release(); }
@@ -123,7 +163,7 @@ SDL_Texture* WindowDevice::enlarged(int factor) {
     return enlarged_;
 }
 
-void WindowDevice::draw() {
+void WindowDevice::draw(const std::vector<SDL_Rect>& changed) {
     if (!renderer_) return;
     Size room;
     // The drawable's own pixels: on displays with a density of their own, more than the window's points.
@@ -133,9 +173,16 @@ void WindowDevice::draw() {
     SDL_Texture* source = texture_;
     if (!is_whole_factor(shown)) {
         // Sharp at any size: enlarged by a whole factor with nearest neighbour, then smoothed down,
-        // so that only the device pixels on a boundary between screen pixels are blends.
-        if (SDL_Texture* big = enlarged(enlargement_for(shown)); big && SDL_SetRenderTarget(renderer_, big) == 0) {
-            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        // so that only the device pixels on a boundary between screen pixels are blends. The
+        // enlarged texture keeps what it holds: only the rectangles changed are enlarged again.
+        const int factor = enlargement_for(shown);
+        const bool whole = enlarged_factor_ != factor || !enlarged_;
+        if (SDL_Texture* big = enlarged(factor); big && SDL_SetRenderTarget(renderer_, big) == 0) {
+            if (whole) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            for (const SDL_Rect& rect : whole ? std::vector<SDL_Rect>{} : changed) {
+                const SDL_Rect to{rect.x * factor, rect.y * factor, rect.w * factor, rect.h * factor};
+                SDL_RenderCopy(renderer_, texture_, &rect, &to);
+            }
             SDL_SetRenderTarget(renderer_, nullptr);
             source = big;
         }
@@ -170,12 +217,20 @@ void WindowDevice::upload(const PixelScreen& pixels, int top_row, int bottom_row
 }
 
 // Brings the texture up to the frame presented last, updating only what changed.
+// Brings the texture up to the frame presented last, uploading only the damaged cells' rows: as
+// two rectangles where the damage stands in two groups of columns far apart (the log at the
+// left, the day's segment on the chart), else one.
 void WindowDevice::draw_pending() {
     if (!texture_) return;
     const auto update = undrawn_.take();
     if (!update) return;
-    upload(update->pixels, update->top_row, update->bottom_row, update->left_column, update->right_column);
-    draw();
+    std::vector<SDL_Rect> changed;
+    for (const CellBox& box : damaged_boxes(update->changed, *update)) {
+        upload(update->pixels, box.top, box.bottom, box.left, box.right);
+        changed.push_back(SDL_Rect{box.left * cell_width, box.top * cell_height,
+                                   (box.right - box.left + 1) * cell_width, (box.bottom - box.top + 1) * cell_height});
+    }
+    draw(changed);
     last_draw_ = std::chrono::steady_clock::now();
 }
 
@@ -211,6 +266,11 @@ void WindowDevice::handle(const SDL_Event& event) {
             }
             swallow_text_ = false;
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            enlarged_factor_ = 0;  // what the enlarged texture held is gone: it is made again
+            draw();
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 draw();
@@ -227,8 +287,19 @@ std::optional<Key> WindowDevice::read_key() {
     while (pending_.empty() && !closed_ && SDL_PollEvent(&event)) handle(event);  // what is here already
     if (!pending_.empty() && std::chrono::steady_clock::now() - last_draw_ >= frame_interval) draw_pending();
     while (pending_.empty() && !closed_) {
-        draw_pending();  // about to wait: what the program drew shows first
         if (ending_signal) end_by_signal();
+        // About to wait: what the program drew shows first, but typed keys come slower than the
+        // program takes them, so within an interval of the last frame it waits out the rest of
+        // the interval for more keys (the frame is drawn when the interval ends, or sooner when
+        // no key comes).
+        const auto since = std::chrono::steady_clock::now() - last_draw_;
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frame_interval - since).count();
+        if (undrawn_.pending() && rest > 0) {
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long>(rest, signal_check_ms))) != 0)
+                handle(event);
+            continue;
+        }
+        draw_pending();
         if (SDL_WaitEventTimeout(&event, signal_check_ms) == 0) continue;
         handle(event);
     }

@@ -45,8 +45,9 @@ public:
 private:
     // Shows the texture in the window: the largest picture of its shape, centred on black;
     // through the enlarged texture, nearest neighbour then linear, where the size is no whole
-    // factor of the screen's.
-    void draw();
+    // factor of the screen's. `changed` holds the texture's rectangles changed since the last
+    // draw; the rest of the enlarged texture is kept.
+    void draw(const std::vector<SDL_Rect>& changed = {});
     // The texture enlarged `factor` times, made (again) when the factor changes.
     SDL_Texture* enlarged(int factor);
     void toggle_fullscreen();
