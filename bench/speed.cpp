@@ -7,8 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <set>
 #include <cstdint>
 #include <cstdlib>
 
@@ -80,6 +84,62 @@ double cell_view_ms(const display::PixelScreen& screen) {
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+namespace {
+
+// One start of `program`: the time to its explanation screen, and what /proc tells of it then.
+StartCost one_start(const std::string& program) {
+    StartCost cost;
+    int master = -1;
+    winsize size{25, 80, 0, 0};
+    const auto start = Clock::now();
+    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    if (child < 0) return cost;
+    if (child == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        // braille: no graphics probe, whose 300 ms wait for an answer that a bare pty never gives
+        // would be all that is measured
+        execl(program.c_str(), program.c_str(), "--graphics", "braille", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string seen;
+    char buffer[4096];
+    while (seen.find("Hit <ENTER>") == std::string::npos) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, 5000) <= 0) break;
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        seen.append(buffer, static_cast<size_t>(got));
+    }
+    cost.ms = seconds_since(start) * 1000;
+    std::set<std::string> libraries;
+    std::ifstream maps("/proc/" + std::to_string(child) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const size_t at = line.find('/');
+        if (at != std::string::npos && line.find(".so", at) != std::string::npos) libraries.insert(line.substr(at));
+    }
+    cost.libraries = static_cast<int>(libraries.size());
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) cost.peak_mib = std::stod(line.substr(6)) / 1024;
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(master);
+    return cost;
+}
+
+}  // namespace
+
+StartCost start_cost(const std::string& program, int runs) {
+    std::vector<StartCost> costs;
+    for (int i = 0; i < runs; ++i) costs.push_back(one_start(program));
+    std::sort(costs.begin(), costs.end(), [](const StartCost& a, const StartCost& b) { return a.ms < b.ms; });
+    StartCost median = costs[costs.size() / 2];
+    for (const StartCost& cost : costs) median.peak_mib = std::max(median.peak_mib, cost.peak_mib);
+    return median;
 }
 
 TerminalSpeed terminal_speed(const std::string& burst, int columns, int rows) {

@@ -25,6 +25,16 @@ double headless_file_keys_per_second(const std::string& path, size_t keys);
 // Milliseconds for the terminal's cell view of the whole `screen`, the median of many.
 double cell_view_ms(const display::PixelScreen& screen);
 
+// What it costs to start `program` in a pseudo-terminal of 80 x 25 (TERM=xterm-256color, a
+// UTF-8 locale, --graphics braille): the median time from the spawn to the explanation screen over `runs` starts,
+// and, there, the shared libraries mapped and the peak resident size.
+struct StartCost {
+    double ms = 0;
+    int libraries = 0;
+    double peak_mib = 0;
+};
+StartCost start_cost(const std::string& program, int runs);
+
 struct TerminalSpeed {
     double keys_per_second = 0;  // from writing the first key to the program's end after the last
     double first_frame_ms = 0;   // from the start to the explanation screen on the terminal

@@ -156,6 +156,12 @@ int main(int argc, char** argv) {
         last_path = argv[first + 1];
         first += 2;
     }
+    std::string full_program, minimal_program;
+    if (argc > first + 2 && std::string(argv[first]) == "--start") {
+        full_program = argv[first + 1];
+        minimal_program = argv[first + 2];
+        first += 3;
+    }
     bench::LastRun last(last_path);
     const std::string script = argc > first ? argv[first] : default_script();
     std::string error;
@@ -221,6 +227,23 @@ int main(int argc, char** argv) {
     print_figure(last, "keys per second, terminal in a pty (20,000 at once)", speed.keys_per_second, "keys/s");
     print_figure(last, "bytes written for those 20,000 keys", static_cast<double>(speed.bytes), "bytes");
     print_figure(last, "time to the first frame, terminal in a pty", speed.first_frame_ms, "ms");
+    if (!full_program.empty()) {
+        // The full program against one built without the window and sixel, both release builds.
+        const bench::StartCost full = bench::start_cost(full_program, quick ? 3 : 15);
+        const bench::StartCost minimal = bench::start_cost(minimal_program, quick ? 3 : 15);
+        print_figure(last, "shared libraries mapped at the explanation screen", full.libraries, "libraries");
+        print_figure(last, "... in the build without the window and sixel", minimal.libraries, "libraries");
+        std::printf("%-52s %12.2f ms  (last: %s)\n", "spawn to the explanation screen, in a pty", full.ms,
+                    last.last("spawn to the explanation screen, in a pty").c_str());
+        last.record("spawn to the explanation screen, in a pty", full.ms);
+        std::printf("%-52s %12.2f ms  (last: %s)\n", "... in the build without the window and sixel", minimal.ms,
+                    last.last("spawn, the build without the window and sixel").c_str());
+        last.record("spawn, the build without the window and sixel", minimal.ms);
+        std::printf("%-52s %12.2f x\n", "... the full build against it", full.ms / minimal.ms);
+        std::printf("%-52s %12.2f MiB  (last: %s)\n", "peak resident size at the explanation screen", full.peak_mib,
+                    last.last("peak resident size at the explanation screen").c_str());
+        last.record("peak resident size at the explanation screen", full.peak_mib);
+    }
     if (!last_path.empty() && !last.save()) {
         std::fprintf(stderr, "terminal_bench: cannot write %s\n", last_path.c_str());
         return 1;
