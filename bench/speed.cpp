@@ -3,18 +3,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <set>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <set>
 
 #include "app/driver.h"
 #include "device/headless.h"

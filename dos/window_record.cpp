@@ -5,20 +5,31 @@
 
 namespace display {
 
+// Builds the window; a failure to get its memory throws std::bad_alloc.
+Window* build_window(int width, int height) {
+    auto w = std::make_unique<Window>();
+    w->width = width;
+    w->height = height;
+    w->interior.resize(static_cast<size_t>(width * height));
+    const auto frame_cells = static_cast<size_t>((width + 2) * (height + 2));
+    w->saved_cells.reserve(frame_cells);
+    w->saved_shapes.reserve(frame_cells);
+    w->saved_pixels.reserve(frame_cells * cell_width * cell_height);
+    return w.release();
+}
+
+#if defined(__cpp_exceptions)
 Window* allocate_window(int width, int height) {
     try {
-        auto w = std::make_unique<Window>();
-        w->width = width;
-        w->height = height;
-        w->interior.resize(static_cast<size_t>(width * height));
-        const auto frame_cells = static_cast<size_t>((width + 2) * (height + 2));
-        w->saved_cells.reserve(frame_cells);
-        w->saved_shapes.reserve(frame_cells);
-        w->saved_pixels.reserve(frame_cells * cell_width * cell_height);
-        return w.release();
+        return build_window(width, height);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
+#else
+// Built without exceptions (the web page, where they would cost the page's weight): memory that
+// cannot be had ends the program there, as the runtime's allocator does.
+Window* allocate_window(int width, int height) { return build_window(width, height); }
+#endif
 
 }  // namespace display
