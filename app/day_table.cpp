@@ -1,6 +1,6 @@
 #include "app/day_table.h"
 
-#include <cstdio>
+#include "dos/format.h"
 
 namespace app {
 namespace {
@@ -26,9 +26,7 @@ void begin_calculator_run() { ++run; }
 void record_day(double day, bool high, double level) {
     last = DayRecord{run, day, high, level};
     if (!keeping) return;
-    char line[96];
-    std::snprintf(line, sizeof line, "%d,%.0f,%d,", run, day, high ? 1 : 0);
-    table += line;
+    table += display::format("%d,%.0f,%d,", run, day, high ? 1 : 0);
     table += level_text(level);
     table += '\n';
 }
@@ -40,9 +38,7 @@ std::optional<DayRecord> last_day() { return last; }
 int current_run() { return run; }
 
 std::string level_text(double level) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", level);  // exact binary value, correctly rounded
-    std::string out = text;
+    std::string out = display::format("%.6f", level);  // the exact binary value, correctly rounded
     while (out.back() == '0') out.pop_back();
     if (out.back() == '.') out.pop_back();
     return out == "-0" ? "0" : out;

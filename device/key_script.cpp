@@ -96,11 +96,21 @@ Token parse_token(std::string_view rest, bool line_ends_are_keys) {
     return Token{Token::key, Key{code ? *code : static_cast<int>(decoded->ch)}, decoded->length, 1};
 }
 
+// `number` in decimal (std::to_string would bring a formatter of its own into the page).
+std::string decimal(size_t number) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + number % 10));
+        number /= 10;
+    } while (number > 0);
+    return digits;
+}
+
 std::string fault_text(Token::Kind kind, size_t character) {
     if (kind == Token::bad_escape) {
-        return "bad escape at character " + std::to_string(character) + " of the keys (use \\e, \\r, \\xHH or \\\\)";
+        return "bad escape at character " + decimal(character) + " of the keys (use \\e, \\r, \\xHH or \\\\)";
     }
-    return "character " + std::to_string(character) + " of the keys is no key of the PC keyboard";
+    return "character " + decimal(character) + " of the keys is no key of the PC keyboard";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The console's calls: formatted output at the console cursor, and one key at a time.
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "dos/dos.h"
@@ -46,7 +49,13 @@ int getch() {
 
 void end_program(int status, const char* reason) {
     release_device();
-    std::fputs(reason, stderr);
+    // A write of its own, not stdio's, which the page's program would carry for this line only.
+    for (size_t left = std::strlen(reason); left > 0;) {
+        const ssize_t wrote = write(STDERR_FILENO, reason, left);
+        if (wrote <= 0) break;
+        reason += wrote;
+        left -= static_cast<size_t>(wrote);
+    }
     std::exit(status);
 }
 

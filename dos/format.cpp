@@ -1,8 +1,11 @@
 #include "dos/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace display {
 namespace {
@@ -37,14 +40,118 @@ Directive parse_directive(const char*& p) {
     return directive;
 }
 
-template <typename Value>
-void append_formatted(std::string& out, const std::string& directive, Value value) {
-    const int length = std::snprintf(nullptr, 0, directive.c_str(), value);
-    if (length <= 0) return;
-    const size_t at = out.size();
-    out.resize(at + static_cast<size_t>(length) + 1);
-    std::snprintf(out.data() + at, static_cast<size_t>(length) + 1, directive.c_str(), value);
-    out.resize(at + static_cast<size_t>(length));
+// The flags and width of a directive, read again from its text.
+struct Layout {
+    bool left = false, plus = false, space = false, alternate = false, zero = false;
+    int width = 0;
+};
+
+Layout layout_of(const Directive& directive) {
+    Layout layout;
+    const char* p = directive.text.c_str() + 1;
+    for (; *p && std::strchr(flag_chars, *p); ++p) {
+        layout.left |= *p == '-', layout.plus |= *p == '+', layout.space |= *p == ' ';
+        layout.alternate |= *p == '#', layout.zero |= *p == '0';
+    }
+    for (; *p >= '0' && *p <= '9'; ++p) layout.width = layout.width * 10 + (*p - '0');
+    return layout;
+}
+
+// `digits` with its sign (or prefix) laid out in the directive's width: spaces before it, zeros
+// between sign and digits with "0", spaces after it with "-".
+void append_laid_out(std::string& out, const Layout& layout, const std::string& sign, const std::string& digits,
+                     bool zeros_allowed = true) {
+    const int length = static_cast<int>(sign.size() + digits.size());
+    const int pad = std::max(layout.width - length, 0);
+    if (layout.left) {
+        out += sign + digits;
+        out.append(static_cast<size_t>(pad), ' ');
+    } else if (layout.zero && zeros_allowed) {
+        out += sign;
+        out.append(static_cast<size_t>(pad), '0');
+        out += digits;
+    } else {
+        out.append(static_cast<size_t>(pad), ' ');
+        out += sign + digits;
+    }
+}
+
+std::string sign_of(bool negative, const Layout& layout) {
+    return negative ? "-" : layout.plus ? "+" : layout.space ? " " : "";
+}
+
+// `value` in `base`, at least `least` digits (zeros before it).
+std::string digits_of(unsigned long long value, unsigned base, const char* digit_chars, int least) {
+    char reversed[64];
+    int count = 0;
+    for (; value > 0 || count < least; value /= base) reversed[count++] = digit_chars[value % base];
+    std::string digits;
+    while (count > 0) digits += reversed[--count];
+    return digits;
+}
+
+void append_integer(std::string& out, const Directive& directive, unsigned long long magnitude, bool negative) {
+    const Layout layout = layout_of(directive);
+    const char conversion = directive.conversion;
+    const unsigned base = conversion == 'x' || conversion == 'X' ? 16 : 10;
+    const char* digit_chars = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    const int least = directive.has_precision ? directive.precision : 1;
+    std::string digits = digits_of(magnitude, base, digit_chars, least);
+    std::string sign = base == 10 && conversion != 'u' ? sign_of(negative, layout) : "";
+    if (base == 16 && layout.alternate && magnitude != 0) sign = conversion == 'X' ? "0X" : "0x";
+    append_laid_out(out, layout, sign, digits, !directive.has_precision);
+}
+
+void append_string(std::string& out, const Directive& directive, const char* text) {
+    std::string shown = text ? text : "(null)";
+    if (directive.has_precision && static_cast<int>(shown.size()) > directive.precision) {
+        shown.resize(static_cast<size_t>(directive.precision));
+    }
+    append_laid_out(out, layout_of(directive), "", shown, false);
+}
+
+// Wide enough for a 53-bit mantissa times 10^18 (a compiler extension, hence __extension__).
+__extension__ typedef unsigned __int128 Wide;
+
+// |value| times 10^precision, rounded to the nearest integer, halves to even: exactly, from the
+// double's own binary value, as C's printf rounds. Nothing when it does not fit 64 bits.
+std::optional<unsigned long long> scaled_exactly(double magnitude, int precision) {
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction * 2^exponent
+    const auto mantissa = static_cast<Wide>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53;  // magnitude = mantissa * 2^shift, exactly
+    Wide scaled = mantissa;
+    for (int i = 0; i < precision; ++i) scaled *= 10;
+    if (shift >= 0) {
+        if (shift > 40) return std::nullopt;
+        scaled <<= shift;
+    } else if (-shift >= 127) {
+        scaled = 0;  // under half a unit of the last place: rounds to 0
+    } else {
+        const Wide unit = static_cast<Wide>(1) << -shift;
+        const Wide rest = scaled & (unit - 1), half = unit >> 1;
+        scaled >>= -shift;
+        if (rest > half || (rest == half && (scaled & 1))) ++scaled;
+    }
+    if (scaled > std::numeric_limits<unsigned long long>::max()) return std::nullopt;
+    return static_cast<unsigned long long>(scaled);
+}
+
+// Fixed notation of our own, exactly as C's printf writes it, for the precisions and magnitudes
+// that 64 bits hold; false where they do not, for the caller to fall back.
+bool append_fixed(std::string& out, const Directive& directive, double value) {
+    const int precision = directive.has_precision ? directive.precision : 6;
+    if (!std::isfinite(value) || precision > 18) return false;
+    const auto scaled = scaled_exactly(std::fabs(value), precision);
+    if (!scaled) return false;
+    unsigned long long power = 1;
+    for (int i = 0; i < precision; ++i) power *= 10;
+    std::string digits = digits_of(*scaled / power, 10, "0123456789", 1);
+    if (precision > 0) digits += '.' + digits_of(*scaled % power, 10, "0123456789", precision);
+    const Layout layout = layout_of(directive);
+    if (precision == 0 && layout.alternate) digits += '.';
+    append_laid_out(out, layout, sign_of(std::signbit(value), layout), digits);
+    return true;
 }
 
 // "%.0f" and the like: fixed notation without decimals.
@@ -58,15 +165,30 @@ double round_for_no_decimals(const Directive& directive, double value) {
     return has_no_decimals(directive) ? std::round(value) : value;
 }
 
-// A whole number with no decimals prints as the integer it is, which is far cheaper to format;
-// "#" (which keeps the point), a negative zero ("-0") and numbers past exact integers keep the
-// floating-point path.
 void append_real(std::string& out, const Directive& directive, double value) {
-    const bool whole = has_no_decimals(directive) && value == std::floor(value) && std::fabs(value) < 9.0e15 &&
-                       !(value == 0 && std::signbit(value)) && directive.text.find('#') == std::string::npos;
-    if (!whole) return append_formatted(out, directive.text, value);
-    const std::string as_integer = directive.text.substr(0, directive.text.find('.')) + "lld";
-    append_formatted(out, as_integer, static_cast<long long>(value));
+    const bool fixed = directive.conversion == 'f' || directive.conversion == 'F';
+    if (fixed && append_fixed(out, directive, value)) return;
+#if defined(QV_SMALL_FORMAT)
+    // A build without C's printf (the web page, whose program writes no e or g): fixed notation.
+    Directive as_fixed = directive;
+    as_fixed.conversion = 'f';
+    if (!append_fixed(out, as_fixed, value)) out += std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+#else
+    const int length = std::snprintf(nullptr, 0, directive.text.c_str(), value);
+    if (length <= 0) return;
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(length) + 1);
+    std::snprintf(out.data() + at, static_cast<size_t>(length) + 1, directive.text.c_str(), value);
+    out.resize(at + static_cast<size_t>(length));
+#endif
+}
+
+template <typename Signed>
+void append_signed(std::string& out, const Directive& directive, Signed value) {
+    const bool negative = value < 0;
+    const auto magnitude =
+        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    append_integer(out, directive, magnitude, negative);
 }
 
 void append_conversion(std::string& out, const Directive& directive, va_list& args) {
@@ -76,24 +198,26 @@ void append_conversion(std::string& out, const Directive& directive, va_list& ar
             break;
         case 'd':
         case 'i':
-        case 'c':
             if (directive.is_long) {
-                append_formatted(out, directive.text, va_arg(args, long));
+                append_signed(out, directive, va_arg(args, long));
             } else {
-                append_formatted(out, directive.text, va_arg(args, int));
+                append_signed(out, directive, va_arg(args, int));
             }
+            break;
+        case 'c':
+            append_laid_out(out, layout_of(directive), "", std::string(1, static_cast<char>(va_arg(args, int))), false);
             break;
         case 'u':
         case 'x':
         case 'X':
             if (directive.is_long) {
-                append_formatted(out, directive.text, va_arg(args, unsigned long));
+                append_integer(out, directive, va_arg(args, unsigned long), false);
             } else {
-                append_formatted(out, directive.text, va_arg(args, unsigned));
+                append_integer(out, directive, va_arg(args, unsigned), false);
             }
             break;
         case 's':
-            append_formatted(out, directive.text, va_arg(args, const char*));
+            append_string(out, directive, va_arg(args, const char*));
             break;
         case 0:
             out += directive.text;

@@ -12,7 +12,7 @@ import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 
 // What the page loads, and what the service worker keeps: './' is index.html.
 export const pageFiles = ['./', 'index.html', 'page.css', 'page.js', 'quentorvallium.js', 'quentorvallium.wasm',
-                          'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable.png'];
+                          'manifest.webmanifest', 'help.html', 'icon-192.png', 'icon-512.png', 'icon-maskable.png'];
 
 // What a first visit loads: the HTML, what it names (its styles, scripts and manifest; the icon
 // aside) and the wasm that the script fetches.

@@ -24,6 +24,10 @@ file(WRITE ${CMAKE_BINARY_DIR}/pausing_functions.txt "${pausing}\n")
 function(add_page target folder)
     add_executable(${target} app/web_main.cpp ${ARGN})
     target_link_libraries(${target} PRIVATE qv_program qv_web)
+    # The JavaScript glue minified by the Closure compiler (tools/install-deps web installs it).
+    target_link_options(${target} PRIVATE --closure 1)
+    set_target_properties(${target} PROPERTIES
+        RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${CLOSURE_COMPILER}")
     # binaryen's optimiser once more, to a fixed point: a few hundred bytes that emcc's one pass leaves.
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${WASM_OPT} -Oz --converge --enable-mutable-globals --enable-sign-ext --enable-bulk-memory
@@ -50,7 +54,7 @@ function(add_page target folder)
         -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_page_days_csv,_page_last_day,_page_plan_status,_malloc,_free
         -sEXPORTED_RUNTIME_METHODS=ccall,lengthBytesUTF8,stringToUTF8,UTF8ToString)
     set(files "")
-    foreach(file index.html manifest.webmanifest)
+    foreach(file index.html help.html manifest.webmanifest)
         add_custom_command(
             OUTPUT ${folder}/${file}
             COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/${file} ${folder}/${file}
@@ -65,15 +69,21 @@ function(add_page target folder)
         COMMAND ${MAKE_ICONS} ${folder}
         DEPENDS ${MAKE_ICONS_TARGET})
     list(APPEND files ${icons})
-    # The script and the style without their comments: the page loads only what runs.
-    foreach(file page.js page.css)
-        add_custom_command(
-            OUTPUT ${folder}/${file}
-            COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/device/web/${file} -DOUTPUT=${folder}/${file}
-                    -P ${CMAKE_SOURCE_DIR}/tools/strip_page_comments.cmake
-            DEPENDS ${CMAKE_SOURCE_DIR}/device/web/${file} ${CMAKE_SOURCE_DIR}/tools/strip_page_comments.cmake)
-        list(APPEND files ${folder}/${file})
-    endforeach()
+    # The script minified by the Closure compiler (local names, spaces); the style without its
+    # comments and spaces: the page loads only what runs.
+    add_custom_command(
+        OUTPUT ${folder}/page.js
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CLOSURE_COMPILER} --compilation_level SIMPLE --language_in ECMASCRIPT_2021
+                --language_out ECMASCRIPT_2020 --js ${CMAKE_SOURCE_DIR}/device/web/page.js
+                --js_output_file ${folder}/page.js
+        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/page.js)
+    add_custom_command(
+        OUTPUT ${folder}/page.css
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/device/web/page.css -DOUTPUT=${folder}/page.css
+                -P ${CMAKE_SOURCE_DIR}/tools/strip_page_comments.cmake
+        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/page.css ${CMAKE_SOURCE_DIR}/tools/strip_page_comments.cmake)
+    list(APPEND files ${folder}/page.js ${folder}/page.css)
     add_custom_target(${target}_files ALL DEPENDS ${files})
     # Last, once every file is there: the service worker and the compressed copies.
     add_custom_target(${target}_finish ALL
@@ -85,6 +95,8 @@ endfunction()
 
 find_program(NODE node REQUIRED)
 find_program(WASM_OPT wasm-opt REQUIRED)
+find_program(CLOSURE_COMPILER compiler REQUIRED NO_DEFAULT_PATH
+             PATHS ${CMAKE_SOURCE_DIR}/tools/closure/node_modules/google-closure-compiler-linux)
 
 add_page(quentorvallium_page ${QV_PAGE_DIR})
 # For the tests: a page whose window kit has no memory, the one way to reach the program's

@@ -347,6 +347,19 @@
         control.addEventListener('mousedown', event => event.preventDefault());  // focus stays where it was
     }
 
+    // The help text comes with its first opening (help.html, kept offline with the rest): a first
+    // visit loads only what shows.
+    const help = document.getElementById('help');
+    help.addEventListener('toggle', () => {
+        const text = document.getElementById('help-text');
+        if (!help.open || text.childElementCount) return;
+        fetch('help.html').then(response => response.text()).then(html => {
+            text.innerHTML = html;  // the page's own file, from its own folder
+        }, () => {
+            text.textContent = 'The help text could not be loaded.';
+        });
+    });
+
     // The plan given back: the address to share, the screen as a PNG, the days as CSV.
     function download(blob, name) {
         const link = document.createElement('a');

@@ -13,15 +13,16 @@
 #include "pc/video.h"
 #include "view/frame_view.h"
 
-// The browser's side, in page.js. A key crosses as one number: its code, plus 256 for an
-// extended key; -1 is no key queued, -2 the end of input.
+// The browser's side, in page.js. Its hooks are reached by quoted names, which the Closure
+// compiler that minifies the program's JavaScript keeps as they are. A key crosses as one number: its code, plus 256
+// for an extended key; -1 is no key queued, -2 the end of input.
 EM_JS(void, page_show_pixels, (const std::uint8_t* rgba, int x, int y, int width, int height),
-      { Module.page.showPixels(HEAPU8.buffer, rgba, x, y, width, height); });
-EM_JS(void, page_show_text, (const char* utf8), { Module.page.showText(UTF8ToString(utf8)); });
-EM_JS(void, page_show_message, (const char* utf8), { Module.page.showMessage(UTF8ToString(utf8)); });
-EM_JS(void, page_keys_taken, (const char* script), { Module.page.keysTaken(UTF8ToString(script)); });
-EM_JS(int, page_queued_key, (), { return Module.page.queuedKey(); });
-EM_ASYNC_JS(int, page_wait_for_key, (), { return await Module.page.waitForKey(); });
+      { Module["page"]["showPixels"](HEAPU8.buffer, rgba, x, y, width, height); });
+EM_JS(void, page_show_text, (const char* utf8), { Module["page"]["showText"](UTF8ToString(utf8)); });
+EM_JS(void, page_show_message, (const char* utf8), { Module["page"]["showMessage"](UTF8ToString(utf8)); });
+EM_JS(void, page_keys_taken, (const char* script), { Module["page"]["keysTaken"](UTF8ToString(script)); });
+EM_JS(int, page_queued_key, (), { return Module["page"]["queuedKey"](); });
+EM_ASYNC_JS(int, page_wait_for_key, (), { return await Module["page"]["waitForKey"](); });
 
 namespace display {
 namespace {

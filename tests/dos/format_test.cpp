@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+
 namespace {
 
 struct Case {
@@ -40,6 +43,25 @@ TEST(Format, OtherConversionsAsCPrintf) {
         {display::format("plain"), "plain"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Format, FixedNotationIsExactlyCsOwn) {
+    const Case cases[] = {
+        {display::format("%.1f|%.1f|%.2f", 0.25, 0.35, 1.005), "0.2|0.3|1.00"},  // the binary values decide
+        {display::format("%.6f|%.6f", 47.82969, 1e-7), "47.829690|0.000000"},
+        {display::format("%08.3f|%+.2f|%#x", -3.14159, 2.0, 255u), "-003.142|+2.00|0xff"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+    // Against the C library's printf, over values of every size the program meets and beyond.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 90) - 80);
+        const char* const formats[] = {"%.1f", "%.2f", "%.3f", "%.4f", "%.5f", "%.6f", "%.7f", "%.8f", "%.9f"};
+        const char* const format = formats[random() % 9];
+        char want[128];
+        std::snprintf(want, sizeof want, format, value);
+        ASSERT_EQ(display::format(format, value), want) << value << " as " << format;
+    }
 }
 
 }  // namespace

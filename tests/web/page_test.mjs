@@ -483,6 +483,12 @@ test('a screen reader is told only what changed, and finds the page sound (axe)'
     await page.keyboard.press('3');
     await page.waitForFunction(() => /new plan/i.test(document.getElementById('status').textContent));
 
+    // The help text opens (fetched at its first opening) and closes again.
+    await page.click('#help summary');
+    await page.waitForFunction(() => /rule of thumb from the 1980s/.test(document.getElementById('help-text').textContent));
+    await page.click('#help summary');
+    assert.equal(await page.$eval('#help', help => help.open), false);
+
     await page.setBypassCSP(true);
     await page.reload();
     await settled(page);
@@ -504,12 +510,13 @@ test('the page\'s server serves its folder and nothing outside it', async () => 
     }
 });
 
-test('a first visit loads at most 100 KB, and nothing but the page\'s own files', () => {
+test('a first visit loads at most 64 KiB (26 KiB as brotli), and nothing but the page\'s own files', () => {
     const files = firstLoadFiles(pageDir);
     assert.deepEqual(files.slice().sort(), ['index.html', 'manifest.webmanifest', 'page.css', 'page.js', 'quentorvallium.js',
                                             'quentorvallium.wasm'].sort());
-    const bytes = files.reduce((sum, file) => sum + statSync(path.join(pageDir, file)).size, 0);
-    assert.ok(bytes <= 100 * 1024, `${bytes} bytes`);
+    const size = suffix => files.reduce((sum, file) => sum + statSync(path.join(pageDir, file + suffix)).size, 0);
+    assert.ok(size('') <= 64 * 1024, `${size('')} bytes`);
+    assert.ok(size('.br') <= 26 * 1024, `${size('.br')} bytes as brotli`);
     for (const url of served) assert.ok(url.startsWith(mount), `the server was asked for ${url}`);
 });
 
