@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "device/key_source.h"
+#include "tests/device/script_in_pieces.h"
 
 namespace {
 
@@ -65,22 +66,6 @@ TEST(KeyScript, PrintableTextEscapesControlsAndBrokenBytes) {
 }  // namespace
 
 namespace {
-
-// The keys and the fault of `script` read in pieces of `size` bytes.
-std::pair<std::vector<display::Key>, std::string> read_in_pieces(const std::string& script, size_t size) {
-    display::KeyScriptReader reader(false);
-    std::vector<display::Key> keys;
-    for (size_t at = 0;; at += size) {
-        while (const auto key = reader.next()) keys.push_back(*key);
-        if (!reader.needs_more()) break;
-        if (at >= script.size()) {
-            reader.finish();
-        } else {
-            reader.add(std::string_view(script).substr(at, size));
-        }
-    }
-    return {keys, reader.fault().value_or("")};
-}
 
 TEST(KeyScript, InPiecesOfAnySizeItGivesTheKeysAndTheFaultOfTheWhole) {
     for (const std::string script :

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/key_script.h"
+#include "tests/device/script_in_pieces.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
@@ -15,20 +16,10 @@ void check_pieces_give_the_whole(std::string_view script) {
     const size_t size = script.empty() ? 1 : 1 + static_cast<unsigned char>(script[0]) % 7;
     std::string whole_error;
     const auto whole = display::parse_key_script(script, whole_error, false);
-    display::KeyScriptReader reader(false);
-    std::vector<display::Key> keys;
-    for (size_t at = 0;; at += size) {
-        while (const auto key = reader.next()) keys.push_back(*key);
-        if (!reader.needs_more()) break;
-        if (at >= script.size()) {
-            reader.finish();
-        } else {
-            reader.add(script.substr(at, size));
-        }
-    }
-    check(reader.fault().has_value() != whole.has_value(), "in pieces a script faults where it does whole");
+    const auto [keys, fault] = read_in_pieces(script, size);
+    check(fault.empty() == whole.has_value(), "in pieces a script faults where it does whole");
     check(!whole || keys == *whole, "in pieces a script gives the keys it gives whole");
-    check(whole || *reader.fault() == whole_error, "in pieces a fault is named as whole");
+    check(whole || fault == whole_error, "in pieces a fault is named as whole");
 }
 
 }  // namespace
