@@ -83,6 +83,8 @@ bench:
 	./build/bench/terminal_bench --last build/bench/last-run.txt \
 		--start build/bench/quentorvallium build/minimal-release/quentorvallium | tee build/bench/results.txt
 	bench/window_bench.sh build/bench/quentorvallium build/bench/window-last-run.txt | tee -a build/bench/results.txt
+	WINDOW_OPTIONS="--aspect 1:1 --scale 1" bench/window_bench.sh build/bench/quentorvallium \
+		build/bench/window-last-run.txt | tee -a build/bench/results.txt
 	node bench/page_bench.mjs build/web build/bench/page-last-run.txt | tee -a build/bench/results.txt
 	node bench/lighthouse.mjs build/web build/bench/lighthouse-last-run.txt | tee -a build/bench/results.txt
 
