@@ -1,5 +1,8 @@
 #include "device/terminal/terminal_renderer.h"
 
+#include <algorithm>
+#include <array>
+
 #include "pc/palette.h"
 #include "view/ascii.h"
 #include "view/utf8.h"
@@ -31,6 +34,15 @@ std::string foreground_sequence(ColourMode mode, int colour) {
     return "\x1b[38;2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) + "m";
 }
 
+bool is_braille(char32_t ch) { return ch >= braille_blank && ch < braille_blank + 0x100; }
+
+// Row `row` of `cells`.
+std::array<ViewCell, text_columns> row_of(const CellView& cells, int row) {
+    std::array<ViewCell, text_columns> out{};
+    std::copy_n(cells.begin() + row * text_columns, text_columns, out.begin());
+    return out;
+}
+
 // Without colours, cells that differ only in colour look the same: all count as colour 0.
 CellView without_colours(const CellView& cells) {
     CellView plain = cells;
@@ -40,13 +52,14 @@ CellView without_colours(const CellView& cells) {
 
 }  // namespace
 
-// The cells from..to-1 of a row written out again, if they can be without a colour change:
-// often shorter than a cursor movement over them. Empty when they cannot.
+// The cells from..to-1 of a row written out again, if they can be without a colour change and
+// hold no braille (see render): often shorter than a cursor movement over them. Empty when they
+// cannot.
 std::string TerminalRenderer::gap_bytes(const CellView& cells, int row, int from, int to) const {
     std::string out;
     for (int column = from; column < to; ++column) {
         const ViewCell& cell = cells[row * text_columns + column];
-        if (cell.ch != U' ' && cell.colour != colour_) return {};
+        if ((cell.ch != U' ' && cell.colour != colour_) || is_braille(cell.ch)) return {};
         put(out, cell.ch);
     }
     return out;
@@ -60,8 +73,17 @@ void TerminalRenderer::put(std::string& out, char32_t ch) const {
     }
 }
 
-void TerminalRenderer::move_to(std::string& out, const CellView& cells, int row, int column) {
-    if (cursor_.row == row && cursor_.column == column) return;
+void TerminalRenderer::move_to(std::string& out, const CellView& cells, int row, int column, Piece piece) {
+    const bool gap_allowed = piece == Piece::any;
+    if (cursor_.row == row && cursor_.column == column) {
+        // Already there, but in the middle of a piece: a braille run must begin one of its own.
+        if (piece == Piece::fresh && piece_open_) {
+            out += column > 0 ? "\b\x1b[C" : "\r";
+            piece_open_ = false;
+        }
+        return;
+    }
+    piece_open_ = false;
     std::string best = absolute_move(row, column);
     if (cursor_.row >= 0 && cursor_.row <= row) {
         // Straight down by line feeds (or one sequence), then along the row.
@@ -72,7 +94,7 @@ void TerminalRenderer::move_to(std::string& out, const CellView& cells, int row,
         const int across = column - cursor_.column;
         if (across > 0) {
             keep_shorter(best, vertical + csi(across, 'C'));
-            const std::string gap = gap_bytes(cells, row, cursor_.column, column);
+            const std::string gap = gap_allowed ? gap_bytes(cells, row, cursor_.column, column) : "";
             if (!gap.empty()) keep_shorter(best, vertical + gap);
         } else if (across < 0) {
             keep_shorter(best, vertical + csi(-across, 'D'));
@@ -86,6 +108,21 @@ void TerminalRenderer::move_to(std::string& out, const CellView& cells, int row,
     cursor_ = {row, column};
 }
 
+void TerminalRenderer::write_cell(std::string& out, const CellView& cells, int row, int column, Piece piece) {
+    const ViewCell& cell = cells[row * text_columns + column];
+    move_to(out, cells, row, column, piece);
+    if (cell.ch != U' ' && cell.colour != colour_) {
+        out += foreground_sequence(mode_, cell.colour);
+        colour_ = cell.colour;
+    }
+    put(out, cell.ch);
+    piece_open_ = true;
+    shown_[row * text_columns + column] = cell;
+    // At the last column the cursor stays put (autowrap is off) or waits to wrap: either way its
+    // next position is best not assumed.
+    cursor_ = column + 1 < text_columns ? Cursor{row, column + 1} : Cursor{};
+}
+
 std::string TerminalRenderer::render(const CellView& coloured) {
     const CellView& cells = mode_ == ColourMode::none ? without_colours(coloured) : coloured;
     std::string out;
@@ -96,23 +133,44 @@ std::string TerminalRenderer::render(const CellView& coloured) {
                                               : "\x1b[0m\x1b[2J";
         shown_.fill(ViewCell{});
         cursor_ = {};
+        piece_open_ = false;
         colour_ = -1;
         valid_ = true;
     }
+    // A run of non-blank cells that holds braille is written from its first cell, in one piece,
+    // as far as it holds a change (or reaches past where the run ended before), and no braille is
+    // written as part of a piece that started elsewhere: a terminal that lays out a piece by its
+    // braille font's own advance (QTerminal) then shows each dot where a painting of the whole
+    // screen would. A run whose first cell is new (it grew, shrank at its start, or was split) is
+    // written whole. Other cells that changed are written each where it stands.
     for (int row = 0; row < text_rows; ++row) {
-        for (int column = 0; column < text_columns; ++column) {
-            const ViewCell& cell = cells[row * text_columns + column];
-            if (same(cell, shown_[row * text_columns + column])) continue;
-            move_to(out, cells, row, column);
-            if (cell.ch != U' ' && cell.colour != colour_) {
-                out += foreground_sequence(mode_, cell.colour);
-                colour_ = cell.colour;
+        const ViewCell* now = &cells[row * text_columns];
+        const std::array<ViewCell, text_columns> before = row_of(shown_, row);
+        const auto blank = [](const ViewCell& cell) { return cell.ch == U' '; };
+        for (int column = 0; column < text_columns;) {
+            if (blank(now[column])) {
+                if (!same(now[column], before[column])) write_cell(out, cells, row, column, Piece::any);
+                ++column;
+                continue;
             }
-            put(out, cell.ch);
-            shown_[row * text_columns + column] = cell;
-            // At the last column the cursor stays put (autowrap is off) or waits to wrap: either
-            // way its next position is best not assumed.
-            cursor_ = column + 1 < text_columns ? Cursor{row, column + 1} : Cursor{};
+            const int start = column;
+            int end = start;
+            bool braille = false;
+            for (; end < text_columns && !blank(now[end]); ++end) braille = braille || is_braille(now[end].ch);
+            const bool same_start = (start == 0 || blank(before[start - 1])) && !blank(before[start]);
+            int old_end = start;
+            while (same_start && old_end < text_columns && !blank(before[old_end])) ++old_end;
+            int last = same_start ? start - 1 : end - 1;
+            for (int c = start; same_start && c < end; ++c) {
+                if (!same(now[c], before[c]) || c >= old_end) last = c;
+            }
+            for (int c = start; c < end; ++c) {
+                // A braille run's piece starts at its first cell, not at a gap written before it.
+                if (braille ? c <= last : !same(now[c], before[c])) {
+                    write_cell(out, cells, row, c, !braille ? Piece::any : c == start ? Piece::fresh : Piece::same);
+                }
+            }
+            column = end;
         }
     }
     return out;

@@ -38,8 +38,15 @@ private:
         int column = -1;
     };
 
-    void move_to(std::string& out, const CellView& cells, int row, int column);
+    // How a cell is reached: `any` way (the cells on the way written again where shorter, see
+    // gap_bytes); by a movement alone, beginning a `fresh` piece (the first cell of a braille
+    // run); or going on with the `same` piece (the rest of the run, where the cursor stands).
+    enum class Piece { any, fresh, same };
+    void move_to(std::string& out, const CellView& cells, int row, int column, Piece piece);
     std::string gap_bytes(const CellView& cells, int row, int from, int to) const;
+    // Writes the cell (row, column) of `cells`, in its colour, and takes it as shown; the cursor
+    // gets there as move_to takes it.
+    void write_cell(std::string& out, const CellView& cells, int row, int column, Piece piece);
     void put(std::string& out, char32_t ch) const;
 
     ColourMode mode_;
@@ -47,7 +54,8 @@ private:
     bool valid_ = false;
     CellView shown_{};
     Cursor cursor_;
-    int colour_ = -1;  // the foreground now set; -1 when not known
+    bool piece_open_ = false;  // characters were written since the cursor last moved
+    int colour_ = -1;          // the foreground now set; -1 when not known
 };
 
 }  // namespace display

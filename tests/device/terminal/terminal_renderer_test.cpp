@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "app/driver.h"
 #include "pc/palette.h"
 #include "pc/video.h"
@@ -75,6 +79,89 @@ TEST_P(TerminalRendering, OnlyChangedCellsAreSentAndNothingWhenNothingChanged) {
     terminal.feed("garbage on the screen\r\n\x1b[31mmore");
     terminal.feed(renderer.render(frames[1]));
     EXPECT_EQ(compare(terminal, frames[1], GetParam()), "");
+}
+
+// Where each braille character of `bytes` was written from: the column at which the piece it is
+// part of began (the last cursor movement), and whether a space came before it in that piece.
+// A terminal that lays a piece out by the braille font's own advance places it by these.
+struct Written {
+    int row, column, piece_start;
+    bool after_space;
+};
+struct Pen {
+    int row = 0, column = 0, start = 0;  // where the cursor is, and where its piece began
+    bool space = false;
+};
+std::vector<Written> braille_written(const std::string& bytes, Pen& pen) {
+    std::vector<Written> out;
+    auto& [row, column, start, space] = pen;
+    const auto moved = [&] { start = column, space = false; };
+    for (size_t at = 0; at < bytes.size();) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+        if (byte == 0x1b && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+            size_t end = at + 2;
+            while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
+            const std::string parameters = bytes.substr(at + 2, end - at - 2);
+            const int n = parameters.empty() ? 1 : std::atoi(parameters.c_str());
+            switch (bytes[end]) {
+                case 'H': {
+                    const size_t semicolon = parameters.find(';');
+                    row = parameters.empty() ? 0 : std::atoi(parameters.c_str()) - 1;
+                    column = semicolon == std::string::npos ? 0 : std::atoi(parameters.c_str() + semicolon + 1) - 1;
+                    moved();
+                    break;
+                }
+                case 'C':
+                    column += n, moved();
+                    break;
+                case 'D':
+                    column -= n, moved();
+                    break;
+                case 'B':
+                    row += n, moved();
+                    break;
+                default:
+                    break;  // colours and clearing move nothing
+            }
+            at = end + 1;
+        } else if (byte == '\n') {
+            ++row, moved(), ++at;
+        } else if (byte == '\r') {
+            column = 0, moved(), ++at;
+        } else if (byte == '\b') {
+            --column, moved(), ++at;
+        } else {
+            const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+            // U+2800 to U+28FF: E2 A0 80 to E2 A3 BF.
+            const auto second = at + 1 < bytes.size() ? static_cast<unsigned char>(bytes[at + 1]) : 0;
+            const bool braille = length == 3 && byte == 0xE2 && second >= 0xA0 && second <= 0xA3;
+            if (braille) out.push_back(Written{row, column, start, space});
+            space = space || byte == ' ';
+            ++column;
+            at += length;
+        }
+    }
+    return out;
+}
+
+// The first column of the run of non-blank cells that holds (row, column) in `cells`.
+int run_start(const display::CellView& cells, int row, int column) {
+    while (column > 0 && cells[row * display::text_columns + column - 1].ch != U' ') --column;
+    return column;
+}
+
+TEST(TerminalRendering, BrailleIsWrittenOnlyInPiecesThatStartWhereItsRunStarts) {
+    const auto frames =
+        frames_of("1111222x12222222222222222222222222222222222222222223" + std::string(60, '1') + std::string(60, '2'));
+    display::TerminalRenderer renderer(ColourMode::ansi16);
+    Pen pen;  // the bytes of all frames are one stream
+    for (size_t i = 0; i < frames.size(); ++i) {
+        for (const Written& w : braille_written(renderer.render(frames[i]), pen)) {
+            ASSERT_FALSE(w.after_space) << "frame " << i << ", row " << w.row << ", column " << w.column;
+            ASSERT_EQ(w.piece_start, run_start(frames[i], w.row, w.column))
+                << "frame " << i << ", row " << w.row << ", column " << w.column;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothColourModes, TerminalRendering,
