@@ -94,7 +94,8 @@ struct Pen {
 };
 std::vector<Written> braille_written(const std::string& bytes, Pen& pen) {
     std::vector<Written> out;
-    auto& [row, column, start, space] = pen;
+    int &row = pen.row, &column = pen.column, &start = pen.start;  // not a structured binding: clang 14
+    bool& space = pen.space;                                       // cannot capture one in a lambda
     const auto moved = [&] { start = column, space = false; };
     for (size_t at = 0; at < bytes.size();) {
         const unsigned char byte = static_cast<unsigned char>(bytes[at]);
