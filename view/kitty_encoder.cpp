@@ -42,8 +42,11 @@ std::string chunked(const IndexedImage& image, const std::string& keys) {
 
 }  // namespace
 
-std::string encode_kitty(const IndexedImage& image, int id) {
-    return chunked(image, "a=T,f=100,q=2,C=1,i=" + std::to_string(id));
+std::string encode_kitty(const IndexedImage& image, int id, int placement, int z) {
+    std::string keys = "a=T,f=100,q=2,C=1,i=" + std::to_string(id);
+    if (placement) keys += ",p=" + std::to_string(placement);
+    if (z) keys += ",z=" + std::to_string(z);
+    return chunked(image, keys);
 }
 
 std::string encode_kitty_edit(const IndexedImage& image, int x, int y, int id) {
@@ -54,5 +57,7 @@ std::string encode_kitty_edit(const IndexedImage& image, int x, int y, int id) {
 std::string kitty_show_edits(int id) { return "\x1b_Ga=a,c=1,q=2,i=" + std::to_string(id) + "\x1b\\"; }
 
 std::string kitty_delete(int id) { return "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(id) + "\x1b\\"; }
+
+std::string kitty_delete_placements(int id) { return "\x1b_Ga=d,d=i,q=2,i=" + std::to_string(id) + "\x1b\\"; }
 
 }  // namespace display

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view attributes_start = "\x1b[?";
 constexpr std::string_view kitty_reply_start = "\x1b_Gi=31;";
+constexpr std::string_view version_reply_start = "\x1bP>|";
 
 bool lists_sixel(std::string_view parameters) {
     size_t at = parameters.find(';');  // past the device class
@@ -45,11 +46,16 @@ void note_reply(ProbeReplies& replies, std::string_view report) {
             lists_sixel(report.substr(attributes_start.size(), report.size() - attributes_start.size() - 1));
     } else if (report.substr(0, kitty_reply_start.size()) == kitty_reply_start) {
         replies.kitty_ok = report.substr(kitty_reply_start.size(), 2) == "OK";
+    } else if (report.substr(0, version_reply_start.size()) == version_reply_start) {
+        std::string_view name = report.substr(version_reply_start.size());
+        if (name.ends_with("\x1b\\")) name.remove_suffix(2);
+        if (name.ends_with("\x07")) name.remove_suffix(1);
+        replies.name = std::string(name.substr(0, 64));
     }
 }
 
-PixelProtocol probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<Key>& keys,
-                             std::chrono::milliseconds deadline) {
+ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<Key>& keys,
+                            std::chrono::milliseconds deadline) {
     using Clock = std::chrono::steady_clock;
     write_all(out_fd, probe_request.data(), probe_request.size());
     const auto end = Clock::now() + deadline;
@@ -70,7 +76,7 @@ PixelProtocol probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::ve
         if (got <= 0) break;
         decoder.feed(std::string_view(bytes, static_cast<size_t>(got)));
     }
-    return replies.protocol();
+    return replies;
 }
 
 bool can_send(PixelProtocol protocol) { return protocol != PixelProtocol::sixel || has_sixel_encoder(); }

@@ -23,9 +23,10 @@ struct GraphicsChoice {
 // "braille", "sixel", "kitty", "ascii" or "auto"; nothing for any other word.
 std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word);
 
-// The probe, in one write: kitty's graphics query (a 1 x 1 image, id 31) and the primary
-// device attributes request, which every terminal answers, and answers last.
-inline constexpr std::string_view probe_request = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+// The probe, in one write: kitty's graphics query (a 1 x 1 image, id 31), the terminal's name and
+// version (XTVERSION), and the primary device attributes request, which every terminal answers,
+// and answers last.
+inline constexpr std::string_view probe_request = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[>0q\x1b[c";
 inline constexpr std::chrono::milliseconds probe_deadline{300};
 
 // What the replies so far say.
@@ -33,6 +34,11 @@ struct ProbeReplies {
     bool kitty_ok = false;    // the graphics query was answered OK
     bool sixel = false;       // the device attributes list attribute 4
     bool attributes = false;  // the device attributes have come: no more replies to wait for
+    std::string name;         // what XTVERSION answered ("kitty(0.26.5)", "Konsole 22.12.3"), if it did
+
+    // Whether the terminal shows edits of a kitty picture's frame: kitty itself does; Konsole,
+    // which answers the kitty query too, does not.
+    bool shows_frame_edits() const { return name.rfind("kitty(", 0) == 0; }
 
     PixelProtocol protocol() const {
         return kitty_ok ? PixelProtocol::kitty : sixel ? PixelProtocol::sixel : PixelProtocol::braille;
@@ -44,10 +50,10 @@ struct ProbeReplies {
 void note_reply(ProbeReplies& replies, std::string_view report);
 
 // Asks the terminal on `out_fd` and reads its replies from `in_fd` through `decoder` until the
-// device attributes arrive or `deadline` passes. Keys typed meanwhile are appended to `keys`;
-// replies that come later are left for the decoder to swallow.
-PixelProtocol probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<Key>& keys,
-                             std::chrono::milliseconds deadline = probe_deadline);
+// device attributes arrive or `deadline` passes; what they said. Keys typed meanwhile are
+// appended to `keys`; replies that come later are left for the decoder to swallow.
+ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<Key>& keys,
+                            std::chrono::milliseconds deadline = probe_deadline);
 
 // Whether this build can send `protocol` (sixel needs libsixel).
 bool can_send(PixelProtocol protocol);

@@ -72,12 +72,32 @@ std::string PixelRenderer::render(const PixelScreen& screen, const Damage& damag
         sent_ = std::make_unique<PixelScreen>(screen);
         sent_scale_ = scale;
         const IndexedImage image = scaled_region(screen, scale, Region{0, 0, image_width, image_height});
-        if (protocol_ == PixelProtocol::kitty) return "\x1b[0m\x1b[2J\x1b[1;1H" + encode_kitty(image);
+        if (protocol_ == PixelProtocol::kitty) {
+            // Sent again, it replaces placement 1 in place, over its patches, which then go.
+            std::string out = "\x1b[0m\x1b[2J\x1b[1;1H" + encode_kitty(image, kitty_image_id, frame_edits_ ? 0 : 1);
+            if (patches_shown_) out += kitty_delete_placements(kitty_patch_id);
+            patches_shown_ = false;
+            return out;
+        }
         return "\x1b[0m\x1b[2J" + sixel_tiles(screen, scale, {Region{0, 0, image_width, image_height}}, terminal);
     }
     if (!damage.any()) return "";
     std::string out;
-    if (protocol_ == PixelProtocol::kitty) {
+    if (protocol_ == PixelProtocol::kitty && !frame_edits_) {
+        // Patches stand at cells: the rectangles widen to whole cells, each placed at its first
+        // cell under a placement id of that cell, so that a later patch there replaces it.
+        const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
+        if (cell_width == 0 || cell_height == 0) {
+            sent_.reset();
+            return render(screen, damage, terminal);  // no cells to place patches at: the whole image
+        }
+        for (const Region& region : changed_regions(*sent_, screen, damage, scale, cell_width, cell_height)) {
+            const int row = region.y / cell_height, column = region.x / cell_width;
+            out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+            out += encode_kitty(scaled_region(screen, scale, region), kitty_patch_id, 1 + row * 1000 + column, 1);
+            patches_shown_ = true;
+        }
+    } else if (protocol_ == PixelProtocol::kitty) {
         // Edits go by the image's own pixels: the rectangles need no widening to cells.
         const std::vector<Region> regions = changed_regions(*sent_, screen, damage, scale, 1, 1);
         for (const Region& region : regions) {

@@ -13,8 +13,10 @@ namespace display {
 
 class PixelRenderer {
 public:
-    // `protocol` is sixel or kitty.
-    explicit PixelRenderer(PixelProtocol protocol) : protocol_(protocol) {}
+    // `protocol` is sixel or kitty; with kitty, `frame_edits` says whether the terminal shows edits
+    // of a picture's frame (kitty itself does, Konsole does not).
+    explicit PixelRenderer(PixelProtocol protocol, bool frame_edits = true)
+        : protocol_(protocol), frame_edits_(frame_edits) {}
 
     // Forget what the terminal shows: the next render clears it and sends the image whole.
     void invalidate() { sent_.reset(); }
@@ -23,12 +25,16 @@ public:
     // `terminal` (see image_scale); `damage` holds the cells changed since the last render, and
     // only they are looked at. Sixel sends only the changed rectangles, each from the corner of
     // the cell where it starts and in tiles of at most 1000 x 1000 pixels (the whole image when
-    // the cell size is unknown); kitty sends the whole image once, then only the changed
-    // rectangles as edits of it. Nothing if nothing changed.
+    // the cell size is unknown); kitty sends the whole image once (image 1, placement 1), then
+    // only the changed rectangles: as edits of it where the terminal shows them, else as patches
+    // over it (image 2, a placement a region's cell, a layer above), cell-aligned, which go when
+    // the whole image is sent again. Nothing if nothing changed.
     std::string render(const PixelScreen& screen, const Damage& damage, const TerminalGeometry& terminal);
 
 private:
     PixelProtocol protocol_;
+    bool frame_edits_;
+    bool patches_shown_ = false;         // patches of image 2 stand over the picture
     std::unique_ptr<PixelScreen> sent_;  // what the terminal shows
     int sent_scale_ = 0;
 };

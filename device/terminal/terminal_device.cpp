@@ -36,19 +36,26 @@ TerminalDevice::~TerminalDevice() { release(); }
 bool TerminalDevice::start(std::string& error) {
     started_ = begin_terminal_session(in_fd_, out_fd_, error);
     if (!started_) return false;
+    bool frame_edits = false;
     if (choice_.forced) {
         protocol_ = *choice_.forced;
+        // Forced kitty still asks which terminal this is: only kitty itself shows frame edits.
+        if (protocol_ == PixelProtocol::kitty && !inside_multiplexer()) {
+            frame_edits = probe_terminal(in_fd_, out_fd_, decoder_, keys_).shows_frame_edits();
+        }
     } else if (!utf8_) {
         protocol_ = PixelProtocol::ascii;
     } else if (!inside_multiplexer()) {
-        protocol_ = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
+        const ProbeReplies replies = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
+        protocol_ = replies.protocol();
+        frame_edits = replies.shows_frame_edits();
         if (!can_send(protocol_)) protocol_ = PixelProtocol::braille;
     }
     renderer_ =
         TerminalRenderer(colours_, protocol_ == PixelProtocol::ascii ? CharacterSet::ascii : CharacterSet::utf8);
-    pixel_renderer_ = PixelRenderer(protocol_);
+    pixel_renderer_ = PixelRenderer(protocol_, frame_edits);
     // An image the program leaves behind must go with it, whichever way it ends.
-    if (protocol_ == PixelProtocol::kitty) set_exit_sequence(kitty_delete());
+    if (protocol_ == PixelProtocol::kitty) set_exit_sequence(kitty_delete() + kitty_delete(kitty_patch_id));
     handle_events();
     return true;
 }
@@ -107,7 +114,9 @@ void TerminalDevice::ask_to_enlarge() {
 }
 
 void TerminalDevice::mode_changed(Mode mode) {
-    if (mode_ == Mode::graphics && protocol_ == PixelProtocol::kitty) write_to_terminal(kitty_delete());
+    if (mode_ == Mode::graphics && protocol_ == PixelProtocol::kitty) {
+        write_to_terminal(kitty_delete() + kitty_delete(kitty_patch_id));
+    }
     mode_ = mode;
     screen_.reset();
     live_ = nullptr;

@@ -57,6 +57,7 @@ private:
 
 struct Outcome {
     PixelProtocol protocol;
+    bool frame_edits = false;
     std::vector<Key> keys;
     std::chrono::milliseconds took;
 };
@@ -64,8 +65,10 @@ struct Outcome {
 Outcome probe(FakeTerminal& terminal, display::KeyDecoder& decoder, std::chrono::milliseconds deadline = 300ms) {
     Outcome outcome{};
     const auto start = std::chrono::steady_clock::now();
-    outcome.protocol =
+    const display::ProbeReplies replies =
         display::probe_terminal(terminal.program_fd(), terminal.program_fd(), decoder, outcome.keys, deadline);
+    outcome.protocol = replies.protocol();
+    outcome.frame_edits = replies.shows_frame_edits();
     outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     return outcome;
 }
@@ -94,6 +97,23 @@ TEST(GraphicsProbe, TheDeviceAttributesAndTheKittyReplyDecide) {
         EXPECT_TRUE(outcome.keys.empty()) << c.what;
         EXPECT_LT(outcome.took, 250ms) << c.what << ": the attributes end the wait";
         EXPECT_EQ(terminal.request(), display::probe_request);
+    }
+}
+
+TEST(GraphicsProbe, OnlyKittyItselfIsSentFrameEdits) {
+    const std::pair<const char*, bool> cases[] = {
+        {"\x1bP>|kitty(0.26.5)\x1b\\", true},
+        {"\x1bP>|Konsole 22.12.3\x1b\\", false},  // answers the kitty query, shows no edits
+        {"\x1bP>|WezTerm 20230712\x1b\\", false},
+        {"", false},  // no answer to XTVERSION
+    };
+    for (const auto& [version, edits] : cases) {
+        FakeTerminal terminal({{0ms, std::string("\x1b_Gi=31;OK\x1b\\") + version + "\x1b[?62;4;22c"}});
+        display::KeyDecoder decoder;
+        const Outcome outcome = probe(terminal, decoder);
+        EXPECT_EQ(outcome.protocol, PixelProtocol::kitty) << version;
+        EXPECT_EQ(outcome.frame_edits, edits) << version;
+        EXPECT_TRUE(outcome.keys.empty());
     }
 }
 

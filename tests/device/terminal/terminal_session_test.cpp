@@ -109,8 +109,9 @@ TEST(TerminalSession, PixelModesSendImagesAndTakeThemAwayOnTheWayOut) {
         ASSERT_TRUE(run.read_until([&] { return run.written.find(image_start) != std::string::npos; })) << mode;
         const size_t images = run.written.size();
         run.send("1");
-        // Kitty edits the image it has; sixel sends the changed rectangles anew.
-        const std::string change_start = kitty ? "\x1b_Ga=f," : "\x1bP";
+        // This terminal does not say it is kitty, so kitty pictures go again (as patches, or whole
+        // where the cell size is not known), not as frame edits; sixel sends the changed rectangles.
+        const std::string change_start = kitty ? "\x1b_Ga=T," : "\x1bP";
         ASSERT_TRUE(run.read_until([&] { return run.written.find(change_start, images) != std::string::npos; }))
             << mode;
         run.send("\x03");
