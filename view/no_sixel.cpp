@@ -3,7 +3,7 @@
 
 namespace display {
 
-std::string encode_sixel(const IndexedImage&) { return {}; }
+std::string encode_sixel(const IndexedImage&, const std::optional<Rgb>&) { return {}; }
 
 bool has_sixel_encoder() { return false; }
 

@@ -1,7 +1,5 @@
 #include "view/sixel_encoder.h"
 
-#include <sixel.h>
-
 #include <array>
 
 #include "pc/palette.h"
@@ -9,42 +7,90 @@
 namespace display {
 namespace {
 
-int append_output(char* data, int size, void* out) {
-    static_cast<std::string*>(out)->append(data, static_cast<size_t>(size));
-    return size;
+// Colour register of palette colour c: c + 1, so that register 0, which some terminals paint
+// the rows past an image's last band with (Konsole, whatever P2 says), is the background's.
+constexpr int register_of(int colour) { return colour + 1; }
+
+void append_number(std::string& out, int value) { out += std::to_string(value); }
+
+// "#r;2;R;G;B": register r in percent of full intensity, as sixel has colours.
+void define_register(std::string& out, int reg, const Rgb& colour) {
+    const auto percent = [](int value) { return (value * 100 + 127) / 255; };
+    out += '#';
+    append_number(out, reg);
+    out += ";2;";
+    append_number(out, percent(colour.r));
+    out += ';';
+    append_number(out, percent(colour.g));
+    out += ';';
+    append_number(out, percent(colour.b));
 }
 
-std::array<unsigned char, 16 * 3> palette_bytes() {
-    std::array<unsigned char, 16 * 3> bytes{};
-    for (size_t i = 0; i < ega_palette.size(); ++i) {
-        bytes[i * 3] = ega_palette[i].r;
-        bytes[i * 3 + 1] = ega_palette[i].g;
-        bytes[i * 3 + 2] = ega_palette[i].b;
+// A run of `count` sixels `ch`: "!count" first where that is shorter.
+void append_run(std::string& out, char ch, int count) {
+    if (count > 3) {
+        out += '!';
+        append_number(out, count);
+        out += ch;
+    } else {
+        out.append(static_cast<size_t>(count), ch);
     }
-    return bytes;
+}
+
+// One band of six pixel rows from `top`: for each colour in it, the register and its sixels
+// (a "$" back to the band's start between colours). Every pixel of the image is set in its own
+// colour, black too, so the image paints over whatever was there.
+void append_band(std::string& out, const IndexedImage& image, int top) {
+    const int rows = std::min(6, image.height - top);
+    std::array<bool, 16> present{};
+    for (int y = top; y < top + rows; ++y) {
+        for (int x = 0; x < image.width; ++x)
+            present[image.indices[static_cast<size_t>(y * image.width + x)] & 0x0F] = true;
+    }
+    bool first = true;
+    for (int colour = 0; colour < 16; ++colour) {
+        if (!present[colour]) continue;
+        if (!first) out += '$';
+        first = false;
+        out += '#';
+        append_number(out, register_of(colour));
+        char run_char = 0;
+        int run = 0;
+        for (int x = 0; x < image.width; ++x) {
+            int bits = 0;
+            for (int dy = 0; dy < rows; ++dy) {
+                if ((image.indices[static_cast<size_t>((top + dy) * image.width + x)] & 0x0F) == colour)
+                    bits |= 1 << dy;
+            }
+            const char ch = static_cast<char>('?' + bits);
+            if (ch == run_char) {
+                ++run;
+                continue;
+            }
+            if (run) append_run(out, run_char, run);
+            run_char = ch, run = 1;
+        }
+        if (run_char != '?') append_run(out, run_char, run);  // trailing empty sixels say nothing
+    }
 }
 
 }  // namespace
 
-std::string encode_sixel(const IndexedImage& image) {
-    std::string out;
-    sixel_output_t* output = nullptr;
-    sixel_dither_t* dither = nullptr;
-    if (SIXEL_FAILED(sixel_output_new(&output, append_output, &out, nullptr))) return {};
-    if (SIXEL_FAILED(sixel_dither_new(&dither, 16, nullptr))) {
-        sixel_output_unref(output);
-        return {};
+std::string encode_sixel(const IndexedImage& image, const std::optional<Rgb>& background) {
+    // P2=1: positions the image leaves unset keep what was there, in terminals that honour it;
+    // raster attributes: square pixels and the image's own size.
+    std::string out = "\x1bP0;1;0q\"1;1;";
+    append_number(out, image.width);
+    out += ';';
+    append_number(out, image.height);
+    if (background) define_register(out, 0, *background);
+    for (int colour = 0; colour < 16; ++colour) define_register(out, register_of(colour), ega_palette[colour]);
+    for (int top = 0; top < image.height; top += 6) {
+        if (top > 0) out += '-';
+        append_band(out, image, top);
     }
-    auto palette = palette_bytes();
-    sixel_dither_set_palette(dither, palette.data());
-    sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-    sixel_dither_set_diffusion_type(dither, SIXEL_DIFFUSE_NONE);
-    sixel_dither_set_optimize_palette(dither, 1);      // 1 keeps all 16 entries, in order
-    std::vector<std::uint8_t> pixels = image.indices;  // libsixel takes a mutable buffer
-    const bool ok = SIXEL_SUCCEEDED(sixel_encode(pixels.data(), image.width, image.height, 8, dither, output));
-    sixel_dither_unref(dither);
-    sixel_output_unref(output);
-    return ok ? out : std::string();
+    out += "\x1b\\";
+    return out;
 }
 
 bool has_sixel_encoder() { return true; }

@@ -15,6 +15,31 @@ namespace {
 constexpr std::string_view attributes_start = "\x1b[?";
 constexpr std::string_view kitty_reply_start = "\x1b_Gi=31;";
 constexpr std::string_view version_reply_start = "\x1bP>|";
+constexpr std::string_view background_reply_start = "\x1b]11;rgb:";
+
+// "RRRR/GGGG/BBBB" (1 to 4 hex digits each, as XParseColor reads them) as a colour.
+std::optional<Rgb> parse_rgb(std::string_view text) {
+    int channels[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const size_t end = i < 2 ? text.find('/') : text.find_first_not_of("0123456789abcdefABCDEF");
+        const std::string_view digits = text.substr(0, end);
+        if (digits.empty() || digits.size() > 4) return std::nullopt;
+        int value = 0;
+        for (const char ch : digits) {
+            const int digit = ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10;
+            if (digit < 0 || digit > 15) return std::nullopt;
+            value = value * 16 + digit;
+        }
+        const int full = (1 << (4 * static_cast<int>(digits.size()))) - 1;
+        channels[i] = (value * 255 + full / 2) / full;
+        if (i < 2) {
+            if (end == std::string_view::npos) return std::nullopt;
+            text.remove_prefix(end + 1);
+        }
+    }
+    return Rgb{static_cast<std::uint8_t>(channels[0]), static_cast<std::uint8_t>(channels[1]),
+               static_cast<std::uint8_t>(channels[2])};
+}
 
 bool lists_sixel(std::string_view parameters) {
     size_t at = parameters.find(';');  // past the device class
@@ -46,6 +71,8 @@ void note_reply(ProbeReplies& replies, std::string_view report) {
             lists_sixel(report.substr(attributes_start.size(), report.size() - attributes_start.size() - 1));
     } else if (report.substr(0, kitty_reply_start.size()) == kitty_reply_start) {
         replies.kitty_ok = report.substr(kitty_reply_start.size(), 2) == "OK";
+    } else if (report.substr(0, background_reply_start.size()) == background_reply_start) {
+        replies.background = parse_rgb(report.substr(background_reply_start.size()));
     } else if (report.substr(0, version_reply_start.size()) == version_reply_start) {
         std::string_view name = report.substr(version_reply_start.size());
         if (name.ends_with("\x1b\\")) name.remove_suffix(2);

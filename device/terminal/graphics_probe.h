@@ -10,6 +10,7 @@
 
 #include "device/terminal/key_decoder.h"
 #include "pc/device_port.h"
+#include "pc/palette.h"
 
 namespace display {
 
@@ -24,17 +25,19 @@ struct GraphicsChoice {
 std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word);
 
 // The probe, in one write: kitty's graphics query (a 1 x 1 image, id 31), the terminal's name and
-// version (XTVERSION), and the primary device attributes request, which every terminal answers,
-// and answers last.
-inline constexpr std::string_view probe_request = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[>0q\x1b[c";
+// version (XTVERSION), its background colour (OSC 11), and the primary device attributes request,
+// which every terminal answers, and answers last.
+inline constexpr std::string_view probe_request =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[>0q\x1b]11;?\x1b\\\x1b[c";
 inline constexpr std::chrono::milliseconds probe_deadline{300};
 
 // What the replies so far say.
 struct ProbeReplies {
-    bool kitty_ok = false;    // the graphics query was answered OK
-    bool sixel = false;       // the device attributes list attribute 4
-    bool attributes = false;  // the device attributes have come: no more replies to wait for
-    std::string name;         // what XTVERSION answered ("kitty(0.26.5)", "Konsole 22.12.3"), if it did
+    bool kitty_ok = false;          // the graphics query was answered OK
+    bool sixel = false;             // the device attributes list attribute 4
+    bool attributes = false;        // the device attributes have come: no more replies to wait for
+    std::string name;               // what XTVERSION answered ("kitty(0.26.5)", "Konsole 22.12.3"), if it did
+    std::optional<Rgb> background;  // what OSC 11 answered, if it did
 
     // Whether the terminal shows edits of a kitty picture's frame: kitty itself does; Konsole,
     // which answers the kitty query too, does not.

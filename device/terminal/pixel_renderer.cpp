@@ -19,7 +19,8 @@ int whole_steps(int limit, int step) { return step > 0 && step <= limit ? limit 
 // corner.
 std::vector<Region> tiles_of(const Region& region, int cell_width, int cell_height) {
     const int tile_width = whole_steps(largest_sixel, cell_width);
-    const int tile_height = whole_steps(largest_sixel, cell_height);
+    // Room for the rounding up to six-row bands (see sixel_tiles) within the limit.
+    const int tile_height = whole_steps(largest_sixel - 5, cell_height);
     std::vector<Region> tiles;
     for (int y = 0; y < region.height; y += tile_height) {
         for (int x = 0; x < region.width; x += tile_width) {
@@ -33,16 +34,24 @@ std::vector<Region> tiles_of(const Region& region, int cell_width, int cell_heig
 // Sixel images of `regions` of the scaled screen, each drawn from the corner of the terminal
 // cell where it starts, in tiles.
 std::string sixel_tiles(const PixelScreen& screen, int scale, const std::vector<Region>& regions,
-                        const TerminalGeometry& terminal) {
+                        const TerminalGeometry& terminal, const std::optional<Rgb>& background) {
     const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
     const bool by_cell = cell_width > 0 && cell_height > 0;
     std::string out;
+    const int image_height = screen_height * scale;
     for (const Region& region : regions) {
-        for (const Region& tile : by_cell ? tiles_of(region, cell_width, cell_height) : std::vector<Region>{region}) {
+        for (Region tile : by_cell ? tiles_of(region, cell_width, cell_height) : std::vector<Region>{region}) {
+            // A whole number of six-row bands wherever the picture goes on below: Konsole paints
+            // a last band six rows tall whatever the image's height, so the extra rows carry the
+            // picture's own pixels. The picture's own last band cannot be (350 = 58 x 6 + 2):
+            // there register 0, the terminal's background, fills.
+            if (tile.y + tile.height < image_height) {
+                tile.height = std::min({(tile.height + 5) / 6 * 6, image_height - tile.y, largest_sixel});
+            }
             const int row = by_cell ? tile.y / cell_height : 0;
             const int column = by_cell ? tile.x / cell_width : 0;
             out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-            out += encode_sixel(scaled_region(screen, scale, tile));
+            out += encode_sixel(scaled_region(screen, scale, tile), background);
         }
     }
     return out;
@@ -79,7 +88,8 @@ std::string PixelRenderer::render(const PixelScreen& screen, const Damage& damag
             patches_shown_ = false;
             return out;
         }
-        return "\x1b[0m\x1b[2J" + sixel_tiles(screen, scale, {Region{0, 0, image_width, image_height}}, terminal);
+        return "\x1b[0m\x1b[2J" +
+               sixel_tiles(screen, scale, {Region{0, 0, image_width, image_height}}, terminal, background_);
     }
     if (!damage.any()) return "";
     std::string out;
@@ -109,7 +119,7 @@ std::string PixelRenderer::render(const PixelScreen& screen, const Damage& damag
         std::vector<Region> regions = changed_regions(*sent_, screen, damage, scale, cell_width, cell_height);
         if (!regions.empty() && (cell_width == 0 || cell_height == 0))
             regions = {Region{0, 0, image_width, image_height}};
-        out = sixel_tiles(screen, scale, regions, terminal);
+        out = sixel_tiles(screen, scale, regions, terminal, background_);
     }
     copy_damaged(screen, damage, *sent_);
     return out;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/terminal/graphics_probe.h"
@@ -15,8 +16,9 @@ class PixelRenderer {
 public:
     // `protocol` is sixel or kitty; with kitty, `frame_edits` says whether the terminal shows edits
     // of a picture's frame (kitty itself does, Konsole does not).
-    explicit PixelRenderer(PixelProtocol protocol, bool frame_edits = true)
-        : protocol_(protocol), frame_edits_(frame_edits) {}
+    // With sixel, `background` is the terminal's background colour, where known (see encode_sixel).
+    explicit PixelRenderer(PixelProtocol protocol, bool frame_edits = true, std::optional<Rgb> background = {})
+        : protocol_(protocol), frame_edits_(frame_edits), background_(background) {}
 
     // Forget what the terminal shows: the next render clears it and sends the image whole.
     void invalidate() { sent_.reset(); }
@@ -34,6 +36,7 @@ public:
 private:
     PixelProtocol protocol_;
     bool frame_edits_;
+    std::optional<Rgb> background_;
     bool patches_shown_ = false;         // patches of image 2 stand over the picture
     std::unique_ptr<PixelScreen> sent_;  // what the terminal shows
     int sent_scale_ = 0;

@@ -36,24 +36,23 @@ TerminalDevice::~TerminalDevice() { release(); }
 bool TerminalDevice::start(std::string& error) {
     started_ = begin_terminal_session(in_fd_, out_fd_, error);
     if (!started_) return false;
-    bool frame_edits = false;
+    ProbeReplies replies;
     if (choice_.forced) {
         protocol_ = *choice_.forced;
-        // Forced kitty still asks which terminal this is: only kitty itself shows frame edits.
-        if (protocol_ == PixelProtocol::kitty && !inside_multiplexer()) {
-            frame_edits = probe_terminal(in_fd_, out_fd_, decoder_, keys_).shows_frame_edits();
-        }
+        // Forced pictures still ask which terminal this is (only kitty itself shows frame edits)
+        // and its background (for sixel's register 0).
+        const bool pictures = protocol_ == PixelProtocol::kitty || protocol_ == PixelProtocol::sixel;
+        if (pictures && !inside_multiplexer()) replies = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
     } else if (!utf8_) {
         protocol_ = PixelProtocol::ascii;
     } else if (!inside_multiplexer()) {
-        const ProbeReplies replies = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
+        replies = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
         protocol_ = replies.protocol();
-        frame_edits = replies.shows_frame_edits();
         if (!can_send(protocol_)) protocol_ = PixelProtocol::braille;
     }
     renderer_ =
         TerminalRenderer(colours_, protocol_ == PixelProtocol::ascii ? CharacterSet::ascii : CharacterSet::utf8);
-    pixel_renderer_ = PixelRenderer(protocol_, frame_edits);
+    pixel_renderer_ = PixelRenderer(protocol_, replies.shows_frame_edits(), replies.background);
     // An image the program leaves behind must go with it, whichever way it ends.
     if (protocol_ == PixelProtocol::kitty) set_exit_sequence(kitty_delete() + kitty_delete(kitty_patch_id));
     handle_events();

@@ -117,6 +117,27 @@ TEST(GraphicsProbe, OnlyKittyItselfIsSentFrameEdits) {
     }
 }
 
+TEST(GraphicsProbe, TheBackgroundIsReadFromItsColourSpec) {
+    const std::pair<std::string, std::optional<display::Rgb>> cases[] = {
+        {"\x1b]11;rgb:0000/0000/0000\x1b\\", display::Rgb{0, 0, 0}},
+        {"\x1b]11;rgb:eeee/eeee/ecec\x07", display::Rgb{0xEE, 0xEE, 0xEC}},  // Konsole's grey, BEL-ended
+        {"\x1b]11;rgb:ff/80/0\x1b\\", display::Rgb{0xFF, 0x80, 0x00}},
+        {"\x1b]11;rgb:12345/0/0\x1b\\", std::nullopt},  // too many digits
+        {"\x1b]11;rgb:zz/00/00\x1b\\", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [reply, want] : cases) {
+        display::ProbeReplies replies;
+        if (!reply.empty()) display::note_reply(replies, reply);
+        ASSERT_EQ(replies.background.has_value(), want.has_value()) << reply;
+        if (want) {
+            EXPECT_EQ(replies.background->r, want->r) << reply;
+            EXPECT_EQ(replies.background->g, want->g) << reply;
+            EXPECT_EQ(replies.background->b, want->b) << reply;
+        }
+    }
+}
+
 TEST(GraphicsProbe, SilenceEndsAtTheDeadline) {
     FakeTerminal terminal({});
     display::KeyDecoder decoder;

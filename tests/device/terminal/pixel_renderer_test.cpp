@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,20 @@ TEST(Sixel, ChangedRectanglesRebuildEachFrameOnTheTerminal) {
             const auto [widest, tallest] = largest_images(bytes);
             EXPECT_LE(widest, 1000) << "scale " << c.scale;
             EXPECT_LE(tallest, 1000) << "scale " << c.scale;
+            // Each tile paints only its own pixels: P2=1, its size as raster attributes, and a
+            // whole number of six-row bands but where the picture itself ends.
+            for (size_t at = 0; (at = bytes.find("\x1b[", at)) != std::string::npos; ++at) {
+                int row = 0, column = 0, tile_width = 0, tile_height = 0;
+                char final = 0;
+                if (std::sscanf(bytes.c_str() + at, "\x1b[%d;%d%c", &row, &column, &final) != 3 || final != 'H')
+                    continue;
+                const size_t start = bytes.find("\x1bP", at);
+                ASSERT_EQ(bytes.compare(start, 8, "\x1bP0;1;0q"), 0);
+                ASSERT_EQ(std::sscanf(bytes.c_str() + start + 8, "\"1;1;%d;%d", &tile_width, &tile_height), 2);
+                const int top = (row - 1) * c.cell_height;
+                EXPECT_TRUE(tile_height % 6 == 0 || top + tile_height == height)
+                    << "a tile of " << tile_height << " rows at y=" << top << ", scale " << c.scale;
+            }
             if (frame > 0) {
                 EXPECT_LT(bytes.size(), 20000u * static_cast<size_t>(c.scale))
                     << "frame " << frame << " sends only what changed";
