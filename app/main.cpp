@@ -114,7 +114,7 @@ int run_in_window(const app::Options& options) {
 int run_in_terminal(const app::Options& options) {
     const display::GraphicsChoice graphics = options.graphics.value_or(display::GraphicsChoice{});
     if (graphics.forced && !display::can_send(*graphics.forced)) {
-        complain("this build has no sixel pictures (it was built without libsixel)");
+        complain("this build has no sixel pictures (it was built with QV_SIXEL=OFF)");
         return usage_status;
     }
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

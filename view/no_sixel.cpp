@@ -1,4 +1,4 @@
-// Sixel in a build without libsixel: nothing to encode with.
+// Sixel in a build without it (QV_SIXEL=OFF): nothing to encode with.
 #include "view/sixel_encoder.h"
 
 namespace display {

@@ -18,8 +18,8 @@ namespace display {
 // says, is set to `background` (the terminal's, where known).
 std::string encode_sixel(const IndexedImage& image, const std::optional<Rgb>& background = std::nullopt);
 
-// Whether this build encodes sixel at all (it needs libsixel); without it encode_sixel always
-// gives nothing.
+// Whether this build encodes sixel at all (QV_SIXEL); without it encode_sixel always gives
+// nothing.
 bool has_sixel_encoder();
 
 }  // namespace display

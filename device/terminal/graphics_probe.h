@@ -58,7 +58,7 @@ void note_reply(ProbeReplies& replies, std::string_view report);
 ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<Key>& keys,
                             std::chrono::milliseconds deadline = probe_deadline);
 
-// Whether this build can send `protocol` (sixel needs libsixel).
+// Whether this build can send `protocol` (sixel needs QV_SIXEL).
 bool can_send(PixelProtocol protocol);
 
 // Inside tmux or GNU screen images do not reach the terminal: braille there.

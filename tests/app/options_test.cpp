@@ -195,7 +195,7 @@ TEST_F(Binary, ADeviceThisBuildLacksIsNamed) {
     }
     if (!QV_HAS_SIXEL) {
         EXPECT_EQ(run("--graphics sixel"), 2);
-        EXPECT_EQ(read("err"), "quentorvallium: this build has no sixel pictures (it was built without libsixel)\n");
+        EXPECT_EQ(read("err"), "quentorvallium: this build has no sixel pictures (it was built with QV_SIXEL=OFF)\n");
     }
 }
 
