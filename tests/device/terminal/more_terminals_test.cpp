@@ -1,0 +1,144 @@
+// The program's pictures in more real terminals under Xvfb, each started with a profile of the
+// test's own so that its cells do not depend on the fonts installed: mlterm (sixel) and Konsole
+// (kitty, which it answers, and sixel). What each shows equals the screenshot that --keys
+// writes, wherever in the window the terminal puts its text area, after keys and after a fresh
+// screen. A terminal that is not installed, or cannot start here, is skipped, saying why.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/x_server.h"
+
+namespace {
+
+using namespace x_server;
+
+// "" once `screen` shows at scale 1 or 2 somewhere near the window's top-left, with the
+// terminal's own background (its bottom-right pixel) right under it, else the last difference
+// after five seconds. Sampled pixels find the place; then every pixel must match.
+std::string shows_somewhere(const Server& server, ::Window window, const Image& screen) {
+    const auto deadline = Clock::now() + 5s;
+    std::string last = "no picture";
+    while (Clock::now() < deadline) {
+        const Image shown = server.grab(window);
+        for (int scale = 1; scale <= 2; ++scale) {
+            for (int y0 = 0; y0 <= 80; ++y0) {
+                for (int x0 = 0; x0 <= 80; ++x0) {
+                    if (shown.width < x0 + 640 * scale || shown.height < y0 + 350 * scale) continue;
+                    bool candidate = true;
+                    for (int i = 0; i < 400 && candidate; ++i) {
+                        const int x = (i * 97) % 640, y = (i * 53) % 350;
+                        const unsigned long got = shown.at(x0 + x * scale, y0 + y * scale), want = screen.at(x, y);
+                        for (int shift = 0; shift < 24 && candidate; shift += 8) {
+                            candidate = std::abs(static_cast<int>((got >> shift) & 0xFF) -
+                                                 static_cast<int>((want >> shift) & 0xFF)) <= 2;
+                        }
+                    }
+                    if (!candidate) continue;
+                    last = picture_difference(shown, screen, scale, x0, y0, 2);
+                    if (!last.empty()) continue;
+                    // The picture paints only its own pixels: under it, the terminal's background.
+                    const int below = y0 + 350 * scale + 1;
+                    if (below >= shown.height) return "";
+                    const unsigned long background = shown.at(shown.width - 1, shown.height - 1);
+                    for (int x = x0; x < x0 + 640 * scale; x += 7) {
+                        const unsigned long got = shown.at(x, below);
+                        for (int shift = 0; shift < 24; shift += 8) {
+                            if (std::abs(static_cast<int>((got >> shift) & 0xFF) -
+                                         static_cast<int>((background >> shift) & 0xFF)) > 2) {
+                                last = "under the picture at x=" + std::to_string(x) + ": not the background";
+                            }
+                        }
+                    }
+                    if (last.empty()) return "";
+                }
+            }
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    return last;
+}
+
+bool installed(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A home folder of the test's own, with the files `files` (name, contents).
+std::filesystem::path home_with(const std::vector<std::pair<std::string, std::string>>& files) {
+    const auto home = std::filesystem::temp_directory_path() /
+                      ("qv-terminal-home-" + std::to_string(getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(home);
+    for (const auto& [name, contents] : files) {
+        std::filesystem::create_directories((home / name).parent_path());
+        std::ofstream(home / name) << contents;
+    }
+    return home;
+}
+
+// Plays the keys and holds the terminal's picture to the screenshots, then quits.
+void plays_the_chart(Server& server, ::Window window, pid_t terminal) {
+    server.xdotool("mousemove --window " + std::to_string(window) + " 40 40");
+    server.xdotool("key --delay 60 Return 1 1 2 1");
+    EXPECT_EQ(shows_somewhere(server, window, screenshot_for("\\r1121")), "");
+    server.xdotool("key --delay 60 2 2 1 x");
+    EXPECT_EQ(shows_somewhere(server, window, screenshot_for("\\r1121221x")), "");
+    server.xdotool("key --delay 60 3 1");  // a fresh screen, whole again
+    EXPECT_EQ(shows_somewhere(server, window, screenshot_for("\\r1121221x31")), "");
+    // A resize repaints the picture (at the scale that the new size allows).
+    server.xdotool("windowsize " + std::to_string(window) + " 1400 860");
+    EXPECT_EQ(shows_somewhere(server, window, screenshot_for("\\r1121221x31")), "") << "after a resize";
+    server.xdotool("key Escape");
+    wait_for(terminal, 10s);
+    kill(-terminal, SIGKILL);
+}
+
+TEST(MoreTerminals, MltermShowsTheSixelPicturePixelForPixel) {
+    if (!installed("mlterm")) GTEST_SKIP() << "mlterm is not installed";
+    Server server(1600, 1000);
+    ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
+    const auto home = home_with({{".mlterm/main", "fontsize = 10\nscrollbar_mode = none\n"}});
+    const pid_t mlterm = spawn({"mlterm", "-g", "220x60", "-e", QV_BINARY, "--graphics", "sixel"}, server.name(),
+                               {"HOME=" + home.string(), "LC_ALL=C.UTF-8"}, true);
+    const ::Window window = server.find_window("--class", "^mlterm$");
+    if (window == 0) {
+        kill(-mlterm, SIGKILL);
+        GTEST_SKIP() << "mlterm cannot start here";
+    }
+    plays_the_chart(server, window, mlterm);
+    std::filesystem::remove_all(home);
+}
+
+// Konsole, with a profile that fixes its font and size and hides its bars.
+void konsole_plays(const char* graphics) {
+    if (!installed("konsole") || !installed("dbus-run-session")) GTEST_SKIP() << "konsole is not installed";
+    Server server(1700, 1000);
+    ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
+    const auto home = home_with({
+        {".local/share/konsole/Test.profile",
+         "[General]\nName=Test\nTerminalColumns=220\nTerminalRows=60\n[Appearance]\nFont=DejaVu Sans Mono,10,-1,5,50,0,0,0,0,0\n"
+         "[Scrolling]\nScrollBarPosition=2\n"},
+        {".config/konsolerc", "[Desktop Entry]\nDefaultProfile=Test.profile\n"},
+    });
+    const pid_t konsole =
+        spawn({"dbus-run-session", "--", "konsole", "--nofork", "--hide-menubar", "--hide-tabbar", "--profile", "Test",
+               "-e", QV_BINARY, "--graphics", graphics},
+              server.name(), {"HOME=" + home.string(), "LC_ALL=C.UTF-8", "XDG_RUNTIME_DIR=" + home.string()}, true);
+    const ::Window window = server.find_window("--class", "^konsole$");
+    if (window == 0) {
+        kill(-konsole, SIGKILL);
+        GTEST_SKIP() << "konsole cannot start here";
+    }
+    server.xdotool("windowsize " + std::to_string(window) + " 1600 950");
+    plays_the_chart(server, window, konsole);
+    std::filesystem::remove_all(home);
+}
+
+TEST(MoreTerminals, KonsoleShowsTheKittyPicturePixelForPixel) { konsole_plays("auto"); }
+
+TEST(MoreTerminals, KonsoleShowsTheSixelPicturePixelForPixel) { konsole_plays("sixel"); }
+
+}  // namespace
