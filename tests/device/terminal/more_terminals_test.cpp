@@ -68,9 +68,9 @@ bool installed(const char* program) {
 
 // A home folder of the test's own, with the files `files` (name, contents).
 std::filesystem::path home_with(const std::vector<std::pair<std::string, std::string>>& files) {
-    const auto home = std::filesystem::temp_directory_path() /
-                      ("qv-terminal-home-" + std::to_string(getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto home =
+        std::filesystem::temp_directory_path() / ("qv-terminal-home-" + std::to_string(getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(home);
     for (const auto& [name, contents] : files) {
         std::filesystem::create_directories((home / name).parent_path());
@@ -119,7 +119,8 @@ void konsole_plays(const char* graphics) {
     ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
     const auto home = home_with({
         {".local/share/konsole/Test.profile",
-         "[General]\nName=Test\nTerminalColumns=220\nTerminalRows=60\n[Appearance]\nFont=DejaVu Sans Mono,10,-1,5,50,0,0,0,0,0\n"
+         "[General]\nName=Test\nTerminalColumns=220\nTerminalRows=60\n[Appearance]\nFont=DejaVu Sans "
+         "Mono,10,-1,5,50,0,0,0,0,0\n"
          "[Scrolling]\nScrollBarPosition=2\n"},
         {".config/konsolerc", "[Desktop Entry]\nDefaultProfile=Test.profile\n"},
     });
