@@ -40,8 +40,9 @@ build-clang:
 	$(call build_preset,clang)
 	tools/run-tests clang
 
-# Every tracked C++ file formatted by .clang-format; format-check only says which are not.
-CXX_FILES = $(shell git ls-files '*.cpp' '*.h')
+# Every C++ file of the tree (tracked, or new and not ignored) formatted by .clang-format;
+# format-check only says which are not.
+CXX_FILES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 format:
 	tools/install-deps format
 	@clang-format -i $(CXX_FILES)
