@@ -216,7 +216,6 @@ void WindowDevice::upload(const PixelScreen& pixels, int top_row, int bottom_row
     SDL_UnlockTexture(texture_);
 }
 
-// Brings the texture up to the frame presented last, updating only what changed.
 // Brings the texture up to the frame presented last, uploading only the damaged cells' rows: as
 // two rectangles where the damage stands in two groups of columns far apart (the log at the
 // left, the day's segment on the chart), else one.
@@ -307,14 +306,6 @@ std::optional<Key> WindowDevice::read_key() {
     const Key key = pending_.front();
     pending_.erase(pending_.begin());
     return key;
-}
-
-bool has_window_device() { return true; }
-
-std::unique_ptr<Device> open_window(int scale, Aspect aspect, std::string& error) {
-    auto device = std::make_unique<WindowDevice>();
-    if (!device->open(scale, aspect, error)) return nullptr;
-    return device;
 }
 
 }  // namespace display
