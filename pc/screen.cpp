@@ -148,6 +148,18 @@ void save_cell(const PixelScreen& screen, int row, int column, std::vector<std::
         out.insert(out.end(), first + dy * screen_width, first + dy * screen_width + cell_width);
 }
 
+void copy_cells(const PixelScreen& from, const Damage& cells, PixelScreen& to) {
+    for (int row = 0; row < text_rows; ++row) {
+        for (int column = 0; column < text_columns; ++column) {
+            if (!cells.at(row, column)) continue;
+            for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
+                const auto at = static_cast<std::size_t>(y * screen_width + column * cell_width);
+                std::memcpy(to.pixels.data() + at, from.pixels.data() + at, cell_width);
+            }
+        }
+    }
+}
+
 void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* saved, const CellShape& shape) {
     std::uint8_t* first = screen.pixels.data() + row * cell_height * screen_width + column * cell_width;
     bool changed = false;

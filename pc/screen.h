@@ -121,6 +121,10 @@ void save_cell(const PixelScreen& screen, int row, int column, std::vector<std::
 // marking it damaged where that changes it.
 void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* saved, const CellShape& shape);
 
+// Copies into `to` the pixels of the cells of `from` that `cells` marks, as they are: for a
+// device that keeps its own copy of what it showed. Neither screen's damage or shapes change.
+void copy_cells(const PixelScreen& from, const Damage& cells, PixelScreen& to);
+
 // Moves the whole screen up by one text row (14 pixels); the new bottom row is colour 0.
 void scroll_up(PixelScreen& screen);
 // Moves every cell up by one row; the new bottom row is spaces in light grey.

@@ -57,20 +57,6 @@ std::string sixel_tiles(const PixelScreen& screen, int scale, const std::vector<
     return out;
 }
 
-// Copies the damaged cells of `from` into `to`.
-void copy_damaged(const PixelScreen& from, const Damage& damage, PixelScreen& to) {
-    for (int row = 0; row < text_rows; ++row) {
-        for (int column = 0; column < text_columns; ++column) {
-            if (!damage.at(row, column)) continue;
-            for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
-                const auto at = static_cast<std::size_t>(y * screen_width + column * cell_width);
-                std::copy_n(from.pixels.begin() + static_cast<long>(at), cell_width,
-                            to.pixels.begin() + static_cast<long>(at));
-            }
-        }
-    }
-}
-
 }  // namespace
 
 std::string PixelRenderer::render(const PixelScreen& screen, const Damage& damage, const TerminalGeometry& terminal) {
@@ -121,7 +107,7 @@ std::string PixelRenderer::render(const PixelScreen& screen, const Damage& damag
             regions = {Region{0, 0, image_width, image_height}};
         out = sixel_tiles(screen, scale, regions, terminal, background_);
     }
-    copy_damaged(screen, damage, *sent_);
+    copy_cells(screen, damage, *sent_);
     return out;
 }
 

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -65,16 +64,9 @@ void WebDevice::present(const Frame& frame) {
         kept_text_ = frame.text;
         return;
     }
-    for (int row = 0; row < text_rows; ++row) {
-        for (int column = 0; column < text_columns; ++column) {
-            if (kept_whole_ && !frame.pixels.damage.at(row, column)) continue;
-            for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
-                const auto at = static_cast<size_t>(y * screen_width + column * cell_width);
-                std::copy_n(frame.pixels.pixels.begin() + static_cast<long>(at), cell_width,
-                            kept_pixels_->pixels.begin() + static_cast<long>(at));
-            }
-        }
-    }
+    Damage all;
+    all.mark_all();
+    copy_cells(frame.pixels, kept_whole_ ? frame.pixels.damage : all, *kept_pixels_);
     kept_whole_ = true;
 }
 
