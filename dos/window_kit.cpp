@@ -159,17 +159,10 @@ void write_char(Window& w, char ch) {
 
 }  // namespace
 
-void finish_window_drawing() {
-    if (video().mode != Mode::graphics) return forget_window_drawing();  // pixels are pending only there
-    for (Window* w : open_windows()) {
-        if (!w->pixels_pending) continue;
-        w->pixels_pending = false;
-        draw_interior(*w);
-    }
-}
+void finish_window_drawing() { finish_window_drawing_over(0, 0, screen_width - 1, screen_height - 1); }
 
 void finish_window_drawing_over(int x0, int y0, int x1, int y1) {
-    if (video().mode != Mode::graphics) return forget_window_drawing();
+    if (video().mode != Mode::graphics) return forget_window_drawing();  // pixels are pending only there
     for (Window* w : open_windows()) {
         if (!w->pixels_pending) continue;
         const int left = (w->left + 1) * cell_width, top = (w->top + 1) * cell_height;

@@ -31,6 +31,11 @@ std::vector<Region> tiles_of(const Region& region, int cell_width, int cell_heig
     return tiles;
 }
 
+// The cursor to the top-left of terminal cell (row, column), counted from 0.
+std::string to_cell(int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
 // Sixel images of `regions` of the scaled screen, each drawn from the corner of the terminal
 // cell where it starts, in tiles.
 std::string sixel_tiles(const PixelScreen& screen, int scale, const std::vector<Region>& regions,
@@ -50,7 +55,7 @@ std::string sixel_tiles(const PixelScreen& screen, int scale, const std::vector<
             }
             const int row = by_cell ? tile.y / cell_height : 0;
             const int column = by_cell ? tile.x / cell_width : 0;
-            out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+            out += to_cell(row, column);
             out += encode_sixel(scaled_region(screen, scale, tile), background);
         }
     }
@@ -89,7 +94,7 @@ std::string PixelRenderer::render(const PixelScreen& screen, const Damage& damag
         }
         for (const Region& region : changed_regions(*sent_, screen, damage, scale, cell_width, cell_height)) {
             const int row = region.y / cell_height, column = region.x / cell_width;
-            out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+            out += to_cell(row, column);
             out += encode_kitty(scaled_region(screen, scale, region), kitty_patch_id, 1 + row * 1000 + column, 1);
             patches_shown_ = true;
         }
