@@ -12,10 +12,17 @@ namespace {
 
 constexpr const char* flag_chars = "-+ #0";
 
+// How a conversion is laid out: its flags and its field width.
+struct Layout {
+    bool left = false, plus = false, space = false, alternate = false, zero = false;
+    int width = 0;
+};
+
 // One conversion directive, e.g. "%-4.0f", parsed out of the format string.
 struct Directive {
     std::string text;     // the whole directive, "%" to conversion character
     char conversion = 0;  // 0 when the directive is incomplete
+    Layout layout;
     bool has_precision = false;
     int precision = 0;
     bool is_long = false;
@@ -23,9 +30,13 @@ struct Directive {
 
 Directive parse_directive(const char*& p) {
     Directive directive;
+    Layout& layout = directive.layout;
     const char* const start = p++;  // the '%'
-    while (*p && std::strchr(flag_chars, *p)) ++p;
-    while (*p >= '0' && *p <= '9') ++p;
+    for (; *p && std::strchr(flag_chars, *p); ++p) {
+        layout.left |= *p == '-', layout.plus |= *p == '+', layout.space |= *p == ' ';
+        layout.alternate |= *p == '#', layout.zero |= *p == '0';
+    }
+    for (; *p >= '0' && *p <= '9'; ++p) layout.width = layout.width * 10 + (*p - '0');
     if (*p == '.') {
         directive.has_precision = true;
         ++p;
@@ -38,23 +49,6 @@ Directive parse_directive(const char*& p) {
     if (*p && std::strchr("diuxXcsefgEFG%", *p)) directive.conversion = *p++;
     directive.text.assign(start, p);
     return directive;
-}
-
-// The flags and width of a directive, read again from its text.
-struct Layout {
-    bool left = false, plus = false, space = false, alternate = false, zero = false;
-    int width = 0;
-};
-
-Layout layout_of(const Directive& directive) {
-    Layout layout;
-    const char* p = directive.text.c_str() + 1;
-    for (; *p && std::strchr(flag_chars, *p); ++p) {
-        layout.left |= *p == '-', layout.plus |= *p == '+', layout.space |= *p == ' ';
-        layout.alternate |= *p == '#', layout.zero |= *p == '0';
-    }
-    for (; *p >= '0' && *p <= '9'; ++p) layout.width = layout.width * 10 + (*p - '0');
-    return layout;
 }
 
 // `digits` with its sign (or prefix) laid out in the directive's width: spaces before it, zeros
@@ -91,7 +85,7 @@ std::string digits_of(unsigned long long value, unsigned base, const char* digit
 }
 
 void append_integer(std::string& out, const Directive& directive, unsigned long long magnitude, bool negative) {
-    const Layout layout = layout_of(directive);
+    const Layout& layout = directive.layout;
     const char conversion = directive.conversion;
     const unsigned base = conversion == 'x' || conversion == 'X' ? 16 : 10;
     const char* digit_chars = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -107,7 +101,7 @@ void append_string(std::string& out, const Directive& directive, const char* tex
     if (directive.has_precision && static_cast<int>(shown.size()) > directive.precision) {
         shown.resize(static_cast<size_t>(directive.precision));
     }
-    append_laid_out(out, layout_of(directive), "", shown, false);
+    append_laid_out(out, directive.layout, "", shown, false);
 }
 
 // Wide enough for a 53-bit mantissa times 10^18 (a compiler extension, hence __extension__).
@@ -148,7 +142,7 @@ bool append_fixed(std::string& out, const Directive& directive, double value) {
     for (int i = 0; i < precision; ++i) power *= 10;
     std::string digits = digits_of(*scaled / power, 10, "0123456789", 1);
     if (precision > 0) digits += '.' + digits_of(*scaled % power, 10, "0123456789", precision);
-    const Layout layout = layout_of(directive);
+    const Layout& layout = directive.layout;
     if (precision == 0 && layout.alternate) digits += '.';
     append_laid_out(out, layout, sign_of(std::signbit(value), layout), digits);
     return true;
@@ -205,7 +199,7 @@ void append_conversion(std::string& out, const Directive& directive, va_list& ar
             }
             break;
         case 'c':
-            append_laid_out(out, layout_of(directive), "", std::string(1, static_cast<char>(va_arg(args, int))), false);
+            append_laid_out(out, directive.layout, "", std::string(1, static_cast<char>(va_arg(args, int))), false);
             break;
         case 'u':
         case 'x':
