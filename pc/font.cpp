@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "pc/small_sort.h"
+
 namespace display {
 namespace {
 
@@ -17,14 +19,8 @@ std::array<Entry, 255> build_reverse_index() {
     size_t at = 0;
     for (int code = 0x20; code < 0x100; ++code) index[at++] = {font_glyphs[code], static_cast<std::uint8_t>(code)};
     for (int code = 0x01; code < 0x20; ++code) index[at++] = {font_glyphs[code], static_cast<std::uint8_t>(code)};
-    // An insertion sort, once: stable, so that among equal glyphs the order of claiming above
-    // stays and the first one wins; and small, where std::stable_sort costs kilobytes of code.
-    for (size_t i = 1; i < index.size(); ++i) {
-        const Entry entry = index[i];
-        size_t j = i;
-        for (; j > 0 && entry.first < index[j - 1].first; --j) index[j] = index[j - 1];
-        index[j] = entry;
-    }
+    // Stable, so that among equal glyphs the order of claiming above stays and the first one wins.
+    small_stable_sort(index.begin(), index.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
     return index;
 }
 

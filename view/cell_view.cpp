@@ -8,6 +8,7 @@
 
 #include "pc/cp437.h"
 #include "pc/font.h"
+#include "pc/small_sort.h"
 
 namespace display {
 namespace {
@@ -117,13 +118,7 @@ ViewCell view_cell(const PixelScreen& screen, int row, int column) {
     // Colours by pixel count, most first; ties go to the lower colour number.
     std::array<int, 15> order{};
     for (int i = 0; i < 15; ++i) order[i] = i + 1;
-    // An insertion sort: stable, and for 15 numbers far smaller than std::stable_sort.
-    for (size_t i = 1; i < order.size(); ++i) {
-        const int colour = order[i];
-        size_t at = i;
-        for (; at > 0 && cell.counts[order[at - 1]] < cell.counts[colour]; --at) order[at] = order[at - 1];
-        order[at] = colour;
-    }
+    small_stable_sort(order.begin(), order.end(), [&](int a, int b) { return cell.counts[a] > cell.counts[b]; });
     if (cell.counts[order[0]] == 0) return ViewCell{};
     for (const int colour : order) {
         if (cell.counts[colour] == 0) break;
