@@ -88,36 +88,69 @@ inline int kitty_key(const std::string& keys, const std::string& key) {
     return at == std::string::npos ? -1 : std::atoi(keys.c_str() + at + key.size() + 1);
 }
 
-// Plays kitty graphics commands onto a canvas of the image's pixels: a transmitted image (a=T)
-// at (0, 0), each frame edit (a=f) at its x and y. Returns how many of each came, as
-// {transmissions, edits}.
-inline std::pair<int, int> paint_kitty(std::vector<int>& canvas, int canvas_width, const std::string& bytes) {
-    std::pair<int, int> counts{0, 0};
+// One kitty graphics command as a terminal takes it: its keys (those of its first chunk), its
+// whole payload (every chunk's), and where the cursor stood for it, as the last cursor move
+// (ESC [ row ; column H) before it put it, counted from 0.
+struct KittyCommand {
     std::string keys, payload;
-    for (size_t at = 0; (at = bytes.find("\x1b_G", at)) != std::string::npos;) {
+    int row = 0, column = 0;
+};
+
+// The kitty commands in `bytes`, in order, their chunks joined.
+inline std::vector<KittyCommand> kitty_commands(const std::string& bytes) {
+    std::vector<KittyCommand> commands;
+    KittyCommand command;
+    int row = 0, column = 0;
+    for (size_t at = 0; at < bytes.size();) {
+        if (bytes.compare(at, 2, "\x1b[") == 0) {
+            size_t end = at + 2;
+            while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
+            if (end < bytes.size() && bytes[end] == 'H') {
+                const std::string parameters = bytes.substr(at + 2, end - at - 2);
+                const size_t semicolon = parameters.find(';');
+                row = parameters.empty() ? 0 : std::atoi(parameters.c_str()) - 1;
+                column = semicolon == std::string::npos ? 0 : std::atoi(parameters.c_str() + semicolon + 1) - 1;
+            }
+            at = end + 1;
+            continue;
+        }
+        if (bytes.compare(at, 3, "\x1b_G") != 0) {
+            ++at;
+            continue;
+        }
         const size_t end = bytes.find("\x1b\\", at);
         const std::string chunk = bytes.substr(at + 3, end - at - 3);
         at = end + 2;
         const size_t semicolon = chunk.find(';');
         const std::string chunk_keys = chunk.substr(0, semicolon);
-        if (payload.empty() && keys.empty()) keys = chunk_keys;
-        if (semicolon != std::string::npos) payload += chunk.substr(semicolon + 1);
+        if (command.payload.empty() && command.keys.empty()) command = KittyCommand{chunk_keys, "", row, column};
+        if (semicolon != std::string::npos) command.payload += chunk.substr(semicolon + 1);
         if (kitty_key(chunk_keys, "m") == 1) continue;
+        commands.push_back(std::move(command));
+        command = KittyCommand{};
+    }
+    return commands;
+}
+
+// Plays kitty graphics commands onto a canvas of the image's pixels: a transmitted image (a=T)
+// at (0, 0), each frame edit (a=f) at its x and y. Returns how many of each came, as
+// {transmissions, edits}.
+inline std::pair<int, int> paint_kitty(std::vector<int>& canvas, int canvas_width, const std::string& bytes) {
+    std::pair<int, int> counts{0, 0};
+    for (const KittyCommand& command : kitty_commands(bytes)) {
+        const std::string& keys = command.keys;
         const bool whole = keys.rfind("a=T", 0) == 0, edit = keys.rfind("a=f", 0) == 0;
-        if (whole || edit) {
-            int width = 0, height = 0;
-            const std::vector<int> image = decode_png(base64_decode(payload), width, height);
-            const int x0 = whole ? 0 : kitty_key(keys, "x"), y0 = whole ? 0 : kitty_key(keys, "y");
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < width; ++x) {
-                    canvas[static_cast<size_t>((y0 + y) * canvas_width + x0 + x)] =
-                        image[static_cast<size_t>(y * width + x)];
-                }
+        if (!whole && !edit) continue;
+        int width = 0, height = 0;
+        const std::vector<int> image = decode_png(base64_decode(command.payload), width, height);
+        const int x0 = whole ? 0 : kitty_key(keys, "x"), y0 = whole ? 0 : kitty_key(keys, "y");
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                canvas[static_cast<size_t>((y0 + y) * canvas_width + x0 + x)] =
+                    image[static_cast<size_t>(y * width + x)];
             }
-            (whole ? counts.first : counts.second) += 1;
         }
-        keys.clear();
-        payload.clear();
+        (whole ? counts.first : counts.second) += 1;
     }
     return counts;
 }

@@ -2,7 +2,6 @@
 // rebuild each frame on the terminal's pixels.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,52 +73,25 @@ struct PlacedPictures {
     // Plays `bytes`; the number of whole pictures and of patches among them.
     std::pair<int, int> play(const std::string& bytes) {
         std::pair<int, int> counts{0, 0};
-        int row = 0, column = 0;
-        std::string keys, payload;
-        for (size_t at = 0; at < bytes.size();) {
-            if (bytes.compare(at, 2, "\x1b[") == 0) {
-                size_t end = at + 2;
-                while (!(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
-                if (bytes[end] == 'H') {
-                    const std::string parameters = bytes.substr(at + 2, end - at - 2);
-                    const size_t semicolon = parameters.find(';');
-                    row = parameters.empty() ? 0 : std::atoi(parameters.c_str()) - 1;
-                    column = semicolon == std::string::npos ? 0 : std::atoi(parameters.c_str() + semicolon + 1) - 1;
-                }
-                at = end + 1;
-                continue;
-            }
-            if (bytes.compare(at, 3, "\x1b_G") != 0) {
-                ++at;
-                continue;
-            }
-            const size_t end = bytes.find("\x1b\\", at);
-            const std::string chunk = bytes.substr(at + 3, end - at - 3);
-            at = end + 2;
-            const size_t semicolon = chunk.find(';');
-            const std::string chunk_keys = chunk.substr(0, semicolon);
-            if (payload.empty() && keys.empty()) keys = chunk_keys;
-            if (semicolon != std::string::npos) payload += chunk.substr(semicolon + 1);
-            if (kitty_key(chunk_keys, "m") == 1) continue;
+        for (const KittyCommand& command : kitty_commands(bytes)) {
+            const std::string& keys = command.keys;
             if (keys.rfind("a=d,d=i", 0) == 0 && kitty_key(keys, "i") == 2) patches.clear();
-            if (keys.rfind("a=T", 0) == 0) {
-                int w = 0, h = 0;
-                std::vector<int> image = decode_png(base64_decode(payload), w, h);
-                EXPECT_NE(keys.find("C=1"), std::string::npos) << "no picture moves the cursor";
-                EXPECT_NE(keys.find("q=2"), std::string::npos) << "no reply reaches the keys";
-                if (kitty_key(keys, "i") == 1) {
-                    EXPECT_EQ(kitty_key(keys, "p"), 1);
-                    picture = image;
-                    ++counts.first;
-                } else {
-                    EXPECT_EQ(kitty_key(keys, "i"), 2);
-                    EXPECT_EQ(kitty_key(keys, "z"), 1) << "a patch stands above the picture";
-                    patches[kitty_key(keys, "p")] = {{column * cell_width, row * cell_height}, {w, std::move(image)}};
-                    ++counts.second;
-                }
+            if (keys.rfind("a=T", 0) != 0) continue;
+            int w = 0, h = 0;
+            std::vector<int> image = decode_png(base64_decode(command.payload), w, h);
+            EXPECT_NE(keys.find("C=1"), std::string::npos) << "no picture moves the cursor";
+            EXPECT_NE(keys.find("q=2"), std::string::npos) << "no reply reaches the keys";
+            if (kitty_key(keys, "i") == 1) {
+                EXPECT_EQ(kitty_key(keys, "p"), 1);
+                picture = image;
+                ++counts.first;
+            } else {
+                EXPECT_EQ(kitty_key(keys, "i"), 2);
+                EXPECT_EQ(kitty_key(keys, "z"), 1) << "a patch stands above the picture";
+                patches[kitty_key(keys, "p")] = {{command.column * cell_width, command.row * cell_height},
+                                                 {w, std::move(image)}};
+                ++counts.second;
             }
-            keys.clear();
-            payload.clear();
         }
         return counts;
     }
