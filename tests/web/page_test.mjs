@@ -418,8 +418,12 @@ async function downloadOf(page, selector) {
     const folder = mkdtempSync(path.join(scratch, 'download-'));
     const session = await page.createCDPSession();
     await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+    // The click lands where the button stands once the layout and its resize observers have
+    // settled (two frames), not where it stood before; a loaded machine's download manager may
+    // take seconds to write the file.
+    await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     await page.click(selector);
-    const deadline = Date.now() + 5000;
+    const deadline = Date.now() + 15000;
     for (;;) {
         const names = readdirSync(folder).filter(name => !name.endsWith('.crdownload'));
         if (names.length) return {name: names[0], bytes: readFileSync(path.join(folder, names[0]))};
