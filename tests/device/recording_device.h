@@ -3,9 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/driver.h"
 #include "device/headless.h"
+#include "pc/video.h"
 #include "view/cell_view.h"
 
 class RecordingDevice : public display::HeadlessDevice {
@@ -25,3 +28,14 @@ public:
     std::vector<display::CellView> frames;
     std::vector<std::unique_ptr<display::PixelScreen>> pixel_frames;
 };
+
+// The cells of every graphics frame that the program shows for Enter and then `keys`.
+inline std::vector<display::CellView> frames_of(const std::string& keys) {
+    std::vector<display::Key> script{display::Key{'\r'}};
+    for (const char ch : keys) script.push_back(display::Key{static_cast<unsigned char>(ch)});
+    RecordingDevice device(script);
+    display::attach(device);
+    app::run_program();
+    display::detach();
+    return device.frames;
+}

@@ -1,16 +1,22 @@
-// The program's pictures in more real terminals under Xvfb, each started with a profile of the
-// test's own so that its cells do not depend on the fonts installed: mlterm (sixel) and Konsole
-// (kitty, which it answers, and sixel). What each shows equals the screenshot that --keys
-// writes, wherever in the window the terminal puts its text area, after keys and after a fresh
-// screen. A terminal that is not installed, or cannot start here, is skipped, saying why.
+// The program in more real terminals under Xvfb, each started with a profile of the test's own so
+// that its cells do not depend on the fonts installed. mlterm (sixel) and Konsole (kitty, which it
+// answers, and sixel): what each shows equals the screenshot that --keys writes, wherever in the
+// window the terminal puts its text area, after keys and after a fresh screen. QTerminal
+// (braille): what it shows equals its own painting of the same cells in one pass. A terminal that
+// is not installed, or cannot start here, is skipped, saying why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "pc/palette.h"
+#include "tests/device/recording_device.h"
 #include "tests/x_server.h"
+#include "view/utf8.h"
 
 namespace {
 
@@ -141,5 +147,135 @@ void konsole_plays(const char* graphics) {
 TEST(MoreTerminals, KonsoleShowsTheKittyPicturePixelForPixel) { konsole_plays("auto"); }
 
 TEST(MoreTerminals, KonsoleShowsTheSixelPicturePixelForPixel) { konsole_plays("sixel"); }
+
+// The cells as a terminal shows them when they are painted in one pass on a cleared screen: each
+// run of non-blank cells written whole from its first cell, in 24-bit colour (as QTerminal asks
+// for with COLORTERM), blanks passed by cursor moves, the cursor hidden.
+std::string one_pass_painting(const display::CellView& cells) {
+    std::string out = "\x1b[?25l\x1b[0;48;2;0;0;0m\x1b[2J";
+    for (int row = 0; row < display::text_rows; ++row) {
+        bool in_run = false;
+        for (int column = 0; column < display::text_columns; ++column) {
+            const display::ViewCell& cell = cells[row * display::text_columns + column];
+            if (cell.ch == U' ') {
+                in_run = false;
+                continue;
+            }
+            if (!in_run) out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+            in_run = true;
+            const display::Rgb& rgb = display::ega_palette[cell.colour];
+            out +=
+                "\x1b[38;2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) + "m";
+            display::append_utf8(out, cell.ch);
+        }
+    }
+    return out;
+}
+
+// "" once `window` shows what `reference` does pixel for pixel, else how they differ after five
+// seconds. Both windows have the same size, so their text areas lie alike.
+std::string shows_as(const Server& server, ::Window window, ::Window reference) {
+    const auto deadline = Clock::now() + 5s;
+    std::string last;
+    while (Clock::now() < deadline) {
+        const Image shown = server.grab(window), wanted = server.grab(reference);
+        if (shown.width != wanted.width || shown.height != wanted.height) {
+            last = "windows of different sizes";
+        } else {
+            int differ = 0, first = -1;
+            for (size_t i = 0; i < shown.pixels.size(); ++i) {
+                if (shown.pixels[i] == wanted.pixels[i]) continue;
+                if (first < 0) first = static_cast<int>(i);
+                ++differ;
+            }
+            if (differ == 0) return "";
+            last = std::to_string(differ) + " pixels differ, the first at x=" + std::to_string(first % shown.width) +
+                   ", y=" + std::to_string(first / shown.width);
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    return last;
+}
+
+// QTerminal lays out each piece of text by its fonts' own advances: DejaVu Sans Mono has no
+// braille, so the dots come from a proportional font whose advance is not the cell's, and a piece
+// of braille that did not begin at its run's first cell would put them elsewhere.
+TEST(MoreTerminals, QterminalShowsTheBrailleChartAsItsOwnOnePassPainting) {
+    if (!installed("qterminal")) GTEST_SKIP() << "qterminal is not installed";
+    Server server(1600, 1000);
+    ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
+    const auto home = home_with({{".config/qv-test.conf",
+                                  "[General]\nfontFamily=DejaVu Sans Mono\nfontSize=10\nMenuVisible=false\n"
+                                  "HideTabBarWithOneTab=true\nScrollbarPosition=0\nAskOnExit=false\n"
+                                  "[MainWindow]\nsize=@Size(760 480)\npos=@Point(0 0)\n"}});
+    std::filesystem::permissions(home, std::filesystem::perms::owner_all);
+    const std::vector<std::string> environment{"HOME=" + home.string(), "LC_ALL=C.UTF-8",
+                                               "XDG_RUNTIME_DIR=" + home.string()};
+    // The QTerminal window that shows, other than `other`; 0 after ten seconds without one.
+    const auto new_window = [&server](::Window other) -> ::Window {
+        for (const auto deadline = Clock::now() + 10s; Clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
+            std::istringstream ids(server.xdotool("search --onlyvisible --class '^qterminal$'"));
+            for (::Window id = 0; ids >> id;) {
+                if (id != other) return id;
+            }
+        }
+        return 0;
+    };
+    // The reference: a second QTerminal that paints each file put at `painting`, beside the first.
+    const auto painting = home / "painting";
+    const pid_t reference = spawn({"qterminal", "-p", "qv-test", "-e", "sh", "-c",
+                                   "while :; do if [ -e '" + painting.string() + "' ]; then cat '" + painting.string() +
+                                       "'; rm '" + painting.string() + "'; fi; sleep 0.05; done"},
+                                  server.name(), environment, true);
+    const ::Window reference_window = new_window(0);
+    const pid_t qterminal = spawn({"qterminal", "-p", "qv-test", "-e", QV_BINARY, "--graphics", "braille"},
+                                  server.name(), environment, true);
+    const ::Window window = new_window(reference_window);
+    if (window == 0 || reference_window == 0) {
+        kill(-qterminal, SIGKILL);
+        kill(-reference, SIGKILL);
+        GTEST_SKIP() << "qterminal cannot start here";
+    }
+    server.xdotool("windowmove " + std::to_string(reference_window) + " 800 0");
+    // Keys typed before the program has the terminal would be echoed: wait for its first screen.
+    for (const auto deadline = Clock::now() + 10s; Clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
+        const Image shown = server.grab(window);
+        if (std::count(shown.pixels.begin(), shown.pixels.end(), shown.pixels.front()) * 20 <
+            static_cast<long>(shown.pixels.size()) * 19) {
+            break;
+        }
+    }
+    const auto paint = [&painting](const std::string& keys) {
+        const auto cells = frames_of(keys).back();
+        std::ofstream(painting.string() + ".new") << one_pass_painting(cells);
+        std::filesystem::rename(painting.string() + ".new", painting);
+    };
+    server.xdotool("mousemove --window " + std::to_string(window) + " 40 40");
+    // Days that climb and fall over several rows of the curve, and ticks along the axis.
+    const std::string keys = "1121221111222222221111112222222222";
+    server.xdotool("key --delay 40 Return " + [&keys] {
+        std::string names;
+        for (const char key : keys) names += std::string(1, key) + " ";
+        return names;
+    }());
+    paint(keys);
+    EXPECT_EQ(shows_as(server, window, reference_window), "");
+    server.xdotool("key --delay 40 3 1 1 2");  // a fresh screen, drawn whole again
+    paint(keys + "3112");
+    EXPECT_EQ(shows_as(server, window, reference_window), "") << "after a fresh screen";
+    // A resize repaints.
+    for (const ::Window each : {window, reference_window}) {
+        server.xdotool("windowsize " + std::to_string(each) + " 780 560");
+    }
+    std::this_thread::sleep_for(500ms);
+    paint(keys + "3112");
+    EXPECT_EQ(shows_as(server, window, reference_window), "") << "after a resize";
+    server.xdotool("key Escape");
+    wait_for(qterminal, 10s);
+    kill(-qterminal, SIGKILL);
+    kill(-reference, SIGKILL);
+    wait_for(reference, 1s);
+    std::filesystem::remove_all(home);
+}
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
 #include "pc/palette.h"
-#include "pc/video.h"
 #include "tests/device/recording_device.h"
 #include "tests/device/terminal/vterm_terminal.h"
 
@@ -19,16 +17,6 @@ namespace {
 using display::ColourMode;
 
 constexpr int ansi_index_of_ega[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-std::vector<display::CellView> frames_of(const std::string& keys) {
-    std::vector<display::Key> script{display::Key{'\r'}};
-    for (const char ch : keys) script.push_back(display::Key{static_cast<unsigned char>(ch)});
-    RecordingDevice device(script);
-    display::attach(device);
-    app::run_program();
-    display::detach();
-    return device.frames;
-}
 
 // "" when the terminal shows `want`, else the first cell where it does not.
 std::string compare(const VtermTerminal& terminal, const display::CellView& want, ColourMode mode) {
