@@ -6,6 +6,7 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "device/window/window_keys.h"
@@ -66,6 +67,36 @@ std::string visible_video_drivers() {
     return drivers + "KMSDRM";
 }
 
+// True when `renderer` draws through OpenGL rasterised on the processor: Mesa's llvmpipe,
+// softpipe or swrast, where there is no GPU (a virtual X server, a remote display, many virtual
+// machines). Each frame is then a textured quad drawn by threads of our own process.
+bool draws_gl_on_the_processor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    constexpr unsigned gl_renderer = 0x1F01;  // glGetString's name of the rasteriser
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = get_string ? reinterpret_cast<const char*>(get_string(gl_renderer)) : nullptr;
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+        if (std::strstr(name, software)) return true;
+    }
+    return false;
+}
+
+// SDL's first renderer that can draw to textures, unless that is OpenGL on the processor: then
+// SDL's own software renderer, writing straight into the window's shared-memory image (no GL
+// under it either), which costs about a fifth of the processor time a frame. SDL_RENDER_DRIVER
+// and SDL_FRAMEBUFFER_ACCELERATION, when set, choose as the user asks.
+SDL_Renderer* create_renderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer || std::getenv("SDL_RENDER_DRIVER") || !draws_gl_on_the_processor(renderer)) return renderer;
+    SDL_DestroyRenderer(renderer);
+    if (!std::getenv("SDL_FRAMEBUFFER_ACCELERATION")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+}
+
 // Damaged cells, rows top..bottom and columns left..right, both ends included.
 struct CellBox {
     int top, bottom, left, right;
@@ -124,7 +155,7 @@ bool WindowDevice::open(int scale, Aspect aspect, std::string& error) {
     const Size size = first_window_size(scale, aspect, Size{usable.w, usable.h});
     window_ = SDL_CreateWindow("Quentorvallium", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (window_) renderer_ = create_renderer(window_);
     if (renderer_) {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
                                      screen_height);

@@ -90,12 +90,13 @@ protected:
     }
 
     // Starts the program in a window (square pixels at scale 1 unless `options` say otherwise)
-    // on `on` and waits for the window.
-    void start(std::vector<std::string> options = {"--aspect", "1:1", "--scale", "1"}, Server* on = nullptr) {
+    // on `on`, its environment changed by `environment`, and waits for the window.
+    void start(std::vector<std::string> options = {"--aspect", "1:1", "--scale", "1"}, Server* on = nullptr,
+               const std::vector<std::string>& environment = {}) {
         current = on ? on : server;
         std::vector<std::string> argv{QV_BINARY, "--window"};
         argv.insert(argv.end(), options.begin(), options.end());
-        program = spawn(argv, current->name());
+        program = spawn(argv, current->name(), environment);
         window = current->find_window("--name", "^Quentorvallium$");
         ASSERT_NE(window, 0u) << "no window appeared";
         // Without a window manager the keyboard follows the pointer.
@@ -201,27 +202,33 @@ TEST_F(DesktopWindow, CtrlCEndsAtOnceWithStatus130) {
     EXPECT_EQ(end(), 130);
 }
 
+// Xvfb has no GPU, so the window draws with SDL's software renderer; OpenGL (Mesa's, on the
+// processor here) is what a machine with a GPU draws with, and must show the same.
 TEST_F(DesktopWindow, AtFourToThreeTheScreenPixelsAreTallerAndEachCentreHasItsColour) {
-    start({});  // 4:3, scale 2: 1280 x 960
-    ASSERT_TRUE(sized(1280, 960));
-    xdotool("key --delay 30 Return 1 1 1 2 2 x Up");
-    const Image want = screenshot_for("\\r11122x\\x00H");
-    long checked = 0;
-    EXPECT_EQ(settles_fitted_to(want, true, &checked), "");
-    EXPECT_GT(checked, 1280L * 960 / 2);  // most pixels lie wholly inside a screen pixel
-    // Every screen pixel's centre shows its colour.
-    const Image shown = grab_all();
-    std::string difference;
-    for (int y = 0; y < 350 && difference.empty(); ++y) {
-        for (int x = 0; x < 640 && difference.empty(); ++x) {
-            const int dx = (2 * x + 1) * 1280 / 1280, dy = (2 * y + 1) * 960 / 700;
-            if (shown.at(dx, dy) != want.at(x, y))
-                difference = "at x=" + std::to_string(x) + ", y=" + std::to_string(y);
+    for (const char* renderer : {"chosen by the program", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        const bool chosen = std::string(renderer) == "chosen by the program";
+        start({}, nullptr, chosen ? std::vector<std::string>{} : std::vector<std::string>{"SDL_RENDER_DRIVER=opengl"});
+        ASSERT_TRUE(sized(1280, 960));  // 4:3, scale 2
+        xdotool("key --delay 30 Return 1 1 1 2 2 x Up");
+        const Image want = screenshot_for("\\r11122x\\x00H");
+        long checked = 0;
+        EXPECT_EQ(settles_fitted_to(want, true, &checked), "");
+        EXPECT_GT(checked, 1280L * 960 / 2);  // most pixels lie wholly inside a screen pixel
+        // Every screen pixel's centre shows its colour.
+        const Image shown = grab_all();
+        std::string difference;
+        for (int y = 0; y < 350 && difference.empty(); ++y) {
+            for (int x = 0; x < 640 && difference.empty(); ++x) {
+                const int dx = (2 * x + 1) * 1280 / 1280, dy = (2 * y + 1) * 960 / 700;
+                if (shown.at(dx, dy) != want.at(x, y))
+                    difference = "at x=" + std::to_string(x) + ", y=" + std::to_string(y);
+            }
         }
+        EXPECT_EQ(difference, "");
+        xdotool("key Escape");
+        EXPECT_EQ(end(), 0);
     }
-    EXPECT_EQ(difference, "");
-    xdotool("key Escape");
-    EXPECT_EQ(end(), 0);
 }
 
 TEST_F(DesktopWindow, AtAWholeFactorEveryDevicePixelIsItsScreenPixel) {
