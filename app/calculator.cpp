@@ -6,18 +6,18 @@
 #include "app/day_table.h"
 #include "app/saturation.h"
 #include "chart/colours.h"
-#include "chart/drawing.h"
 #include "chart/geometry.h"
+#include "chart/grid.h"
 #include "chart/log_window.h"
 #include "chart/screen_texts.h"
 #include "dos/dos.h"
 
 namespace app {
 
-using display::_setcolor;
-using display::_setvideomode;
-using display::end_program;
-using display::getch;
+using dos::_setcolor;
+using dos::_setvideomode;
+using dos::end_program;
+using dos::getch;
 
 namespace {
 

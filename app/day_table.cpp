@@ -26,7 +26,7 @@ void begin_calculator_run() { ++run; }
 void record_day(double day, bool high, double level) {
     last = DayRecord{run, day, high, level};
     if (!keeping) return;
-    table += display::format("%d,%.0f,%d,", run, day, high ? 1 : 0);
+    table += dos::format("%d,%.0f,%d,", run, day, high ? 1 : 0);
     table += level_text(level);
     table += '\n';
 }
@@ -38,7 +38,7 @@ std::optional<DayRecord> last_day() { return last; }
 int current_run() { return run; }
 
 std::string level_text(double level) {
-    std::string out = display::format("%.6f", level);  // the exact binary value, correctly rounded
+    std::string out = dos::format("%.6f", level);  // the exact binary value, correctly rounded
     while (out.back() == '0') out.pop_back();
     if (out.back() == '.') out.pop_back();
     return out == "-0" ? "0" : out;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/day_table.h"
-#include "app/driver.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "device/headless.h"
 #include "device/key_script.h"
 #include "device/key_source.h"
@@ -27,7 +27,7 @@ constexpr int usage_status = 2;
 void complain(const std::string& message) { std::fprintf(stderr, "quentorvallium: %s\n", message.c_str()); }
 
 // Runs the program on a device that is already open.
-int run_on(display::Device& device) { return display::run_on(device, app::run_program); }
+int run_on(pc::Device& device) { return device::run_on(device, app::run_program); }
 
 // Ends what was written to standard output, as careful tools do: output that did not reach its
 // place (a closed descriptor, a full disk, a broken pipe) is a failure, status 1, not a success.
@@ -48,11 +48,11 @@ int close_stdout(int status) {
 std::optional<std::string> output_fault(const app::Options& options) {
     std::string error;
     for (const auto& path : {options.screenshot, options.days}) {
-        if (!path || *path == "-" || display::can_write_output(*path, options.keys_file, error)) continue;
-        return "cannot write " + display::printable(*path) + ": " + error;
+        if (!path || *path == "-" || device::can_write_output(*path, options.keys_file, error)) continue;
+        return "cannot write " + device::printable(*path) + ": " + error;
     }
-    if (options.screenshot && options.days && display::names_same_file(*options.days, *options.screenshot)) {
-        return "cannot write " + display::printable(*options.days) + ": it is the screenshot's file too";
+    if (options.screenshot && options.days && device::names_same_file(*options.days, *options.screenshot)) {
+        return "cannot write " + device::printable(*options.days) + ": it is the screenshot's file too";
     }
     return std::nullopt;
 }
@@ -67,8 +67,8 @@ int write_days(const app::Options& options, int status) {
         return close_stdout(status);
     }
     std::string error;
-    if (!display::write_output(*options.days, table, error)) {
-        complain("cannot write " + display::printable(*options.days) + ": " + error);
+    if (!device::write_output(*options.days, table, error)) {
+        complain("cannot write " + device::printable(*options.days) + ": " + error);
         return 1;
     }
     return status;
@@ -79,13 +79,13 @@ int write_days(const app::Options& options, int status) {
 // read, with status 2 and no screenshot.
 int run_headless(const app::Options& options) {
     std::string error;
-    std::unique_ptr<display::KeySource> keys = options.keys ? std::make_unique<display::KeyList>(*options.keys)
-                                                            : display::open_key_script(*options.keys_file, error);
+    std::unique_ptr<device::KeySource> keys = options.keys ? std::make_unique<device::KeyList>(*options.keys)
+                                                           : device::open_key_script(*options.keys_file, error);
     if (!keys) {
         complain(error);
         return usage_status;
     }
-    display::HeadlessDevice device(std::move(keys));
+    device::HeadlessDevice device(std::move(keys));
     const int status = run_on(device);
     if (const auto fault = device.keys_fault()) {
         complain(*fault);
@@ -93,7 +93,7 @@ int run_headless(const app::Options& options) {
     }
     if (!options.screenshot) return status;
     if (!device.save_screenshot(*options.screenshot, error)) {
-        complain("cannot write " + display::printable(*options.screenshot) + ": " + error);
+        complain("cannot write " + device::printable(*options.screenshot) + ": " + error);
         return 1;
     }
     return 0;
@@ -101,8 +101,9 @@ int run_headless(const app::Options& options) {
 
 int run_in_window(const app::Options& options) {
     std::string error;
-    const auto device = display::open_window(options.scale.value_or(display::default_window_scale),
-                                             options.aspect.value_or(display::Aspect::four_to_three), error);
+    const auto device =
+        device::window::open_window(options.scale.value_or(device::window::default_window_scale),
+                                    options.aspect.value_or(device::window::Aspect::four_to_three), error);
     if (!device) {
         complain("cannot open a window: " + error);
         return usage_status;
@@ -112,8 +113,8 @@ int run_in_window(const app::Options& options) {
 
 // Runs in the terminal that started the program: the default.
 int run_in_terminal(const app::Options& options) {
-    const display::GraphicsChoice graphics = options.graphics.value_or(display::GraphicsChoice{});
-    if (graphics.forced && !display::can_send(*graphics.forced)) {
+    const device::terminal::GraphicsChoice graphics = options.graphics.value_or(device::terminal::GraphicsChoice{});
+    if (graphics.forced && !device::terminal::can_send(*graphics.forced)) {
         complain("this build has no sixel pictures (it was built with QV_SIXEL=OFF)");
         return usage_status;
     }
@@ -121,14 +122,15 @@ int run_in_terminal(const app::Options& options) {
         complain("needs a terminal; use --keys KEYS to run without one, or --window for a desktop window");
         return usage_status;
     }
-    if (const auto why = display::terminal_unusable()) {
+    if (const auto why = device::terminal::terminal_unusable()) {
         complain(*why +
                  ", so the terminal may not move its cursor: use --window for a desktop window, "
                  "or --keys KEYS to run without a terminal");
         return usage_status;
     }
-    display::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, display::colour_mode_from_environment(), graphics,
-                                   display::locale_is_utf8());
+    device::terminal::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO,
+                                            device::terminal::colour_mode_from_environment(), graphics,
+                                            device::terminal::locale_is_utf8());
     std::string error;
     if (!device.start(error)) {
         complain(error);

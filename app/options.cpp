@@ -30,15 +30,15 @@ std::optional<std::string> option_value(std::string_view name, int argc, char** 
 std::optional<int> parse_scale(const std::string& text, std::string& error) {
     const bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
     const int scale = digits ? std::stoi(text) : 0;
-    if (scale < 1 || scale > display::largest_window_scale) {
-        error = "--scale takes a whole number from 1 to 8, not '" + display::printable(text) + "'";
+    if (scale < 1 || scale > device::window::largest_window_scale) {
+        error = "--scale takes a whole number from 1 to 8, not '" + device::printable(text) + "'";
         return std::nullopt;
     }
     return scale;
 }
 
 // The first rule that `options` breaks, or nothing.
-std::optional<std::string> conflict(const Options& options) {
+std::optional<std::string> first_conflict(const Options& options) {
     if (options.keys && options.keys_file) return "--keys and --keys-file exclude each other";
     const char* keys_option = options.keys ? "--keys" : "--keys-file";
     if (options.window && options.scripted()) return std::string("--window and ") + keys_option + " exclude each other";
@@ -53,10 +53,10 @@ std::optional<std::string> conflict(const Options& options) {
                "or run with --keys";
     }
     if (options.days && *options.days != "-" && !options.days->ends_with(".csv")) {
-        return "days file '" + display::printable(*options.days) + "' must end in .csv";
+        return "days file '" + device::printable(*options.days) + "' must end in .csv";
     }
-    if (options.screenshot && !display::HeadlessDevice::can_save_as(*options.screenshot)) {
-        return "screenshot file '" + display::printable(*options.screenshot) + "' must end in .png or .txt";
+    if (options.screenshot && !device::HeadlessDevice::can_save_as(*options.screenshot)) {
+        return "screenshot file '" + device::printable(*options.screenshot) + "' must end in .png or .txt";
     }
     return std::nullopt;
 }
@@ -66,7 +66,7 @@ std::string name_of(std::string_view arg) { return std::string(arg.substr(0, arg
 
 // Takes argv[i] (and its value) into `options`. False, with the reason in `error`, for an
 // unknown option or a bad value.
-bool take(Options& options, int argc, char** argv, int& i, std::string& error) {
+bool take_option(Options& options, int argc, char** argv, int& i, std::string& error) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
         options.help = true;
@@ -75,7 +75,7 @@ bool take(Options& options, int argc, char** argv, int& i, std::string& error) {
     } else if (arg == "--window") {
         options.window = true;
     } else if (auto keys = option_value("--keys", argc, argv, i, error)) {
-        options.keys = display::parse_key_script(*keys, error);
+        options.keys = device::parse_key_script(*keys, error);
         return options.keys.has_value();
     } else if (auto file = option_value("--keys-file", argc, argv, i, error)) {
         options.keys_file = *file;
@@ -84,22 +84,22 @@ bool take(Options& options, int argc, char** argv, int& i, std::string& error) {
     } else if (auto days = option_value("--days", argc, argv, i, error)) {
         options.days = *days;
     } else if (auto word = option_value("--graphics", argc, argv, i, error)) {
-        options.graphics = display::parse_graphics_choice(*word);
+        options.graphics = device::terminal::parse_graphics_choice(*word);
         if (!options.graphics) {
-            error = "--graphics takes braille, ascii, sixel, kitty or auto, not '" + display::printable(*word) + "'";
+            error = "--graphics takes braille, ascii, sixel, kitty or auto, not '" + device::printable(*word) + "'";
             return false;
         }
     } else if (auto shape = option_value("--aspect", argc, argv, i, error)) {
         if (*shape != "4:3" && *shape != "1:1") {
-            error = "--aspect takes 4:3 or 1:1, not '" + display::printable(*shape) + "'";
+            error = "--aspect takes 4:3 or 1:1, not '" + device::printable(*shape) + "'";
             return false;
         }
-        options.aspect = *shape == "4:3" ? display::Aspect::four_to_three : display::Aspect::square;
+        options.aspect = *shape == "4:3" ? device::window::Aspect::four_to_three : device::window::Aspect::square;
     } else if (auto scale = option_value("--scale", argc, argv, i, error)) {
         options.scale = parse_scale(*scale, error);
         return options.scale.has_value();
     } else {
-        if (error.empty()) error = "unknown option '" + display::printable(arg) + "' (see --help)";
+        if (error.empty()) error = "unknown option '" + device::printable(arg) + "' (see --help)";
         return false;
     }
     return true;
@@ -157,18 +157,18 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         const std::string_view arg = argv[i];
         if (arg == "--" && i + 1 == argc) break;  // ends the options; nothing may follow
         if (arg == "--" || !arg.starts_with("-") || arg == "-") {
-            error = "unexpected operand '" + display::printable(arg == "--" ? argv[i + 1] : arg) +
+            error = "unexpected operand '" + device::printable(arg == "--" ? argv[i + 1] : arg) +
                     "': the program takes options only (see --help)";
             return std::nullopt;
         }
         const std::string name = canonical(name_of(argv[i]));
-        if (!take(options, argc, argv, i, error)) return std::nullopt;
+        if (!take_option(options, argc, argv, i, error)) return std::nullopt;
         if (!given.insert(name).second) {
             error = name + " is given twice";
             return std::nullopt;
         }
     }
-    if (const auto fault = conflict(options)) {
+    if (const auto fault = first_conflict(options)) {
         error = *fault;
         return std::nullopt;
     }

@@ -12,16 +12,16 @@
 namespace app {
 
 struct Options {
-    bool help = false;                                // -h, --help
-    bool version = false;                             // -V, --version
-    std::optional<std::vector<display::Key>> keys;    // --keys: run headless on these keys
-    std::optional<std::string> keys_file;             // --keys-file: ... on the keys in this file
-    std::optional<std::string> screenshot;            // --screenshot FILE.png|FILE.txt
-    std::optional<std::string> days;                  // --days FILE.csv|-: every day entered, as CSV
-    bool window = false;                              // --window: in a desktop window
-    std::optional<int> scale;                         // --scale N: the window's first size
-    std::optional<display::Aspect> aspect;            // --aspect 4:3|1:1: the shape of the window's picture
-    std::optional<display::GraphicsChoice> graphics;  // --graphics: how the terminal shows pixels
+    bool help = false;                                         // -h, --help
+    bool version = false;                                      // -V, --version
+    std::optional<std::vector<pc::Key>> keys;                  // --keys: run headless on these keys
+    std::optional<std::string> keys_file;                      // --keys-file: ... on the keys in this file
+    std::optional<std::string> screenshot;                     // --screenshot FILE.png|FILE.txt
+    std::optional<std::string> days;                           // --days FILE.csv|-: every day entered, as CSV
+    bool window = false;                                       // --window: in a desktop window
+    std::optional<int> scale;                                  // --scale N: the window's first size
+    std::optional<device::window::Aspect> aspect;              // --aspect 4:3|1:1: the shape of the window's picture
+    std::optional<device::terminal::GraphicsChoice> graphics;  // --graphics: how the terminal shows pixels
 
     // Whether the run is headless, on keys from --keys or --keys-file.
     bool scripted() const { return keys || keys_file; }

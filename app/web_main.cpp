@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/day_table.h"
-#include "app/driver.h"
+#include "app/program.h"
 #include "device/key_script.h"
 #include "device/web/web_device.h"
 #include "dos/format.h"
@@ -20,13 +20,13 @@ constexpr int usage_status = 2;
 // status, or 2, with the reason on the page, when `script` is no key script.
 extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script) {
     std::string error;
-    auto keys = display::parse_key_script(script, error);
+    auto keys = device::parse_key_script(script, error);
     if (!keys) {
-        display::show_page_message("quentorvallium: the keys in the address: " + error);
+        device::web::show_page_message("quentorvallium: the keys in the address: " + error);
         return usage_status;
     }
     app::start_day_table(true);
-    return display::run_on_page(std::move(*keys), app::run_program);
+    return device::web::run_on_page(std::move(*keys), app::run_program);
 }
 
 // Every day entered in the page's run so far, as --days writes them.
@@ -45,8 +45,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_status() {
     static std::string said;
     const auto day = app::last_day();
     if (day && day->run == app::current_run()) {
-        said =
-            display::format("Day %.0f: %.0f %%%s", day->day, day->level, day->level < 50 ? ", below the red line" : "");
+        said = dos::format("Day %.0f: %.0f %%%s", day->day, day->level, day->level < 50 ? ", below the red line" : "");
     } else {
         said = app::current_run() > 1 ? "A new plan: no day entered yet." : "";
     }

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <set>
 
-#include "app/driver.h"
+#include "app/program.h"
 #include "device/headless.h"
 #include "device/key_source.h"
 #include "device/run_on.h"
@@ -35,19 +35,19 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
-    display::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, display::ColourMode::ansi16,
-                                   display::GraphicsChoice{display::PixelProtocol::braille});
+    device::terminal::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, device::terminal::ColourMode::ansi16,
+                                            device::terminal::GraphicsChoice{device::terminal::PixelProtocol::braille});
     std::string error;
     if (!device.start(error)) _exit(1);
-    _exit(display::run_on(device, app::run_program));
+    _exit(device::run_on(device, app::run_program));
 }
 
 }  // namespace
 
-double headless_keys_per_second(const std::vector<display::Key>& keys) {
-    display::HeadlessDevice device(keys);
+double headless_keys_per_second(const std::vector<pc::Key>& keys) {
+    device::HeadlessDevice device(keys);
     const auto start = Clock::now();
-    display::run_on(device, app::run_program);
+    device::run_on(device, app::run_program);
     return static_cast<double>(keys.size()) / seconds_since(start);
 }
 
@@ -65,19 +65,19 @@ std::string realistic_mix(size_t count) {
 
 double headless_file_keys_per_second(const std::string& path, size_t keys) {
     std::string error;
-    auto source = display::open_key_script(path, error);
+    auto source = device::open_key_script(path, error);
     if (!source) return 0;
-    display::HeadlessDevice device(std::move(source));
+    device::HeadlessDevice device(std::move(source));
     const auto start = Clock::now();
-    display::run_on(device, app::run_program);
+    device::run_on(device, app::run_program);
     return static_cast<double>(keys) / seconds_since(start);
 }
 
-double cell_view_ms(const display::PixelScreen& screen) {
+double cell_view_ms(const pc::PixelScreen& screen) {
     std::vector<double> times;
     for (int i = 0; i < 101; ++i) {
         const auto start = Clock::now();
-        const display::CellView cells = display::view_cells(screen);
+        const view::CellView cells = view::view_cells(screen);
         times.push_back(seconds_since(start) * 1000);
         if (cells[0].ch == 0) return 0;  // keeps the work from being optimised away
     }

@@ -11,7 +11,7 @@
 namespace bench {
 
 // Keys per second of the program alone on `keys` (the explanation screen's key first).
-double headless_keys_per_second(const std::vector<display::Key>& keys);
+double headless_keys_per_second(const std::vector<pc::Key>& keys);
 
 // The realistic mix of `count` keys as a key script: Enter, then keys typed in runs of 1 to 7 of
 // the same key, 45 % "1" and 55 % "2", and a "3" about every 800 keys, so that about one key in
@@ -23,7 +23,7 @@ std::string realistic_mix(size_t count);
 double headless_file_keys_per_second(const std::string& path, size_t keys);
 
 // Milliseconds for the terminal's cell view of the whole `screen`, the median of many.
-double cell_view_ms(const display::PixelScreen& screen);
+double cell_view_ms(const pc::PixelScreen& screen);
 
 // What it costs to start `program` in a pseudo-terminal of 80 x 25 (TERM=xterm-256color, a
 // UTF-8 locale, --graphics braille): the median time from the spawn to the explanation screen over `runs` starts,

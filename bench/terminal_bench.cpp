@@ -18,19 +18,19 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
+#include "app/program.h"
 #include "bench/last_run.h"
 #include "bench/speed.h"
 #include "device/key_script.h"
 #include "device/run_on.h"
 #include "device/terminal/pixel_renderer.h"
 #include "device/terminal/terminal_renderer.h"
-#include "pc/video.h"
+#include "pc/machine.h"
 #include "tests/device/recording_device.h"
 
 namespace {
 
-using Frames = std::vector<display::CellView>;
+using Frames = std::vector<view::CellView>;
 
 // A week of highs, a fortnight of abstinence, stray keys, a fresh screen, and a long run that
 // wraps the curve and scrolls the log.
@@ -51,8 +51,8 @@ double milliseconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-Measure measure_renderer(const Frames& frames, display::ColourMode mode) {
-    display::TerminalRenderer renderer(mode);
+Measure measure_renderer(const Frames& frames, device::terminal::ColourMode mode) {
+    device::terminal::TerminalRenderer renderer(mode);
     Measure m;
     for (size_t i = 0; i < frames.size(); ++i) {
         const auto start = std::chrono::steady_clock::now();
@@ -63,13 +63,13 @@ Measure measure_renderer(const Frames& frames, display::ColourMode mode) {
     return m;
 }
 
-Measure measure_pixels(const RecordingDevice& device, display::PixelProtocol protocol,
-                       const display::TerminalGeometry& terminal) {
-    display::PixelRenderer renderer(protocol);
+Measure measure_pixels(const RecordingDevice& device, device::terminal::PixelProtocol protocol,
+                       const view::TerminalGeometry& terminal) {
+    device::terminal::PixelRenderer renderer(protocol);
     Measure m;
     for (size_t i = 0; i < device.pixel_frames.size(); ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const display::PixelScreen& frame = *device.pixel_frames[i];
+        const pc::PixelScreen& frame = *device.pixel_frames[i];
         const size_t bytes = renderer.render(frame, frame.damage, terminal).size();
         if (i > 0) m.rest_ms += milliseconds_since(start);
         (i == 0 ? m.first : m.rest) += bytes;
@@ -96,9 +96,9 @@ Measure measure_ncurses(const Frames& frames) {
     long written = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
         const auto start = std::chrono::steady_clock::now();
-        for (int row = 0; row < display::text_rows; ++row) {
-            for (int column = 0; column < display::text_columns; ++column) {
-                const display::ViewCell& cell = frames[i][row * display::text_columns + column];
+        for (int row = 0; row < pc::text_rows; ++row) {
+            for (int column = 0; column < pc::text_columns; ++column) {
+                const view::ViewCell& cell = frames[i][row * pc::text_columns + column];
                 const wchar_t text[2] = {static_cast<wchar_t>(cell.ch), 0};
                 cchar_t wide{};
                 setcchar(&wide, text, A_NORMAL, static_cast<short>(cell.colour + 1), nullptr);
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     bench::LastRun last(last_path);
     const std::string script = argc > first ? argv[first] : default_script();
     std::string error;
-    const auto keys = display::parse_key_script(script, error);
+    const auto keys = device::parse_key_script(script, error);
     if (!keys) {
         std::fprintf(stderr, "terminal_bench: %s\n", error.c_str());
         return 2;
@@ -173,27 +173,32 @@ int main(int argc, char** argv) {
 
     RecordingDevice device(*keys);
     device.keep_pixels = true;
-    display::attach(device);
+    pc::attach(device);
     app::run_program();
-    display::detach();
+    pc::detach();
 
     const Frames& frames = device.frames;
     const size_t later_keys = frames.size() - 1;
     std::printf("%zu keys, %zu frames (the set-up screen, then one per key)\n\n", keys->size(), frames.size());
     std::printf("%-28s %12s %14s %10s %12s %11s\n", "writer", "first frame", "bytes per key", "last", "total",
                 "ms per key");
-    print_row(last, "ours, 16 colours", measure_renderer(frames, display::ColourMode::ansi16), later_keys);
-    print_row(last, "ours, 24-bit colour", measure_renderer(frames, display::ColourMode::truecolor), later_keys);
+    print_row(last, "ours, 16 colours", measure_renderer(frames, device::terminal::ColourMode::ansi16), later_keys);
+    print_row(last, "ours, 24-bit colour", measure_renderer(frames, device::terminal::ColourMode::truecolor),
+              later_keys);
     print_row(last, "ncurses, xterm-256color", measure_ncurses(frames), later_keys);
-    const display::TerminalGeometry at_scale_1{100, 30, 1000, 600}, at_scale_2{160, 50, 1600, 1000};
-    print_row(last, "sixel, scale 1", measure_pixels(device, display::PixelProtocol::sixel, at_scale_1), later_keys);
-    print_row(last, "kitty, scale 1", measure_pixels(device, display::PixelProtocol::kitty, at_scale_1), later_keys);
-    print_row(last, "sixel, scale 2", measure_pixels(device, display::PixelProtocol::sixel, at_scale_2), later_keys);
-    print_row(last, "kitty, scale 2", measure_pixels(device, display::PixelProtocol::kitty, at_scale_2), later_keys);
+    const view::TerminalGeometry at_scale_1{100, 30, 1000, 600}, at_scale_2{160, 50, 1600, 1000};
+    print_row(last, "sixel, scale 1", measure_pixels(device, device::terminal::PixelProtocol::sixel, at_scale_1),
+              later_keys);
+    print_row(last, "kitty, scale 1", measure_pixels(device, device::terminal::PixelProtocol::kitty, at_scale_1),
+              later_keys);
+    print_row(last, "sixel, scale 2", measure_pixels(device, device::terminal::PixelProtocol::sixel, at_scale_2),
+              later_keys);
+    print_row(last, "kitty, scale 2", measure_pixels(device, device::terminal::PixelProtocol::kitty, at_scale_2),
+              later_keys);
 
     std::printf("\n");
     std::string headless_keys = "\\r" + long_script(script, quick ? 2000 : 100000);
-    const auto many = display::parse_key_script(headless_keys, error);
+    const auto many = device::parse_key_script(headless_keys, error);
     print_figure(last, "keys per second, headless (100,000 keys)", bench::headless_keys_per_second(*many), "keys/s");
     {
         const size_t mix_keys = quick ? 2000 : 1000000;
@@ -211,16 +216,16 @@ int main(int argc, char** argv) {
         // A dense chart: ten sweeps of the mix drawn over each other, with no fresh screen.
         std::string dense = bench::realistic_mix(410);
         dense.erase(std::remove(dense.begin(), dense.end(), '3'), dense.end());
-        RecordingDevice chart(*display::parse_key_script(dense, error));
+        RecordingDevice chart(*device::parse_key_script(dense, error));
         chart.keep_pixels = true;
-        display::run_on(chart, app::run_program);
+        device::run_on(chart, app::run_program);
         const double ms = bench::cell_view_ms(*chart.pixel_frames.back());
         std::printf("%-52s %12.3f ms  (last: %s)\n", "cell view of a whole dense chart", ms,
                     last.last("cell view of a whole dense chart").c_str());
         last.record("cell view of a whole dense chart", ms);
     }
     const std::string burst = long_script(script, quick ? 2000 : 20000);
-    const auto raw_burst = display::parse_key_script(burst, error);
+    const auto raw_burst = device::parse_key_script(burst, error);
     std::string burst_bytes;
     for (const auto& key : *raw_burst) burst_bytes += static_cast<char>(key.code);
     const bench::TerminalSpeed speed = bench::terminal_speed(burst_bytes, 100, 30);

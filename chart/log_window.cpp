@@ -2,12 +2,12 @@
 
 namespace chart {
 
-using display::wn_close;
-using display::wn_natrib;
-using display::wn_open;
-using display::wn_printf;
+using dos::wn_close;
+using dos::wn_natrib;
+using dos::wn_open;
+using dos::wn_printf;
 
-display::Window* log_window = nullptr;
+dos::TextWindow* log_window = nullptr;
 int log_attribute = 2;
 int log_border_attribute = 0x34;
 

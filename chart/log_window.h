@@ -6,7 +6,7 @@
 namespace chart {
 
 // The open log window; null when none is open or opening failed.
-extern display::Window* log_window;
+extern dos::TextWindow* log_window;
 // The log's text attribute (2 green at opening, 4 red after "1", 3 cyan after "2") and its
 // border attribute (0x34, shown red).
 extern int log_attribute;

@@ -5,9 +5,9 @@
 
 namespace chart {
 
-using display::_outtext;
-using display::_settextcolor;
-using display::printf;
+using dos::_outtext;
+using dos::_settextcolor;
+using dos::printf;
 
 void write_heading_and_labels() {
     _settextcolor(green);

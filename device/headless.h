@@ -10,22 +10,22 @@
 #include "device/key_source.h"
 #include "pc/device_port.h"
 
-namespace display {
+namespace device {
 
-class HeadlessDevice : public Device {
+class HeadlessDevice : public pc::Device {
 public:
     // Keys are delivered in order; once they run out, read_key reports the end of input.
-    explicit HeadlessDevice(std::vector<Key> keys = {}) : keys_(std::make_unique<KeyList>(std::move(keys))) {}
+    explicit HeadlessDevice(std::vector<pc::Key> keys = {}) : keys_(std::make_unique<KeyList>(std::move(keys))) {}
     explicit HeadlessDevice(std::unique_ptr<KeySource> keys) : keys_(std::move(keys)) {}
 
     bool has_graphics() const override { return true; }
     // Only the screen the keys led to is read: the drawing that the machine may keep pending is
     // done then, once, not for every key.
     bool reads_pixels_rarely() const override { return true; }
-    void mode_changed(Mode) override {}
+    void mode_changed(pc::Mode) override {}
     void console_output(std::string_view) override {}
-    void present(const Frame& frame) override;
-    std::optional<Key> read_key() override;
+    void present(const pc::Frame& frame) override;
+    std::optional<pc::Key> read_key() override;
 
     // How many keys the program has read.
     size_t keys_read() const { return keys_read_; }
@@ -36,11 +36,11 @@ public:
     // A copy of the screens and mode as they were when the last key had been taken and the
     // program next waited for one, i.e. the screen that the keys led to. Null until then.
     struct Snapshot {
-        Mode mode = Mode::text;
-        PixelScreen pixels;
-        TextScreen text;
+        pc::Mode mode = pc::Mode::text;
+        pc::PixelScreen pixels;
+        pc::TextScreen text;
 
-        Frame frame() const { return Frame{mode, pixels, text}; }
+        pc::Frame frame() const { return pc::Frame{mode, pixels, text}; }
     };
     const Snapshot* when_keys_ran_out() const { return when_keys_ran_out_.get(); }
 
@@ -57,10 +57,10 @@ private:
     bool keys_ran_out();
 
     std::unique_ptr<KeySource> keys_;
-    std::optional<Key> ahead_;  // read from the source, not yet delivered
-    bool ended_ = false;        // the source has given its last key
+    std::optional<pc::Key> ahead_;  // read from the source, not yet delivered
+    bool ended_ = false;            // the source has given its last key
     size_t keys_read_ = 0;
     std::unique_ptr<Snapshot> when_keys_ran_out_;
 };
 
-}  // namespace display
+}  // namespace device

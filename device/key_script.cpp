@@ -3,7 +3,7 @@
 #include "pc/cp437.h"
 #include "view/utf8.h"
 
-namespace display {
+namespace device {
 namespace {
 
 int hex_digit(char ch) {
@@ -61,7 +61,7 @@ bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
 // One piece of a script: a key, a line end that is no key, or a fault.
 struct Token {
     enum Kind { key, line_end, bad_escape, no_key } kind;
-    Key value;
+    pc::Key value;
     size_t bytes;       // how many bytes of the script it takes
     size_t characters;  // and how many characters, for the positions in messages
 };
@@ -88,12 +88,12 @@ Token parse_token(std::string_view rest, bool line_ends_are_keys) {
     if (rest[0] == '\\') {
         const auto escape = parse_escape(rest.substr(1));
         if (!escape) return Token{Token::bad_escape, {}, 0, 0};
-        return Token{Token::key, Key{escape->first}, 1 + escape->second, 1 + escape->second};
+        return Token{Token::key, pc::Key{escape->first}, 1 + escape->second, 1 + escape->second};
     }
-    const auto decoded = decode_utf8(rest);
-    const auto code = decoded ? cp437_from_unicode(decoded->ch) : std::nullopt;
+    const auto decoded = view::decode_utf8(rest);
+    const auto code = decoded ? pc::cp437_from_unicode(decoded->ch) : std::nullopt;
     if (!code && !(decoded && decoded->ch < 0x20)) return Token{Token::no_key, {}, 0, 0};
-    return Token{Token::key, Key{code ? *code : static_cast<int>(decoded->ch)}, decoded->length, 1};
+    return Token{Token::key, pc::Key{code ? *code : static_cast<int>(decoded->ch)}, decoded->length, 1};
 }
 
 // `number` in decimal (std::to_string would bring a formatter of its own into the page).
@@ -115,11 +115,12 @@ std::string fault_text(Token::Kind kind, size_t character) {
 
 }  // namespace
 
-std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error, bool line_ends_are_keys) {
+std::optional<std::vector<pc::Key>> parse_key_script(std::string_view script, std::string& error,
+                                                     bool line_ends_are_keys) {
     KeyScriptReader reader(line_ends_are_keys);
     reader.add(script);
     reader.finish();
-    std::vector<Key> keys;
+    std::vector<pc::Key> keys;
     while (const auto key = reader.next()) keys.push_back(*key);
     if (reader.fault()) {
         error = *reader.fault();
@@ -139,7 +140,7 @@ bool KeyScriptReader::has_whole_token() const {
     return !rest.empty() && (finished_ || rest.size() >= bytes_to_see(rest, line_ends_are_keys_));
 }
 
-std::optional<Key> KeyScriptReader::next() {
+std::optional<pc::Key> KeyScriptReader::next() {
     while (!fault_ && has_whole_token()) {
         const Token token = parse_token(std::string_view(pending_).substr(at_), line_ends_are_keys_);
         if (token.kind == Token::bad_escape || token.kind == Token::no_key) {
@@ -155,9 +156,9 @@ std::optional<Key> KeyScriptReader::next() {
 
 bool KeyScriptReader::needs_more() const { return !fault_ && !finished_ && !has_whole_token(); }
 
-std::string key_script_text(const std::vector<Key>& keys) {
+std::string key_script_text(const std::vector<pc::Key>& keys) {
     std::string out;
-    for (const Key& key : keys) {
+    for (const pc::Key& key : keys) {
         if (key.extended) append_code(out, 0);
         append_code(out, key.code);
     }
@@ -167,7 +168,7 @@ std::string key_script_text(const std::vector<Key>& keys) {
 std::string printable(std::string_view text) {
     std::string out;
     for (size_t at = 0; at < text.size();) {
-        const auto decoded = decode_utf8(text.substr(at));
+        const auto decoded = view::decode_utf8(text.substr(at));
         if (decoded && !is_control(decoded->ch)) {
             out += text.substr(at, decoded->length);
             at += decoded->length;
@@ -181,4 +182,4 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-}  // namespace display
+}  // namespace device

@@ -8,7 +8,7 @@
 
 #include "pc/device_port.h"
 
-namespace display {
+namespace device {
 
 // Each character of `script` is one key code: "\e" is Escape (27), "\r" Enter (13), "\xHH"
 // the code HH (two hex digits, so "\x00H" is the Up arrow's two codes), "\\" a backslash. A
@@ -16,13 +16,13 @@ namespace display {
 // ("\n" and "\r\n") are no keys, so that a long script can be written over lines. Returns
 // nothing, and says why in `error` (naming the character's position, counted in characters
 // from 1), for any other escape or a character code page 437 lacks.
-std::optional<std::vector<Key>> parse_key_script(std::string_view script, std::string& error,
-                                                 bool line_ends_are_keys = true);
+std::optional<std::vector<pc::Key>> parse_key_script(std::string_view script, std::string& error,
+                                                     bool line_ends_are_keys = true);
 
 // A script that parse_key_script reads back as the codes of `keys`: printable ASCII as itself,
 // Escape as "\e", Enter as "\r", a backslash as "\\", any other code as "\xHH", and an
 // extended key as its two codes ("\x00H" for Up).
-std::string key_script_text(const std::vector<Key>& keys);
+std::string key_script_text(const std::vector<pc::Key>& keys);
 
 // Reads a script piece by piece, as it arrives: each key comes out as soon as the bytes that
 // make it are in, so that a script of any length (an endless one too) plays in bounded memory.
@@ -38,7 +38,7 @@ public:
 
     // The next key whose bytes are in. Nothing when the reader needs more (needs_more()), at
     // the end of the script, or once a fault has ended it (fault()).
-    std::optional<Key> next();
+    std::optional<pc::Key> next();
     bool needs_more() const;
 
     // The first fault of the script, worded as parse_key_script words it; nothing before one.
@@ -59,4 +59,4 @@ private:
 // are not UTF-8 written as "\xHH", as a key script writes them; everything else as it is.
 std::string printable(std::string_view text);
 
-}  // namespace display
+}  // namespace device

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-namespace display {
+namespace device {
 
-std::optional<Key> KeyList::next() {
+std::optional<pc::Key> KeyList::next() {
     if (next_ == keys_.size()) return std::nullopt;
     return keys_[next_++];
 }
@@ -41,7 +41,7 @@ void KeyScriptFile::read_piece() {
     reader_.add(std::string_view(piece, static_cast<size_t>(got)));
 }
 
-std::optional<Key> KeyScriptFile::next() {
+std::optional<pc::Key> KeyScriptFile::next() {
     while (!fault_) {
         if (const auto key = reader_.next()) return key;
         if (reader_.fault()) {
@@ -70,4 +70,4 @@ std::unique_ptr<KeySource> open_key_script(const std::string& path, std::string&
     return std::make_unique<KeyScriptFile>(fd, path);
 }
 
-}  // namespace display
+}  // namespace device

@@ -9,14 +9,14 @@
 #include "device/key_script.h"
 #include "pc/device_port.h"
 
-namespace display {
+namespace device {
 
 class KeySource {
 public:
     virtual ~KeySource() = default;
 
     // The next key; nothing once the keys have run out or a fault has ended them, and from then on.
-    virtual std::optional<Key> next() = 0;
+    virtual std::optional<pc::Key> next() = 0;
 
     // Why the keys ended before their script did (a fault in it, a read error), as one line;
     // nothing while they go on and when they simply ran out.
@@ -26,11 +26,11 @@ public:
 // Keys given as a list.
 class KeyList : public KeySource {
 public:
-    explicit KeyList(std::vector<Key> keys) : keys_(std::move(keys)) {}
-    std::optional<Key> next() override;
+    explicit KeyList(std::vector<pc::Key> keys) : keys_(std::move(keys)) {}
+    std::optional<pc::Key> next() override;
 
 private:
-    std::vector<Key> keys_;
+    std::vector<pc::Key> keys_;
     size_t next_ = 0;
 };
 
@@ -46,7 +46,7 @@ public:
     KeyScriptFile(const KeyScriptFile&) = delete;
     KeyScriptFile& operator=(const KeyScriptFile&) = delete;
 
-    std::optional<Key> next() override;
+    std::optional<pc::Key> next() override;
     std::optional<std::string> fault() const override { return fault_; }
 
     // The bytes read at a time.
@@ -66,4 +66,4 @@ private:
 // reason in `error`, when it cannot be opened.
 std::unique_ptr<KeySource> open_key_script(const std::string& path, std::string& error);
 
-}  // namespace display
+}  // namespace device

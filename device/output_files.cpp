@@ -7,12 +7,12 @@
 
 #include "view/output_file.h"
 
-namespace display {
+namespace device {
 
 bool can_write_output(const std::string& path, const std::optional<std::string>& keys_file, std::string& error) {
-    if (!can_replace_file(path, error)) return false;
+    if (!view::can_replace_file(path, error)) return false;
     const bool from_stdin = keys_file == "-";
-    if (keys_file && (from_stdin ? is_same_file(path, STDIN_FILENO) : is_same_file(path, *keys_file))) {
+    if (keys_file && (from_stdin ? view::is_same_file(path, STDIN_FILENO) : view::is_same_file(path, *keys_file))) {
         error = "it is the key script (input file is output file)";
         return false;
     }
@@ -20,8 +20,8 @@ bool can_write_output(const std::string& path, const std::optional<std::string>&
 }
 
 bool names_same_file(const std::string& path, const std::string& other) {
-    if (is_same_file(path, other)) return true;
-    const auto a_target = link_target(path), b_target = link_target(other);
+    if (view::is_same_file(path, other)) return true;
+    const auto a_target = view::link_target(path), b_target = view::link_target(other);
     if (!a_target || !b_target) return false;
     std::error_code failed;
     const auto a = std::filesystem::weakly_canonical(*a_target, failed);
@@ -31,7 +31,7 @@ bool names_same_file(const std::string& path, const std::string& other) {
 }
 
 bool write_output(const std::string& path, std::string_view contents, std::string& error) {
-    return replace_file(path, contents, error);
+    return view::replace_file(path, contents, error);
 }
 
-}  // namespace display
+}  // namespace device

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace display {
+namespace device {
 
 // Whether `path` could be written now (see can_replace_file) without replacing the key script,
 // read from `keys_file` ("-" for standard input; none for keys given otherwise). On failure
@@ -20,4 +20,4 @@ bool names_same_file(const std::string& path, const std::string& other);
 // reason in `error`.
 bool write_output(const std::string& path, std::string_view contents, std::string& error);
 
-}  // namespace display
+}  // namespace device

@@ -1,14 +1,14 @@
 #include "device/run_on.h"
 
-#include "pc/video.h"
+#include "pc/machine.h"
 
-namespace display {
+namespace device {
 
-int run_on(Device& device, int (*program)()) {
+int run_on(pc::Device& device, int (*program)()) {
     attach(device);
     const int status = program();
-    detach();
+    pc::detach();
     return status;
 }
 
-}  // namespace display
+}  // namespace device

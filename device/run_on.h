@@ -5,11 +5,11 @@
 
 #include "pc/device_port.h"
 
-namespace display {
+namespace device {
 
 // Runs `program` on the machine with `device` attached: the machine starts afresh (text mode,
 // both screens cleared, nothing pending), `program` runs, and the device is detached again.
 // Returns what `program` returns. The device must outlive the call.
-int run_on(Device& device, int (*program)());
+int run_on(pc::Device& device, int (*program)());
 
-}  // namespace display
+}  // namespace device

@@ -9,17 +9,17 @@
 #include "pc/device_port.h"
 #include "pc/screen.h"
 
-namespace display {
+namespace device {
 
 // What to draw to bring a frame into view: cell rows top..bottom and columns left..right, both
 // ends included, of `pixels` (the graphics screen, or the text screen drawn in the font).
 // `changed` marks the cells that changed, all of them for a new mode or a new text screen.
 struct PixelUpdate {
-    Frame frame;
-    const PixelScreen& pixels;
-    Damage changed;
-    int top_row = 0, bottom_row = text_rows - 1;
-    int left_column = 0, right_column = text_columns - 1;
+    pc::Frame frame;
+    const pc::PixelScreen& pixels;
+    pc::Damage changed;
+    int top_row = 0, bottom_row = pc::text_rows - 1;
+    int left_column = 0, right_column = pc::text_columns - 1;
 };
 
 class UndrawnFrame {
@@ -28,7 +28,7 @@ public:
     void mode_changed() { whole_ = true; }
 
     // Keeps `frame` (valid while the program waits) and adds its damage to what is undrawn.
-    void presented(const Frame& frame);
+    void presented(const pc::Frame& frame);
 
     // Whether a frame has been presented since the last take.
     bool pending() const { return frame_.has_value(); }
@@ -40,11 +40,11 @@ public:
     std::optional<PixelUpdate> take();
 
 private:
-    std::optional<Frame> frame_;
-    Damage undrawn_;
+    std::optional<pc::Frame> frame_;
+    pc::Damage undrawn_;
     bool whole_ = true;
-    TextScreen text_shown_;
-    std::unique_ptr<PixelScreen> text_pixels_;
+    pc::TextScreen text_shown_;
+    std::unique_ptr<pc::PixelScreen> text_pixels_;
 };
 
-}  // namespace display
+}  // namespace device

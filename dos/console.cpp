@@ -10,10 +10,10 @@
 #include "dos/dos.h"
 #include "dos/format.h"
 #include "dos/text_output.h"
+#include "pc/machine.h"
 #include "pc/palette.h"
-#include "pc/video.h"
 
-namespace display {
+namespace dos {
 namespace {
 
 constexpr int escape_key = 27;
@@ -25,22 +25,22 @@ int printf(const char* format, ...) {
     va_start(args, format);
     const std::string text = vformat(format, args);
     va_end(args);
-    write_text(video().console_cursor, text, light_grey);
+    write_text(pc::machine().console_cursor, text, pc::light_grey);
     return static_cast<int>(text.size());
 }
 
 int getch() {
-    Video& v = video();
+    pc::Machine& v = pc::machine();
     if (v.pending_key) {
         const int code = *v.pending_key;
         v.pending_key.reset();
         return code;
     }
     if (!v.device) return escape_key;
-    if (!v.device->reads_pixels_rarely()) bring_screen_up_to_date();
-    v.device->present(current_frame());
+    if (!v.device->reads_pixels_rarely()) pc::bring_screen_up_to_date();
+    v.device->present(pc::current_frame());
     v.pixels.damage.clear();  // taken: the device has what changed, and keeps it if it waits
-    const std::optional<Key> key = v.device->read_key();
+    const std::optional<pc::Key> key = v.device->read_key();
     if (!key) return escape_key;
     if (!key->extended) return key->code;
     v.pending_key = key->code;
@@ -48,7 +48,7 @@ int getch() {
 }
 
 void end_program(int status, const char* reason) {
-    release_device();
+    pc::release_device();
     // A write of its own, not stdio's, which the page's program would carry for this line only.
     for (size_t left = std::strlen(reason); left > 0;) {
         const ssize_t wrote = write(STDERR_FILENO, reason, left);
@@ -59,4 +59,4 @@ void end_program(int status, const char* reason) {
     std::exit(status);
 }
 
-}  // namespace display
+}  // namespace dos

@@ -7,7 +7,7 @@
 // taken as 15. Text and pixel positions are counted from 0 at the top-left corner.
 #pragma once
 
-namespace display {
+namespace dos {
 
 // --- Graphics -------------------------------------------------------------------------------
 
@@ -45,7 +45,7 @@ short _lineto(short x, short y);
 
 // --- Console --------------------------------------------------------------------------------
 
-// Formats as display::format does and writes the result at the console cursor: on the text
+// Formats as dos::format does and writes the result at the console cursor: on the text
 // screen in text mode, as glyphs in light grey on the graphics screen. Wraps and scrolls as
 // _outtext does. Returns the number of characters written.
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -62,27 +62,27 @@ int getch();
 
 // --- Text windows ---------------------------------------------------------------------------
 
-struct Window;
+struct TextWindow;
 
 // Opens a framed window on display page `page` (only 0 exists) with the frame's top-left corner
 // at (row, column) and an interior `width` columns by `height` rows. Saves the screen under the
 // frame, draws the double-line frame in `border_attribute`, fills the interior with spaces in
 // `text_attribute` and puts the output position at the interior's first cell. Returns null,
 // with nothing drawn, only when memory for the window cannot be had.
-Window* wn_open(int page, int row, int column, int width, int height, int text_attribute, int border_attribute);
+TextWindow* wn_open(int page, int row, int column, int width, int height, int text_attribute, int border_attribute);
 
 // Formats like printf and writes at the window's output position in its text attribute. "\n"
 // goes to the first column of the next interior row, scrolling the interior up one row (new
 // bottom row blank) when there is none. A character that would fall right of the interior is
 // dropped; lines never wrap; the frame is never written over. Returns 1.
-int wn_printf(Window* window, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int wn_printf(TextWindow* window, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Gives every interior cell `attribute`, keeping its character, and makes it the attribute of
 // all later output and blanking. The frame keeps its attribute. Returns 1.
-int wn_natrib(Window* window, int attribute);
+int wn_natrib(TextWindow* window, int attribute);
 
 // Puts back the screen saved under the frame and releases the window; the handle is invalid
 // afterwards. Returns 1.
-int wn_close(Window* window);
+int wn_close(TextWindow* window);
 
-}  // namespace display
+}  // namespace dos

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-namespace display {
+namespace dos {
 namespace {
 
 constexpr const char* flag_chars = "-+ #0";
@@ -247,4 +247,4 @@ std::string format(const char* format, ...) {
     return out;
 }
 
-}  // namespace display
+}  // namespace dos

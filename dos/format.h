@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <string>
 
-namespace display {
+namespace dos {
 
 // Formats like C's printf for the conversions d, i, u, x, X, c, s, e, f, g and %%, with flags,
 // width, precision and the l modifier, with one difference: a floating-point value written with
@@ -16,4 +16,4 @@ namespace display {
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string vformat(const char* format, va_list args);
 
-}  // namespace display
+}  // namespace dos

@@ -3,51 +3,51 @@
 #include "dos/line.h"
 #include "dos/pending_drawing.h"
 #include "dos/text_output.h"
+#include "pc/machine.h"
 #include "pc/palette.h"
-#include "pc/video.h"
 
-namespace display {
+namespace dos {
 namespace {
 
 constexpr short graphics_mode = 16;
 constexpr short start_up_mode = -1;
 
 // Both screens cleared and every position and colour as a fresh mode has them.
-void reset_screen(Mode mode) {
-    Video& v = video();
+void reset_screen(pc::Mode mode) {
+    pc::Machine& v = pc::machine();
     forget_window_drawing();
     clear(v.pixels);
     clear(v.text);
     v.mode = mode;
     v.text_position = {};
     v.console_cursor = {};
-    v.text_colour = white;
-    v.draw_colour = white;
-    v.pen_x = screen_width / 2;
-    v.pen_y = screen_height / 2;
+    v.text_colour = pc::white;
+    v.draw_colour = pc::white;
+    v.pen_x = pc::screen_width / 2;
+    v.pen_y = pc::screen_height / 2;
 }
 
 }  // namespace
 
 short _setvideomode(short mode) {
-    Video& v = video();
+    pc::Machine& v = pc::machine();
     if (mode != graphics_mode && mode != start_up_mode) return 0;
     if (mode == graphics_mode && !(v.device && v.device->has_graphics())) return 0;
-    reset_screen(mode == graphics_mode ? Mode::graphics : Mode::text);
+    reset_screen(mode == graphics_mode ? pc::Mode::graphics : pc::Mode::text);
     if (v.device) v.device->mode_changed(v.mode);
-    return text_rows;
+    return pc::text_rows;
 }
 
 short _settextcolor(short colour) {
-    Video& v = video();
+    pc::Machine& v = pc::machine();
     const int previous = v.text_colour;
-    v.text_colour = clamp_colour(colour);
+    v.text_colour = pc::clamp_colour(colour);
     return static_cast<short>(previous);
 }
 
 void _outtext(const char* text) {
-    Video& v = video();
-    if (v.mode == Mode::graphics) {
+    pc::Machine& v = pc::machine();
+    if (v.mode == pc::Mode::graphics) {
         write_text(v.text_position, text, v.text_colour);
         v.console_cursor = v.text_position;
     } else {
@@ -56,25 +56,25 @@ void _outtext(const char* text) {
 }
 
 short _setcolor(short colour) {
-    Video& v = video();
-    if (v.mode != Mode::graphics) return -1;
+    pc::Machine& v = pc::machine();
+    if (v.mode != pc::Mode::graphics) return -1;
     const int previous = v.draw_colour;
-    v.draw_colour = clamp_colour(colour);
+    v.draw_colour = pc::clamp_colour(colour);
     return static_cast<short>(previous);
 }
 
 xycoord _moveto(short x, short y) {
-    Video& v = video();
+    pc::Machine& v = pc::machine();
     const xycoord previous{static_cast<short>(v.pen_x), static_cast<short>(v.pen_y)};
-    if (v.mode != Mode::graphics) return previous;
+    if (v.mode != pc::Mode::graphics) return previous;
     v.pen_x = x;
     v.pen_y = y;
     return previous;
 }
 
 short _lineto(short x, short y) {
-    Video& v = video();
-    if (v.mode != Mode::graphics) return 0;
+    pc::Machine& v = pc::machine();
+    if (v.mode != pc::Mode::graphics) return 0;
     finish_window_drawing_over(v.pen_x, v.pen_y, x, y);  // a line over a log draws over what it shows
     draw_line(v.pixels, v.pen_x, v.pen_y, x, y, v.draw_colour);
     v.pen_x = x;
@@ -82,4 +82,4 @@ short _lineto(short x, short y) {
     return 1;
 }
 
-}  // namespace display
+}  // namespace dos

@@ -4,7 +4,7 @@
 // those that drawing at once would have made.
 #pragma once
 
-namespace display {
+namespace dos {
 
 // Whether the kit keeps its interiors' pixels pending (true), or draws them at once: the
 // drawing that tests hold the pending one to.
@@ -20,4 +20,4 @@ void finish_window_drawing_over(int x0, int y0, int x1, int y1);
 // The screen was cleared: nothing pending is drawn any more.
 void forget_window_drawing();
 
-}  // namespace display
+}  // namespace dos

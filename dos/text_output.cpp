@@ -2,12 +2,12 @@
 
 #include "dos/pending_drawing.h"
 
-namespace display {
+namespace dos {
 namespace {
 
 void scroll_screen() {
-    Video& v = video();
-    if (v.mode == Mode::graphics) {
+    pc::Machine& v = pc::machine();
+    if (v.mode == pc::Mode::graphics) {
         scroll_up(v.pixels);
     } else {
         scroll_up(v.text);
@@ -15,29 +15,29 @@ void scroll_screen() {
 }
 
 // Brings a position that ran off the right edge or the bottom back onto the grid.
-void wrap_and_scroll(TextPosition& position) {
-    if (position.column >= text_columns) {
+void wrap_and_scroll(pc::TextPosition& position) {
+    if (position.column >= pc::text_columns) {
         position.column = 0;
         ++position.row;
     }
-    if (position.row >= text_rows) {
+    if (position.row >= pc::text_rows) {
         scroll_screen();
-        position.row = text_rows - 1;
+        position.row = pc::text_rows - 1;
     }
 }
 
 }  // namespace
 
 void put_cell(int row, int column, std::uint8_t code, int attribute) {
-    Video& v = video();
-    if (v.mode == Mode::graphics) {
+    pc::Machine& v = pc::machine();
+    if (v.mode == pc::Mode::graphics) {
         draw_char(v.pixels, row, column, code, foreground(attribute));
-    } else if (row >= 0 && row < text_rows && column >= 0 && column < text_columns) {
-        v.text.at(row, column) = TextCell{code, static_cast<std::uint8_t>(attribute)};
+    } else if (row >= 0 && row < pc::text_rows && column >= 0 && column < pc::text_columns) {
+        v.text.at(row, column) = pc::TextCell{code, static_cast<std::uint8_t>(attribute)};
     }
 }
 
-void write_text(TextPosition& position, std::string_view text, int attribute) {
+void write_text(pc::TextPosition& position, std::string_view text, int attribute) {
     finish_window_drawing();  // text may scroll the screen, log and all, or be written over a log
     for (const char ch : text) {
         wrap_and_scroll(position);
@@ -52,8 +52,8 @@ void write_text(TextPosition& position, std::string_view text, int attribute) {
         }
     }
     wrap_and_scroll(position);
-    Video& v = video();
-    if (v.mode == Mode::text && v.device) v.device->console_output(text);
+    pc::Machine& v = pc::machine();
+    if (v.mode == pc::Mode::text && v.device) v.device->console_output(text);
 }
 
-}  // namespace display
+}  // namespace dos

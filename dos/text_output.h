@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/video.h"
+#include "pc/machine.h"
 
-namespace display {
+namespace dos {
 
 // The colour that text written in `attribute` shows on the graphics screen: its foreground.
 inline int foreground(int attribute) { return attribute & 0x0F; }
@@ -21,6 +21,6 @@ void put_cell(int row, int column, std::uint8_t code, int attribute);
 // row 24 the whole screen scrolls up one row and the position stays on row 24. Wrapping and
 // scrolling happen before each character and once more at the end, so a call never leaves the
 // position off the grid. In text mode the bytes also go to the device.
-void write_text(TextPosition& position, std::string_view text, int attribute);
+void write_text(pc::TextPosition& position, std::string_view text, int attribute);
 
-}  // namespace display
+}  // namespace dos

@@ -10,9 +10,9 @@
 #include "dos/pending_drawing.h"
 #include "dos/text_output.h"
 #include "dos/window_record.h"
-#include "pc/video.h"
+#include "pc/machine.h"
 
-namespace display {
+namespace dos {
 
 // Code page 437's double-line box characters.
 namespace box {
@@ -25,16 +25,18 @@ bool defer_window_pixels = true;
 namespace {
 
 // The windows open now, whose interiors' pixels may be pending.
-std::vector<Window*>& open_windows() {
-    static std::vector<Window*> windows;
+std::vector<TextWindow*>& open_windows() {
+    static std::vector<TextWindow*> windows;
     return windows;
 }
 
-bool on_grid(int row, int column) { return row >= 0 && row < text_rows && column >= 0 && column < text_columns; }
+bool on_grid(int row, int column) {
+    return row >= 0 && row < pc::text_rows && column >= 0 && column < pc::text_columns;
+}
 
 // Calls visit(screen row, screen column, frame row, frame column) for each frame cell on the grid.
 template <typename Visit>
-void for_each_frame_cell(const Window& w, Visit visit) {
+void for_each_frame_cell(const TextWindow& w, Visit visit) {
     for (int r = 0; r < w.frame_rows(); ++r) {
         for (int c = 0; c < w.frame_columns(); ++c) {
             if (on_grid(w.top + r, w.left + c)) visit(w.top + r, w.left + c, r, c);
@@ -42,8 +44,8 @@ void for_each_frame_cell(const Window& w, Visit visit) {
     }
 }
 
-void save_under(Window& w) {
-    const Video& v = video();
+void save_under(TextWindow& w) {
+    const pc::Machine& v = pc::machine();
     for_each_frame_cell(w, [&](int row, int column, int, int) {
         w.saved_cells.push_back(v.text.at(row, column));
         w.saved_shapes.push_back(v.pixels.shape(row, column));
@@ -51,18 +53,18 @@ void save_under(Window& w) {
     });
 }
 
-void restore_under(const Window& w) {
-    Video& v = video();
+void restore_under(const TextWindow& w) {
+    pc::Machine& v = pc::machine();
     size_t cell = 0;
     for_each_frame_cell(w, [&](int row, int column, int, int) {
         v.text.at(row, column) = w.saved_cells[cell];
-        restore_cell(v.pixels, row, column, w.saved_pixels.data() + cell * cell_width * cell_height,
+        restore_cell(v.pixels, row, column, w.saved_pixels.data() + cell * pc::cell_width * pc::cell_height,
                      w.saved_shapes[cell]);
         ++cell;
     });
 }
 
-std::uint8_t frame_char(const Window& w, int r, int c) {
+std::uint8_t frame_char(const TextWindow& w, int r, int c) {
     const bool top = r == 0, bottom = r == w.frame_rows() - 1;
     const bool left = c == 0, right = c == w.frame_columns() - 1;
     if (top) return left ? box::top_left : right ? box::top_right : box::horizontal;
@@ -70,7 +72,7 @@ std::uint8_t frame_char(const Window& w, int r, int c) {
     return box::vertical;
 }
 
-void draw_frame(const Window& w) {
+void draw_frame(const TextWindow& w) {
     for_each_frame_cell(w, [&](int row, int column, int r, int c) {
         const bool edge = r == 0 || c == 0 || r == w.frame_rows() - 1 || c == w.frame_columns() - 1;
         if (edge) put_cell(row, column, frame_char(w, r, c), w.border_attribute);
@@ -78,7 +80,7 @@ void draw_frame(const Window& w) {
 }
 
 // Draws the interior's rows from `first_row` down.
-void draw_interior(Window& w, int first_row = 0) {
+void draw_interior(TextWindow& w, int first_row = 0) {
     for (int r = first_row; r < w.height; ++r) {
         for (int c = 0; c < w.width; ++c) {
             put_cell(w.top + 1 + r, w.left + 1 + c, w.cell(r, c).code, w.cell(r, c).attribute);
@@ -86,24 +88,24 @@ void draw_interior(Window& w, int first_row = 0) {
     }
 }
 
-CellRect interior_rect(const Window& w) { return CellRect{w.top + 1, w.left + 1, w.height, w.width}; }
+pc::CellRect interior_rect(const TextWindow& w) { return pc::CellRect{w.top + 1, w.left + 1, w.height, w.width}; }
 
 // On the graphics screen, recolours the interior's pixels row by row where they still show what
 // the kit drew; false where they do not (or in text mode), and then nothing is done.
-bool recolour_interior(const Window& w) {
-    Video& v = video();
-    if (v.mode != Mode::graphics) return false;
+bool recolour_interior(const TextWindow& w) {
+    pc::Machine& v = pc::machine();
+    if (v.mode != pc::Mode::graphics) return false;
     return recolour_cells(v.pixels, interior_rect(w), w.interior.data(), foreground(w.attribute));
 }
 
 // Whether a change of the interior may leave its pixels pending: on the graphics screen, where
 // they are pixels to draw, and only when that is the kit's way.
-bool may_defer() { return defer_window_pixels && video().mode == Mode::graphics; }
+bool may_defer() { return defer_window_pixels && pc::machine().mode == pc::Mode::graphics; }
 
 // The interior's pixels wait to be drawn; its cells are marked as changed now, so that a device
 // knows where to look once they are.
-void leave_pending(Window& w) {
-    Video& v = video();
+void leave_pending(TextWindow& w) {
+    pc::Machine& v = pc::machine();
     w.pixels_pending = true;
     v.finish_drawing = finish_window_drawing;
     for (int r = 0; r < w.height; ++r) {
@@ -113,25 +115,26 @@ void leave_pending(Window& w) {
     }
 }
 
-void scroll_interior(Window& w) {
+void scroll_interior(TextWindow& w) {
     if (w.interior.empty()) return;
     const auto row_cells = static_cast<long>(w.width);
     std::copy(w.interior.begin() + row_cells, w.interior.end(), w.interior.begin());
-    std::fill(w.interior.end() - row_cells, w.interior.end(), TextCell{' ', static_cast<std::uint8_t>(w.attribute)});
+    std::fill(w.interior.end() - row_cells, w.interior.end(),
+              pc::TextCell{' ', static_cast<std::uint8_t>(w.attribute)});
     if (may_defer()) {
         leave_pending(w);
         return;
     }
     // The screen's pixels move up by whole rows where they still show the interior.
-    Video& v = video();
-    if (v.mode == Mode::graphics && scroll_cells_up(v.pixels, interior_rect(w))) {
+    pc::Machine& v = pc::machine();
+    if (v.mode == pc::Mode::graphics && scroll_cells_up(v.pixels, interior_rect(w))) {
         draw_interior(w, w.height - 1);  // only the new bottom row
     } else {
         draw_interior(w);
     }
 }
 
-void write_char(Window& w, char ch) {
+void write_char(TextWindow& w, char ch) {
     if (ch == '\n') {
         w.column = 0;
         if (w.row + 1 < w.height) {
@@ -146,12 +149,12 @@ void write_char(Window& w, char ch) {
         return;
     }
     if (w.column < w.width && w.row < w.height) {
-        w.cell(w.row, w.column) = TextCell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(w.attribute)};
+        w.cell(w.row, w.column) = pc::TextCell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(w.attribute)};
         const int row = w.top + 1 + w.row, column = w.left + 1 + w.column;
         if (!w.pixels_pending) {
             put_cell(row, column, static_cast<std::uint8_t>(ch), w.attribute);
         } else if (on_grid(row, column)) {
-            video().pixels.damage.mark(row, column);  // drawn with the rest of the interior
+            pc::machine().pixels.damage.mark(row, column);  // drawn with the rest of the interior
         }
         ++w.column;
     }
@@ -159,14 +162,14 @@ void write_char(Window& w, char ch) {
 
 }  // namespace
 
-void finish_window_drawing() { finish_window_drawing_over(0, 0, screen_width - 1, screen_height - 1); }
+void finish_window_drawing() { finish_window_drawing_over(0, 0, pc::screen_width - 1, pc::screen_height - 1); }
 
 void finish_window_drawing_over(int x0, int y0, int x1, int y1) {
-    if (video().mode != Mode::graphics) return forget_window_drawing();  // pixels are pending only there
-    for (Window* w : open_windows()) {
+    if (pc::machine().mode != pc::Mode::graphics) return forget_window_drawing();  // pixels are pending only there
+    for (TextWindow* w : open_windows()) {
         if (!w->pixels_pending) continue;
-        const int left = (w->left + 1) * cell_width, top = (w->top + 1) * cell_height;
-        const int right = left + w->width * cell_width - 1, bottom = top + w->height * cell_height - 1;
+        const int left = (w->left + 1) * pc::cell_width, top = (w->top + 1) * pc::cell_height;
+        const int right = left + w->width * pc::cell_width - 1, bottom = top + w->height * pc::cell_height - 1;
         if (std::max(x0, x1) < left || std::min(x0, x1) > right || std::max(y0, y1) < top ||
             std::min(y0, y1) > bottom) {
             continue;
@@ -177,27 +180,27 @@ void finish_window_drawing_over(int x0, int y0, int x1, int y1) {
 }
 
 void forget_window_drawing() {
-    for (Window* w : open_windows()) w->pixels_pending = false;
+    for (TextWindow* w : open_windows()) w->pixels_pending = false;
 }
 
-Window* wn_open(int, int row, int column, int width, int height, int text_attribute, int border_attribute) {
-    Window* w = allocate_window(std::max(width, 0), std::max(height, 0));
+TextWindow* wn_open(int, int row, int column, int width, int height, int text_attribute, int border_attribute) {
+    TextWindow* w = allocate_window(std::max(width, 0), std::max(height, 0));
     if (!w) return nullptr;
     w->top = row;
     w->left = column;
     w->attribute = text_attribute;
     w->border_attribute = border_attribute;
-    std::fill(w->interior.begin(), w->interior.end(), TextCell{' ', static_cast<std::uint8_t>(text_attribute)});
+    std::fill(w->interior.begin(), w->interior.end(), pc::TextCell{' ', static_cast<std::uint8_t>(text_attribute)});
     finish_window_drawing();  // what the new frame covers is saved as it is shown
     save_under(*w);
     draw_frame(*w);
     draw_interior(*w);
     open_windows().push_back(w);
-    video().finish_drawing = finish_window_drawing;
+    pc::machine().finish_drawing = finish_window_drawing;
     return w;
 }
 
-int wn_printf(Window* window, const char* format, ...) {
+int wn_printf(TextWindow* window, const char* format, ...) {
     va_list args;
     va_start(args, format);
     const std::string text = vformat(format, args);
@@ -206,9 +209,9 @@ int wn_printf(Window* window, const char* format, ...) {
     return 1;
 }
 
-int wn_natrib(Window* window, int attribute) {
+int wn_natrib(TextWindow* window, int attribute) {
     window->attribute = attribute;
-    for (TextCell& cell : window->interior) cell.attribute = static_cast<std::uint8_t>(attribute);
+    for (pc::TextCell& cell : window->interior) cell.attribute = static_cast<std::uint8_t>(attribute);
     if (may_defer()) {
         leave_pending(*window);
     } else if (!recolour_interior(*window)) {
@@ -217,7 +220,7 @@ int wn_natrib(Window* window, int attribute) {
     return 1;
 }
 
-int wn_close(Window* window) {
+int wn_close(TextWindow* window) {
     finish_window_drawing();  // other windows' interiors, which the one closed may have covered
     restore_under(*window);   // puts back what the whole frame covers, pending pixels or not
     auto& windows = open_windows();
@@ -226,4 +229,4 @@ int wn_close(Window* window) {
     return 1;
 }
 
-}  // namespace display
+}  // namespace dos

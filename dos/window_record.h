@@ -7,9 +7,9 @@
 
 #include "pc/screen.h"
 
-namespace display {
+namespace dos {
 
-struct Window {
+struct TextWindow {
     int top = 0;   // frame's top row
     int left = 0;  // frame's left column
     int width = 0;
@@ -18,20 +18,20 @@ struct Window {
     int border_attribute = 0;
     int row = 0;  // output position inside the interior
     int column = 0;
-    bool pixels_pending = false;             // the interior's pixels lag behind its cells
-    std::vector<TextCell> interior;          // what the interior holds, row by row
-    std::vector<std::uint8_t> saved_pixels;  // the pixels under the frame, cell row by cell row
-    std::vector<TextCell> saved_cells;       // the text cells under the frame
-    std::vector<CellShape> saved_shapes;     // what the pixels under the frame were known to show
+    bool pixels_pending = false;              // the interior's pixels lag behind its cells
+    std::vector<pc::TextCell> interior;       // what the interior holds, row by row
+    std::vector<std::uint8_t> saved_pixels;   // the pixels under the frame, cell row by cell row
+    std::vector<pc::TextCell> saved_cells;    // the text cells under the frame
+    std::vector<pc::CellShape> saved_shapes;  // what the pixels under the frame were known to show
 
     int frame_rows() const { return height + 2; }
     int frame_columns() const { return width + 2; }
-    TextCell& cell(int r, int c) { return interior[static_cast<std::size_t>(r * width + c)]; }
+    pc::TextCell& cell(int r, int c) { return interior[static_cast<std::size_t>(r * width + c)]; }
 };
 
 // A window with an interior of `width` x `height` cells and room to save what its frame covers,
 // or null when the memory cannot be had: the one failure the kit reports. In a file of its own,
 // so that a build of the program can stand in one without memory and show that way out.
-Window* allocate_window(int width, int height);
+TextWindow* allocate_window(int width, int height);
 
-}  // namespace display
+}  // namespace dos

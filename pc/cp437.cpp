@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace display {
+namespace pc {
 namespace {
 
 // Unicode of each code page 437 character, as the PC's character ROM draws it: codes 1 to 31 and
@@ -41,4 +41,4 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t ch) {
     return std::nullopt;
 }
 
-}  // namespace display
+}  // namespace pc

@@ -8,7 +8,7 @@
 
 #include "pc/screen.h"
 
-namespace display {
+namespace pc {
 
 enum class Mode { text, graphics };
 
@@ -68,4 +68,4 @@ public:
     virtual void release() {}
 };
 
-}  // namespace display
+}  // namespace pc

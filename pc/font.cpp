@@ -6,7 +6,7 @@
 
 #include "pc/small_sort.h"
 
-namespace display {
+namespace pc {
 namespace {
 
 using Entry = std::pair<Glyph, std::uint8_t>;
@@ -36,4 +36,4 @@ std::optional<std::uint8_t> code_of_glyph(const Glyph& glyph) {
     return found->second;
 }
 
-}  // namespace display
+}  // namespace pc

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace display {
+namespace pc {
 
 inline constexpr int glyph_width = 8;
 inline constexpr int glyph_height = 14;
@@ -24,4 +24,4 @@ std::optional<std::uint8_t> code_of_glyph(const Glyph& glyph);
 // The glyph table that the build converts from the console font file.
 extern const std::array<Glyph, 256> font_glyphs;
 
-}  // namespace display
+}  // namespace pc

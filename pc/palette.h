@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace display {
+namespace pc {
 
 struct Rgb {
     std::uint8_t r, g, b;
@@ -37,4 +37,4 @@ inline constexpr int light_grey = 7;
 // A colour number as the graphics operations take it: anything outside 0-15 is white.
 inline constexpr int clamp_colour(int colour) { return colour >= 0 && colour <= 15 ? colour : white; }
 
-}  // namespace display
+}  // namespace pc

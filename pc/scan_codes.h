@@ -1,7 +1,7 @@
 // PC keyboard scan codes of the keys that the console delivers as two codes, 0 and then these.
 #pragma once
 
-namespace display::scan {
+namespace pc::scan {
 
 inline constexpr int shift_tab = 15;
 inline constexpr int home = 71, up = 72, page_up = 73, left = 75, right = 77;
@@ -17,4 +17,4 @@ inline constexpr int letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 
 // F1 to F12 by number (1-based).
 inline constexpr int function_key(int n) { return n <= 10 ? f1 + n - 1 : f11 + n - 11; }
 
-}  // namespace display::scan
+}  // namespace pc::scan

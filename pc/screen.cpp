@@ -7,7 +7,7 @@
 #include "pc/font.h"
 #include "pc/palette.h"
 
-namespace display {
+namespace pc {
 
 namespace {
 
@@ -187,4 +187,4 @@ void scroll_up(TextScreen& screen) {
     std::fill(screen.cells.end() - text_columns, screen.cells.end(), TextCell{});
 }
 
-}  // namespace display
+}  // namespace pc

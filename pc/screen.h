@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace display {
+namespace pc {
 
 struct TextCell;
 
@@ -130,4 +130,4 @@ void scroll_up(PixelScreen& screen);
 // Moves every cell up by one row; the new bottom row is spaces in light grey.
 void scroll_up(TextScreen& screen);
 
-}  // namespace display
+}  // namespace pc

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace display {
+namespace pc {
 
 // Sorts first..last by `less`, keeping equal elements in their order (stable): an insertion
 // sort, which for the tens or hundreds of elements here is fast and far smaller in code than
@@ -19,4 +19,4 @@ void small_stable_sort(Iterator first, Iterator last, Less less) {
     }
 }
 
-}  // namespace display
+}  // namespace pc

@@ -94,7 +94,7 @@ bool write_png(const Canvas& canvas, const std::string& path) {
     }
     header += std::string("\x08\x03\x00\x00\x00", 5);  // 8 bits, palette, deflate, no filter choice, no interlace
     std::string palette;
-    for (const auto& colour : display::ega_palette)
+    for (const auto& colour : pc::ega_palette)
         palette += {static_cast<char>(colour.r), static_cast<char>(colour.g), static_cast<char>(colour.b)};
     std::string raw;
     for (int y = 0; y < canvas.size; ++y) {

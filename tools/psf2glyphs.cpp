@@ -94,7 +94,7 @@ std::optional<Font> parse_psf1(const std::vector<unsigned char>& bytes, std::str
 // The rows of the glyph for code page 437 code `code`; code 0 is a blank cell.
 std::vector<unsigned char> glyph_rows(const Font& font, int code) {
     if (code == 0) return std::vector<unsigned char>(glyph_height, 0);
-    const auto found = font.glyph_index.find(display::cp437_to_unicode(static_cast<std::uint8_t>(code)));
+    const auto found = font.glyph_index.find(pc::cp437_to_unicode(static_cast<std::uint8_t>(code)));
     if (found == font.glyph_index.end()) return {replacement, replacement + glyph_height};
     const auto first = font.bitmaps.begin() + found->second * glyph_height;
     return {first, first + glyph_height};
@@ -103,7 +103,7 @@ std::vector<unsigned char> glyph_rows(const Font& font, int code) {
 bool write_table(const Font& font, const char* path, const char* source) {
     std::ofstream out(path);
     out << "// Generated at build time from " << source << " by tools/psf2glyphs. Do not edit.\n"
-        << "#include \"pc/font.h\"\n\nnamespace display {\n\n"
+        << "#include \"pc/font.h\"\n\nnamespace pc {\n\n"
         << "const std::array<Glyph, 256> font_glyphs = {{\n";
     char hex[8];
     for (int code = 0; code < 256; ++code) {
@@ -114,7 +114,7 @@ bool write_table(const Font& font, const char* path, const char* source) {
         }
         out << "}},\n";
     }
-    out << "}};\n\n}  // namespace display\n";
+    out << "}};\n\n}  // namespace pc\n";
     return static_cast<bool>(out.flush());
 }
 

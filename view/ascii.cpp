@@ -5,7 +5,7 @@
 
 #include "pc/cp437.h"
 
-namespace display {
+namespace view {
 namespace {
 
 // Code page 437 by sixteens, each character by the ASCII one it looks most like. Codes 0x00 to
@@ -72,8 +72,8 @@ char ascii_of(char32_t ch) {
     if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
     if (ch >= braille_first && ch <= braille_last)
         return ascii_of_braille(static_cast<std::uint8_t>(ch - braille_first));
-    if (const auto code = cp437_from_unicode(ch)) return ascii_of_cp437(*code);
+    if (const auto code = pc::cp437_from_unicode(ch)) return ascii_of_cp437(*code);
     return ch == 0 ? ' ' : '?';
 }
 
-}  // namespace display
+}  // namespace view

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace display {
+namespace view {
 
 // Printable ASCII stays as it is. A code page 437 character becomes the ASCII character it
 // looks most like: box lines "-", "=", "|" and "+" at corners and joins, shades and blocks "#",
@@ -15,4 +15,4 @@ char ascii_of(char32_t ch);
 // The ASCII character for code page 437 code `code`.
 char ascii_of_cp437(std::uint8_t code);
 
-}  // namespace display
+}  // namespace view

@@ -10,30 +10,30 @@
 #include "pc/font.h"
 #include "pc/small_sort.h"
 
-namespace display {
+namespace view {
 namespace {
 
 // Braille dot bits, indexed [dot row][dot column], from U+2800's own numbering of dots 1-8.
 constexpr std::uint8_t braille_bits[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 // Dot row of each of a cell's 14 pixel rows.
-constexpr int dot_row_of[cell_height] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3};
+constexpr int dot_row_of[pc::cell_height] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3};
 
 // One cell's pixels as masks, one per colour.
 struct CellPixels {
-    std::array<Glyph, 16> masks{};  // masks[c]: the cell's pixels of colour c, in glyph layout
+    std::array<pc::Glyph, 16> masks{};  // masks[c]: the cell's pixels of colour c, in glyph layout
     std::array<int, 16> counts{};
-    Glyph lit{};
+    pc::Glyph lit{};
 };
 
-CellPixels read_cell(const PixelScreen& screen, int row, int column) {
+CellPixels read_cell(const pc::PixelScreen& screen, int row, int column) {
     CellPixels cell;
-    for (int dy = 0; dy < cell_height; ++dy) {
-        const std::uint8_t* line =
-            &screen.pixels[static_cast<size_t>((row * cell_height + dy) * screen_width + column * cell_width)];
+    for (int dy = 0; dy < pc::cell_height; ++dy) {
+        const std::uint8_t* line = &screen.pixels[static_cast<size_t>((row * pc::cell_height + dy) * pc::screen_width +
+                                                                      column * pc::cell_width)];
         std::uint64_t eight;
         std::memcpy(&eight, line, sizeof eight);
         if (eight == 0) continue;  // most rows of a chart are black
-        for (int dx = 0; dx < cell_width; ++dx) {
+        for (int dx = 0; dx < pc::cell_width; ++dx) {
             const int colour = line[dx] & 0x0F;
             if (colour == 0) continue;
             const auto bit = static_cast<std::uint8_t>(0x80 >> dx);
@@ -54,7 +54,7 @@ constexpr std::array<std::uint8_t, 256> bits_set = [] {
     return table;
 }();
 
-int pixel_count(const Glyph& mask) {
+int pixel_count(const pc::Glyph& mask) {
     int count = 0;
     for (std::uint8_t row : mask) count += bits_set[row];
     return count;
@@ -64,7 +64,7 @@ int pixel_count(const Glyph& mask) {
 const std::array<int, 256>& glyph_pixel_counts() {
     static const std::array<int, 256> counts = [] {
         std::array<int, 256> table{};
-        for (int code = 0; code < 256; ++code) table[code] = pixel_count(glyph_of(static_cast<std::uint8_t>(code)));
+        for (int code = 0; code < 256; ++code) table[code] = pixel_count(pc::glyph_of(static_cast<std::uint8_t>(code)));
         return table;
     }();
     return counts;
@@ -73,15 +73,15 @@ const std::array<int, 256>& glyph_pixel_counts() {
 // A glyph that `shown` pixels could be part of, with the rest of it under `covering` pixels of
 // other colours; at most a quarter of the glyph may be hidden, so that a stray pixel or two of
 // a line does not read as a character.
-std::optional<std::uint8_t> partly_covered_glyph(const Glyph& shown, const Glyph& covering) {
+std::optional<std::uint8_t> partly_covered_glyph(const pc::Glyph& shown, const pc::Glyph& covering) {
     const auto& counts = glyph_pixel_counts();
     std::optional<std::uint8_t> best;
     int best_hidden = 0;
     for (int code = 1; code < 256; ++code) {
-        const Glyph& glyph = glyph_of(static_cast<std::uint8_t>(code));
+        const pc::Glyph& glyph = pc::glyph_of(static_cast<std::uint8_t>(code));
         int hidden = 0;
         bool fits = true;
-        for (int dy = 0; dy < cell_height && fits; ++dy) {
+        for (int dy = 0; dy < pc::cell_height && fits; ++dy) {
             fits = (shown[dy] & ~glyph[dy]) == 0 && (glyph[dy] & ~(shown[dy] | covering[dy])) == 0;
             hidden += bits_set[static_cast<std::uint8_t>(glyph[dy] & ~shown[dy])];
         }
@@ -95,30 +95,30 @@ std::optional<std::uint8_t> partly_covered_glyph(const Glyph& shown, const Glyph
 }
 
 std::optional<ViewCell> as_glyph(const CellPixels& cell, int colour) {
-    const Glyph& shown = cell.masks[colour];
-    Glyph covering{};
-    for (int dy = 0; dy < cell_height; ++dy) covering[dy] = cell.lit[dy] & ~shown[dy];
-    std::optional<std::uint8_t> code = code_of_glyph(shown);
+    const pc::Glyph& shown = cell.masks[colour];
+    pc::Glyph covering{};
+    for (int dy = 0; dy < pc::cell_height; ++dy) covering[dy] = cell.lit[dy] & ~shown[dy];
+    std::optional<std::uint8_t> code = pc::code_of_glyph(shown);
     if (!code && pixel_count(covering) > 0) code = partly_covered_glyph(shown, covering);
     if (!code || *code == ' ') return std::nullopt;
-    return ViewCell{cp437_to_unicode(*code), static_cast<std::uint8_t>(colour)};
+    return ViewCell{pc::cp437_to_unicode(*code), static_cast<std::uint8_t>(colour)};
 }
 
 ViewCell as_braille(const CellPixels& cell, int main_colour) {
     std::uint8_t dots = 0;
-    for (int dy = 0; dy < cell_height; ++dy) {
+    for (int dy = 0; dy < pc::cell_height; ++dy) {
         if (cell.lit[dy] & 0xF0) dots |= braille_bits[dot_row_of[dy]][0];
         if (cell.lit[dy] & 0x0F) dots |= braille_bits[dot_row_of[dy]][1];
     }
     return ViewCell{braille_blank + dots, static_cast<std::uint8_t>(main_colour)};
 }
 
-ViewCell view_cell(const PixelScreen& screen, int row, int column) {
+ViewCell view_cell(const pc::PixelScreen& screen, int row, int column) {
     const CellPixels cell = read_cell(screen, row, column);
     // Colours by pixel count, most first; ties go to the lower colour number.
     std::array<int, 15> order{};
     for (int i = 0; i < 15; ++i) order[i] = i + 1;
-    small_stable_sort(order.begin(), order.end(), [&](int a, int b) { return cell.counts[a] > cell.counts[b]; });
+    pc::small_stable_sort(order.begin(), order.end(), [&](int a, int b) { return cell.counts[a] > cell.counts[b]; });
     if (cell.counts[order[0]] == 0) return ViewCell{};
     for (const int colour : order) {
         if (cell.counts[colour] == 0) break;
@@ -129,37 +129,37 @@ ViewCell view_cell(const PixelScreen& screen, int row, int column) {
 
 }  // namespace
 
-CellView view_cells(const PixelScreen& screen) {
+CellView view_cells(const pc::PixelScreen& screen) {
     CellView view;
-    for (int row = 0; row < text_rows; ++row) {
-        for (int column = 0; column < text_columns; ++column) {
-            view[row * text_columns + column] = view_cell(screen, row, column);
+    for (int row = 0; row < pc::text_rows; ++row) {
+        for (int column = 0; column < pc::text_columns; ++column) {
+            view[row * pc::text_columns + column] = view_cell(screen, row, column);
         }
     }
     return view;
 }
 
-void update_cells(CellView& view, const PixelScreen& screen, const Damage& damage) {
+void update_cells(CellView& view, const pc::PixelScreen& screen, const pc::Damage& damage) {
     if (!damage.any()) return;
-    for (int row = 0; row < text_rows; ++row) {
-        for (int column = 0; column < text_columns; ++column) {
-            if (damage.at(row, column)) view[row * text_columns + column] = view_cell(screen, row, column);
+    for (int row = 0; row < pc::text_rows; ++row) {
+        for (int column = 0; column < pc::text_columns; ++column) {
+            if (damage.at(row, column)) view[row * pc::text_columns + column] = view_cell(screen, row, column);
         }
     }
 }
 
-CellView view_cells(const TextScreen& screen) {
+CellView view_cells(const pc::TextScreen& screen) {
     CellView view;
     for (size_t i = 0; i < view.size(); ++i) {
-        const TextCell& cell = screen.cells[i];
-        const char32_t ch = cell.code == 0 ? U' ' : cp437_to_unicode(cell.code);
+        const pc::TextCell& cell = screen.cells[i];
+        const char32_t ch = cell.code == 0 ? U' ' : pc::cp437_to_unicode(cell.code);
         view[i] = ch == U' ' ? ViewCell{} : ViewCell{ch, static_cast<std::uint8_t>(cell.attribute & 0x0F)};
     }
     return view;
 }
 
-CellView view_cells(const Frame& frame) {
-    return frame.mode == Mode::graphics ? view_cells(frame.pixels) : view_cells(frame.text);
+CellView view_cells(const pc::Frame& frame) {
+    return frame.mode == pc::Mode::graphics ? view_cells(frame.pixels) : view_cells(frame.text);
 }
 
-}  // namespace display
+}  // namespace view

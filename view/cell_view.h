@@ -12,7 +12,7 @@
 #include "pc/device_port.h"
 #include "pc/screen.h"
 
-namespace display {
+namespace view {
 
 struct ViewCell {
     char32_t ch = U' ';
@@ -21,7 +21,7 @@ struct ViewCell {
     friend bool operator==(const ViewCell&, const ViewCell&) = default;
 };
 
-using CellView = std::array<ViewCell, text_columns * text_rows>;
+using CellView = std::array<ViewCell, pc::text_columns * pc::text_rows>;
 
 inline constexpr char32_t braille_blank = 0x2800;
 
@@ -34,15 +34,15 @@ inline constexpr char32_t braille_blank = 0x2800;
 //   of the cell hold lit pixels (dot rows cover pixel rows 0-3, 4-6, 7-10, 11-13; dot columns
 //   pixel columns 0-3 and 4-7), in the colour that most of its lit pixels have.
 // A horizontal line that happens to match a box glyph reads as that glyph.
-CellView view_cells(const PixelScreen& screen);
+CellView view_cells(const pc::PixelScreen& screen);
 
 // Reads again, as view_cells does, only the cells that `damage` marks.
-void update_cells(CellView& view, const PixelScreen& screen, const Damage& damage);
+void update_cells(CellView& view, const pc::PixelScreen& screen, const pc::Damage& damage);
 
 // The text screen's cells as characters in their foreground colour; code 0 is a space.
-CellView view_cells(const TextScreen& screen);
+CellView view_cells(const pc::TextScreen& screen);
 
 // The cells of the screen on view in `frame`.
-CellView view_cells(const Frame& frame);
+CellView view_cells(const pc::Frame& frame);
 
-}  // namespace display
+}  // namespace view

@@ -2,31 +2,31 @@
 
 #include "view/utf8.h"
 
-namespace display {
+namespace view {
 
-PixelScreen frame_pixels(const Frame& frame) {
-    if (frame.mode == Mode::graphics) return frame.pixels;
-    PixelScreen pixels;
-    for (int row = 0; row < text_rows; ++row) {
-        for (int column = 0; column < text_columns; ++column) {
-            const TextCell& cell = frame.text.at(row, column);
+pc::PixelScreen frame_pixels(const pc::Frame& frame) {
+    if (frame.mode == pc::Mode::graphics) return frame.pixels;
+    pc::PixelScreen pixels;
+    for (int row = 0; row < pc::text_rows; ++row) {
+        for (int column = 0; column < pc::text_columns; ++column) {
+            const pc::TextCell& cell = frame.text.at(row, column);
             draw_char(pixels, row, column, cell.code, cell.attribute & 0x0F);
         }
     }
     return pixels;
 }
 
-std::string frame_text(const Frame& frame) { return cells_text(view_cells(frame)); }
+std::string frame_text(const pc::Frame& frame) { return cells_text(view_cells(frame)); }
 
 std::string cells_text(const CellView& cells) {
     std::string text;
-    for (int row = 0; row < text_rows; ++row) {
-        for (int column = 0; column < text_columns; ++column) {
-            append_utf8(text, cells[row * text_columns + column].ch);
+    for (int row = 0; row < pc::text_rows; ++row) {
+        for (int column = 0; column < pc::text_columns; ++column) {
+            append_utf8(text, cells[row * pc::text_columns + column].ch);
         }
         text += '\n';
     }
     return text;
 }
 
-}  // namespace display
+}  // namespace view

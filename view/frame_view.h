@@ -6,15 +6,15 @@
 #include "pc/device_port.h"
 #include "view/cell_view.h"
 
-namespace display {
+namespace view {
 
 // The frame as 640 x 350 pixels: the graphics screen as it is, a text screen drawn in the font.
-PixelScreen frame_pixels(const Frame& frame);
+pc::PixelScreen frame_pixels(const pc::Frame& frame);
 
 // The frame's cell view as 25 lines of 80 characters in UTF-8, each ending in "\n".
-std::string frame_text(const Frame& frame);
+std::string frame_text(const pc::Frame& frame);
 
 // `cells` as frame_text writes them.
 std::string cells_text(const CellView& cells);
 
-}  // namespace display
+}  // namespace view

@@ -2,7 +2,7 @@
 
 #include "view/png_encoder.h"
 
-namespace display {
+namespace view {
 
 std::string base64(const std::string& bytes) {
     static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -60,4 +60,4 @@ std::string kitty_delete(int id) { return "\x1b_Ga=d,d=I,q=2,i=" + std::to_strin
 
 std::string kitty_delete_placements(int id) { return "\x1b_Ga=d,d=i,q=2,i=" + std::to_string(id) + "\x1b\\"; }
 
-}  // namespace display
+}  // namespace view

@@ -5,7 +5,7 @@
 
 #include "view/pixel_image.h"
 
-namespace display {
+namespace view {
 
 inline constexpr int kitty_image_id = 1;
 inline constexpr int kitty_patch_id = 2;          // the patches over the picture, where frame edits are not shown
@@ -34,4 +34,4 @@ std::string kitty_delete_placements(int id);
 // Base64 with padding, as the protocol wants it.
 std::string base64(const std::string& bytes);
 
-}  // namespace display
+}  // namespace view

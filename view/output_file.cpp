@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-namespace display {
+namespace view {
 namespace {
 
 // As many links as the system follows in one path before it gives up with ELOOP.
@@ -151,4 +151,4 @@ bool is_same_file(const std::string& path, const std::string& other) {
     return stat(path.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-}  // namespace display
+}  // namespace view

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace display {
+namespace view {
 
 // Replaces the file at `path` by `contents`. Where `path` is a symbolic link, the file that it
 // names is replaced and the link stays. The contents go to a temporary file of a short name in
@@ -33,4 +33,4 @@ bool is_same_file(const std::string& path, int fd);
 // Whether `path` and `other` name one existing file.
 bool is_same_file(const std::string& path, const std::string& other);
 
-}  // namespace display
+}  // namespace view

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-namespace display {
+namespace view {
 
 int image_scale(const TerminalGeometry& terminal) {
     if (terminal.cell_width() == 0 || terminal.cell_height() == 0) return 1;
     const int usable_height = (terminal.rows - 1) * terminal.cell_height();
     const int scale =
-        std::min({terminal.pixel_width / screen_width, usable_height / screen_height, largest_image_scale});
+        std::min({terminal.pixel_width / pc::screen_width, usable_height / pc::screen_height, largest_image_scale});
     return std::max(scale, 1);
 }
 
@@ -22,7 +22,7 @@ TerminalGeometry reported_geometry(int columns, int rows, int pixel_width, int p
     return geometry;
 }
 
-IndexedImage scaled_region(const PixelScreen& screen, int scale, const Region& region) {
+IndexedImage scaled_region(const pc::PixelScreen& screen, int scale, const Region& region) {
     IndexedImage image{region.width, region.height, {}};
     image.indices.resize(static_cast<size_t>(region.width) * static_cast<size_t>(region.height));
     for (int y = 0; y < region.height; ++y) {
@@ -44,13 +44,13 @@ struct Span {
     int left, right, top, bottom;  // inclusive, in screen pixels
 };
 
-std::vector<Span> changed_spans(const PixelScreen& before, const PixelScreen& after, const Damage& damage) {
+std::vector<Span> changed_spans(const pc::PixelScreen& before, const pc::PixelScreen& after, const pc::Damage& damage) {
     std::vector<Span> spans;
-    for (int x = 0; x < screen_width; ++x) {
-        int top = screen_height, bottom = -1;
-        for (int row = 0; row < text_rows; ++row) {
-            if (!damage.at(row, x / cell_width)) continue;
-            for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
+    for (int x = 0; x < pc::screen_width; ++x) {
+        int top = pc::screen_height, bottom = -1;
+        for (int row = 0; row < pc::text_rows; ++row) {
+            if (!damage.at(row, x / pc::cell_width)) continue;
+            for (int y = row * pc::cell_height; y < (row + 1) * pc::cell_height; ++y) {
                 if (before.at(x, y) == after.at(x, y)) continue;
                 top = std::min(top, y);
                 bottom = y;
@@ -68,7 +68,7 @@ std::vector<Span> changed_spans(const PixelScreen& before, const PixelScreen& af
 }
 
 Region cell_aligned(const Span& span, int scale, int cell_width, int cell_height) {
-    const int image_width = screen_width * scale, image_height = screen_height * scale;
+    const int image_width = pc::screen_width * scale, image_height = pc::screen_height * scale;
     const int cw = std::max(cell_width, 1), ch = std::max(cell_height, 1);
     const int x0 = span.left * scale / cw * cw, y0 = span.top * scale / ch * ch;
     const int x1 = std::min(((span.right + 1) * scale + cw - 1) / cw * cw, image_width);
@@ -88,11 +88,12 @@ Region united(const Region& a, const Region& b) {
 
 }  // namespace
 
-std::vector<Region> changed_regions(const PixelScreen& before, const PixelScreen& after, const Damage& damage,
-                                    int scale, int cell_width, int cell_height) {
+std::vector<Region> changed_regions(const pc::PixelScreen& before, const pc::PixelScreen& after,
+                                    const pc::Damage& damage, int scale, int terminal_cell_width,
+                                    int terminal_cell_height) {
     std::vector<Region> regions;
     for (const Span& span : changed_spans(before, after, damage)) {
-        Region region = cell_aligned(span, scale, cell_width, cell_height);
+        Region region = cell_aligned(span, scale, terminal_cell_width, terminal_cell_height);
         // Widening to cells may make neighbours overlap; spans come left to right, so only the
         // last rectangles can meet the new one.
         while (!regions.empty() && overlap(regions.back(), region)) {
@@ -104,4 +105,4 @@ std::vector<Region> changed_regions(const PixelScreen& before, const PixelScreen
     return regions;
 }
 
-}  // namespace display
+}  // namespace view

@@ -8,7 +8,7 @@
 
 #include "pc/screen.h"
 
-namespace display {
+namespace view {
 
 // A rectangle in the image's own pixels (the screen's pixels times the scale).
 struct Region {
@@ -48,15 +48,17 @@ inline constexpr int largest_image_scale = 8;
 int image_scale(const TerminalGeometry& terminal);
 
 // `region` of the screen scaled by `scale`, each screen pixel a scale x scale block.
-IndexedImage scaled_region(const PixelScreen& screen, int scale, const Region& region);
+IndexedImage scaled_region(const pc::PixelScreen& screen, int scale, const Region& region);
 
 // Rectangles of the scaled image that together hold every pixel that differs between the two
-// screens, each widened to whole terminal cells of `cell_width` x `cell_height` pixels (cut at
-// the image's edges) so that it can be drawn from a cell's corner. Changes that stand apart
+// screens, each widened to whole terminal cells of `terminal_cell_width` x
+// `terminal_cell_height` pixels (cut at the image's edges) so that it can be drawn from a
+// cell's corner. Changes that stand apart
 // across the screen (the log at the left, the curve at the right) get rectangles of their
 // own; rectangles never overlap. None when the screens are equal. Only the cells that
 // `damage` marks are compared: the others are taken as equal.
-std::vector<Region> changed_regions(const PixelScreen& before, const PixelScreen& after, const Damage& damage,
-                                    int scale, int cell_width, int cell_height);
+std::vector<Region> changed_regions(const pc::PixelScreen& before, const pc::PixelScreen& after,
+                                    const pc::Damage& damage, int scale, int terminal_cell_width,
+                                    int terminal_cell_height);
 
-}  // namespace display
+}  // namespace view

@@ -4,7 +4,7 @@
 
 #include "pc/palette.h"
 
-namespace display {
+namespace view {
 namespace {
 
 void append_bytes(png_structp png, png_bytep data, png_size_t size) {
@@ -28,7 +28,7 @@ bool write_png(const IndexedImage& image, std::string& out) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 4,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = {ega_palette[i].r, ega_palette[i].g, ega_palette[i].b};
+    for (int i = 0; i < 16; ++i) colours[i] = {pc::ega_palette[i].r, pc::ega_palette[i].g, pc::ega_palette[i].b};
     png_set_PLTE(png, info, colours, 16);
     png_write_info(png, info);
     png_set_packing(png);  // one index per byte in, two per byte in the file
@@ -48,4 +48,4 @@ std::string encode_png(const IndexedImage& image) {
     return out;
 }
 
-}  // namespace display
+}  // namespace view

@@ -5,10 +5,10 @@
 
 #include "view/pixel_image.h"
 
-namespace display {
+namespace view {
 
 // `image` as a PNG of 4-bit indices into the standard 16-colour palette, unfiltered (the best
 // choice for palette images, and the fastest); empty if libpng fails.
 std::string encode_png(const IndexedImage& image);
 
-}  // namespace display
+}  // namespace view

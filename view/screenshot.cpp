@@ -8,7 +8,7 @@
 #include "view/pixel_image.h"
 #include "view/png_encoder.h"
 
-namespace display {
+namespace view {
 namespace {
 
 // A name is its suffix and anything before it: ".png" alone is a file name like any other.
@@ -17,10 +17,10 @@ bool ends_with(const std::string& text, const char* ending) {
     return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
 }
 
-std::string contents_of(const Frame& frame, const std::string& path) {
+std::string contents_of(const pc::Frame& frame, const std::string& path) {
     if (ends_with(path, ".png")) {
-        const auto pixels = std::make_unique<PixelScreen>(frame_pixels(frame));
-        return encode_png(scaled_region(*pixels, 1, Region{0, 0, screen_width, screen_height}));
+        const auto pixels = std::make_unique<pc::PixelScreen>(frame_pixels(frame));
+        return encode_png(scaled_region(*pixels, 1, Region{0, 0, pc::screen_width, pc::screen_height}));
     }
     return frame_text(frame);
 }
@@ -29,7 +29,7 @@ std::string contents_of(const Frame& frame, const std::string& path) {
 
 bool is_screenshot_name(const std::string& path) { return ends_with(path, ".png") || ends_with(path, ".txt"); }
 
-bool write_screenshot(const Frame& frame, const std::string& path, std::string& error) {
+bool write_screenshot(const pc::Frame& frame, const std::string& path, std::string& error) {
     const std::string contents = contents_of(frame, path);
     if (contents.empty()) {
         error = "the picture could not be encoded";
@@ -38,4 +38,4 @@ bool write_screenshot(const Frame& frame, const std::string& path, std::string& 
     return replace_file(path, contents, error);
 }
 
-}  // namespace display
+}  // namespace view

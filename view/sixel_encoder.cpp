@@ -4,7 +4,7 @@
 
 #include "pc/palette.h"
 
-namespace display {
+namespace view {
 namespace {
 
 // Colour register of palette colour c: c + 1, so that register 0, which some terminals paint
@@ -14,7 +14,7 @@ constexpr int register_of(int colour) { return colour + 1; }
 void append_number(std::string& out, int value) { out += std::to_string(value); }
 
 // "#r;2;R;G;B": register r in percent of full intensity, as sixel has colours.
-void define_register(std::string& out, int reg, const Rgb& colour) {
+void define_register(std::string& out, int reg, const pc::Rgb& colour) {
     const auto percent = [](int value) { return (value * 100 + 127) / 255; };
     out += '#';
     append_number(out, reg);
@@ -76,7 +76,7 @@ void append_band(std::string& out, const IndexedImage& image, int top) {
 
 }  // namespace
 
-std::string encode_sixel(const IndexedImage& image, const std::optional<Rgb>& background) {
+std::string encode_sixel(const IndexedImage& image, const std::optional<pc::Rgb>& background) {
     // P2=1: positions the image leaves unset keep what was there, in terminals that honour it;
     // raster attributes: square pixels and the image's own size.
     std::string out = "\x1bP0;1;0q\"1;1;";
@@ -84,7 +84,7 @@ std::string encode_sixel(const IndexedImage& image, const std::optional<Rgb>& ba
     out += ';';
     append_number(out, image.height);
     if (background) define_register(out, 0, *background);
-    for (int colour = 0; colour < 16; ++colour) define_register(out, register_of(colour), ega_palette[colour]);
+    for (int colour = 0; colour < 16; ++colour) define_register(out, register_of(colour), pc::ega_palette[colour]);
     for (int top = 0; top < image.height; top += 6) {
         if (top > 0) out += '-';
         append_band(out, image, top);
@@ -95,4 +95,4 @@ std::string encode_sixel(const IndexedImage& image, const std::optional<Rgb>& ba
 
 bool has_sixel_encoder() { return true; }
 
-}  // namespace display
+}  // namespace view

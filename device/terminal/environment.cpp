@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace display {
+namespace device::terminal {
 namespace {
 
 // The variable's value, or nothing when it is unset or empty.
@@ -48,4 +48,4 @@ ColourMode colour_mode_from_environment() {
     return ColourMode::ansi16;
 }
 
-}  // namespace display
+}  // namespace device::terminal

@@ -6,7 +6,7 @@
 
 #include "device/terminal/terminal_renderer.h"
 
-namespace display {
+namespace device::terminal {
 
 // Why the terminal that TERM names cannot show the program (TERM unset, empty or "dumb"), or
 // nothing when it can.
@@ -20,4 +20,4 @@ bool locale_is_utf8();
 // terminal has it ("truecolor" or "24bit"); else the 16 ANSI colours.
 ColourMode colour_mode_from_environment();
 
-}  // namespace display
+}  // namespace device::terminal

@@ -9,7 +9,7 @@
 #include "device/terminal/write_all.h"
 #include "view/sixel_encoder.h"
 
-namespace display {
+namespace device::terminal {
 namespace {
 
 constexpr std::string_view attributes_start = "\x1b[?";
@@ -18,7 +18,7 @@ constexpr std::string_view version_reply_start = "\x1bP>|";
 constexpr std::string_view background_reply_start = "\x1b]11;rgb:";
 
 // "RRRR/GGGG/BBBB" (1 to 4 hex digits each, as XParseColor reads them) as a colour.
-std::optional<Rgb> parse_rgb(std::string_view text) {
+std::optional<pc::Rgb> parse_rgb(std::string_view text) {
     int channels[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         const size_t end = i < 2 ? text.find('/') : text.find_first_not_of("0123456789abcdefABCDEF");
@@ -37,8 +37,8 @@ std::optional<Rgb> parse_rgb(std::string_view text) {
             text.remove_prefix(end + 1);
         }
     }
-    return Rgb{static_cast<std::uint8_t>(channels[0]), static_cast<std::uint8_t>(channels[1]),
-               static_cast<std::uint8_t>(channels[2])};
+    return pc::Rgb{static_cast<std::uint8_t>(channels[0]), static_cast<std::uint8_t>(channels[1]),
+                   static_cast<std::uint8_t>(channels[2])};
 }
 
 bool lists_sixel(std::string_view parameters) {
@@ -81,7 +81,7 @@ void note_reply(ProbeReplies& replies, std::string_view report) {
     }
 }
 
-ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<Key>& keys,
+ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<pc::Key>& keys,
                             std::chrono::milliseconds deadline) {
     using Clock = std::chrono::steady_clock;
     write_all(out_fd, probe_request.data(), probe_request.size());
@@ -106,8 +106,8 @@ ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vec
     return replies;
 }
 
-bool can_send(PixelProtocol protocol) { return protocol != PixelProtocol::sixel || has_sixel_encoder(); }
+bool can_send(PixelProtocol protocol) { return protocol != PixelProtocol::sixel || view::has_sixel_encoder(); }
 
 bool inside_multiplexer() { return std::getenv("TMUX") || std::getenv("STY"); }
 
-}  // namespace display
+}  // namespace device::terminal

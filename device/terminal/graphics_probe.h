@@ -12,7 +12,7 @@
 #include "pc/device_port.h"
 #include "pc/palette.h"
 
-namespace display {
+namespace device::terminal {
 
 enum class PixelProtocol { braille, sixel, kitty, ascii };
 
@@ -33,11 +33,11 @@ inline constexpr std::chrono::milliseconds probe_deadline{300};
 
 // What the replies so far say.
 struct ProbeReplies {
-    bool kitty_ok = false;          // the graphics query was answered OK
-    bool sixel = false;             // the device attributes list attribute 4
-    bool attributes = false;        // the device attributes have come: no more replies to wait for
-    std::string name;               // what XTVERSION answered ("kitty(0.26.5)", "Konsole 22.12.3"), if it did
-    std::optional<Rgb> background;  // what OSC 11 answered, if it did
+    bool kitty_ok = false;              // the graphics query was answered OK
+    bool sixel = false;                 // the device attributes list attribute 4
+    bool attributes = false;            // the device attributes have come: no more replies to wait for
+    std::string name;                   // what XTVERSION answered ("kitty(0.26.5)", "Konsole 22.12.3"), if it did
+    std::optional<pc::Rgb> background;  // what OSC 11 answered, if it did
 
     // Whether the terminal shows edits of a kitty picture's frame: kitty itself does; Konsole,
     // which answers the kitty query too, does not.
@@ -55,7 +55,7 @@ void note_reply(ProbeReplies& replies, std::string_view report);
 // Asks the terminal on `out_fd` and reads its replies from `in_fd` through `decoder` until the
 // device attributes arrive or `deadline` passes; what they said. Keys typed meanwhile are
 // appended to `keys`; replies that come later are left for the decoder to swallow.
-ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<Key>& keys,
+ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<pc::Key>& keys,
                             std::chrono::milliseconds deadline = probe_deadline);
 
 // Whether this build can send `protocol` (sixel needs QV_SIXEL).
@@ -64,4 +64,4 @@ bool can_send(PixelProtocol protocol);
 // Inside tmux or GNU screen images do not reach the terminal: braille there.
 bool inside_multiplexer();
 
-}  // namespace display
+}  // namespace device::terminal

@@ -7,7 +7,7 @@
 #include "pc/scan_codes.h"
 #include "view/utf8.h"
 
-namespace display {
+namespace device::terminal {
 namespace {
 
 constexpr unsigned char esc = 0x1B;
@@ -41,33 +41,33 @@ std::optional<int> tilde_key(int number) {
     switch (number) {
         case 1:
         case 7:
-            return scan::home;
+            return pc::scan::home;
         case 2:
-            return scan::insert;
+            return pc::scan::insert;
         case 3:
-            return scan::del;
+            return pc::scan::del;
         case 4:
         case 8:
-            return scan::end;
+            return pc::scan::end;
         case 5:
-            return scan::page_up;
+            return pc::scan::page_up;
         case 6:
-            return scan::page_down;
+            return pc::scan::page_down;
         case 11:
         case 12:
         case 13:
         case 14:
         case 15:
-            return scan::function_key(number - 10);
+            return pc::scan::function_key(number - 10);
         case 17:
         case 18:
         case 19:
         case 20:
         case 21:
-            return scan::function_key(number - 11);
+            return pc::scan::function_key(number - 11);
         case 23:
         case 24:
-            return scan::function_key(number - 12);
+            return pc::scan::function_key(number - 12);
         default:
             return std::nullopt;
     }
@@ -78,25 +78,25 @@ std::optional<int> letter_key(char final) {
     switch (final) {
         case 'A':
         case 'a':
-            return scan::up;
+            return pc::scan::up;
         case 'B':
         case 'b':
-            return scan::down;
+            return pc::scan::down;
         case 'C':
         case 'c':
-            return scan::right;
+            return pc::scan::right;
         case 'D':
         case 'd':
-            return scan::left;
+            return pc::scan::left;
         case 'H':
-            return scan::home;
+            return pc::scan::home;
         case 'F':
-            return scan::end;
+            return pc::scan::end;
         case 'P':
         case 'Q':
         case 'R':
         case 'S':
-            return scan::function_key(final - 'P' + 1);
+            return pc::scan::function_key(final - 'P' + 1);
         default:
             return std::nullopt;
     }
@@ -113,14 +113,14 @@ std::optional<int> keypad_char(char final) {
 
 std::optional<int> csi_key(std::string_view parameters, char final) {
     if (final == '~' || final == '^' || final == '$' || final == '@') return tilde_key(first_parameter(parameters));
-    if (final == 'Z') return scan::shift_tab;
+    if (final == 'Z') return pc::scan::shift_tab;
     return letter_key(final);
 }
 
 std::optional<int> alt_key(unsigned char ch) {
-    if (std::isalpha(ch)) return scan::letters[std::tolower(ch) - 'a'];
-    if (ch >= '1' && ch <= '9') return scan::alt_1 + ch - '1';
-    if (ch == '0') return scan::alt_1 + 9;
+    if (std::isalpha(ch)) return pc::scan::letters[std::tolower(ch) - 'a'];
+    if (ch >= '1' && ch <= '9') return pc::scan::alt_1 + ch - '1';
+    if (ch == '0') return pc::scan::alt_1 + 9;
     return std::nullopt;
 }
 
@@ -130,18 +130,18 @@ void KeyDecoder::feed(std::string_view bytes) {
     for (const char byte : bytes) step(static_cast<unsigned char>(byte));
 }
 
-std::optional<Key> KeyDecoder::next() {
+std::optional<pc::Key> KeyDecoder::next() {
     if (keys_.empty()) return std::nullopt;
-    const Key key = keys_.front();
+    const pc::Key key = keys_.front();
     keys_.pop_front();
     return key;
 }
 
-std::optional<Key> KeyDecoder::settle() {
+std::optional<pc::Key> KeyDecoder::settle() {
     if (state_ == State::escape) {
-        emit(Key{27});
+        emit(pc::Key{27});
     } else if (state_ == State::ss3 && sequence_.size() == 2) {
-        emit(Key{scan::letters['o' - 'a'], true});
+        emit(pc::Key{pc::scan::letters['o' - 'a'], true});
     }
     reset();
     return next();
@@ -174,7 +174,7 @@ void KeyDecoder::keep(unsigned char byte) {
     }
 }
 
-void KeyDecoder::emit(Key key) { keys_.push_back(key); }
+void KeyDecoder::emit(pc::Key key) { keys_.push_back(key); }
 
 void KeyDecoder::end_report() {
     if (!overlong_) reports_.push_back(sequence_);
@@ -206,7 +206,7 @@ void KeyDecoder::step(unsigned char byte) {
         case State::csi:
             return csi_byte(byte);
         case State::linux_function:
-            if (byte >= 'A' && byte <= 'E') emit(Key{scan::function_key(byte - 'A' + 1), true});
+            if (byte >= 'A' && byte <= 'E') emit(pc::Key{pc::scan::function_key(byte - 'A' + 1), true});
             return reset();
         case State::ss3:
             return ss3_byte(byte);
@@ -220,8 +220,8 @@ void KeyDecoder::step(unsigned char byte) {
 
 void KeyDecoder::ground_byte(unsigned char byte) {
     if (byte == esc) return begin(State::escape, byte);
-    if (byte == del || byte == 0x08) return emit(Key{8});
-    if (byte < 0x80) return emit(Key{byte});
+    if (byte == del || byte == 0x08) return emit(pc::Key{8});
+    if (byte < 0x80) return emit(pc::Key{byte});
     if (is_utf8_lead(byte)) {
         begin(State::utf8, byte);
         utf8_wanted_ = utf8_length(byte);
@@ -245,7 +245,7 @@ void KeyDecoder::escape_byte(unsigned char byte) {
             state_ = State::control_string;
             return keep(byte);
         case esc:
-            return emit(Key{27});  // Escape, then whatever the second one starts
+            return emit(pc::Key{27});  // Escape, then whatever the second one starts
         default:
             break;
     }
@@ -254,7 +254,7 @@ void KeyDecoder::escape_byte(unsigned char byte) {
         return;
     }
     if (const auto scan_code = alt_key(byte)) {
-        emit(Key{*scan_code, true});
+        emit(pc::Key{*scan_code, true});
         return reset();
     }
     if (is_utf8_lead(byte)) {  // Alt with a non-ASCII character: no PC key
@@ -291,7 +291,7 @@ void KeyDecoder::finish_csi(char final) {
     if (is_report) return end_report();
     if (!overlong_ && !intermediates_ && !out_of_order_) {
         const std::string_view parameters(sequence_.data() + 2, sequence_.size() - 3);
-        if (const auto scan_code = csi_key(parameters, final)) emit(Key{*scan_code, true});
+        if (const auto scan_code = csi_key(parameters, final)) emit(pc::Key{*scan_code, true});
     }
     reset();
 }
@@ -300,9 +300,9 @@ void KeyDecoder::finish_csi(char final) {
 void KeyDecoder::ss3_byte(unsigned char byte) {
     if ((byte >= '0' && byte <= '9') || byte == ';') return keep(byte);
     if (const auto scan_code = letter_key(static_cast<char>(byte))) {
-        emit(Key{*scan_code, true});
+        emit(pc::Key{*scan_code, true});
     } else if (const auto ch = keypad_char(static_cast<char>(byte))) {
-        emit(Key{*ch});
+        emit(pc::Key{*ch});
     }
     reset();
 }
@@ -334,10 +334,10 @@ void KeyDecoder::utf8_byte(unsigned char byte) {
     }
     keep(byte);
     if (sequence_.size() < utf8_wanted_) return;
-    const auto decoded = decode_utf8(sequence_);
-    const auto code = decoded && !utf8_discard_ ? cp437_from_unicode(decoded->ch) : std::nullopt;
-    if (code) emit(Key{*code});
+    const auto decoded = view::decode_utf8(sequence_);
+    const auto code = decoded && !utf8_discard_ ? pc::cp437_from_unicode(decoded->ch) : std::nullopt;
+    if (code) emit(pc::Key{*code});
     reset();
 }
 
-}  // namespace display
+}  // namespace device::terminal

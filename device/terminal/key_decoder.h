@@ -8,7 +8,7 @@
 
 #include "pc/device_port.h"
 
-namespace display {
+namespace device::terminal {
 
 // Bytes in, keys out. Printable characters are themselves, Enter 13, Backspace (DEL or BS) 8,
 // Tab 9, a lone Escape 27, other control characters their code. Arrows, Home, End, Page Up,
@@ -29,7 +29,7 @@ public:
     void feed(std::string_view bytes);
 
     // The next key that the bytes so far hold whole, if any.
-    std::optional<Key> next();
+    std::optional<pc::Key> next();
 
     // Whether bytes are waiting that more bytes could still turn into another key: an Escape
     // that may start a sequence, or part of one. The caller waits a short while for more.
@@ -37,7 +37,7 @@ public:
 
     // No more bytes came in time: decide what the waiting bytes are (a lone Escape is the
     // Escape key, Escape and O is Alt+O, a cut-off sequence is dropped).
-    std::optional<Key> settle();
+    std::optional<pc::Key> settle();
 
     // The next report the terminal sent (a private CSI such as device attributes, or a control
     // string such as an OSC or APC reply), whole, in the order they came; reports never become
@@ -69,7 +69,7 @@ private:
     void finish_csi(char final);
     void begin(State state, unsigned char byte);
     void keep(unsigned char byte);
-    void emit(Key key);
+    void emit(pc::Key key);
     void end_report();
     void reset();
 
@@ -80,8 +80,8 @@ private:
     bool out_of_order_ = false;    // a parameter byte came after an intermediate byte
     std::size_t utf8_wanted_ = 0;  // bytes of the character being read
     bool utf8_discard_ = false;    // the character follows Alt: no PC key, dropped
-    std::deque<Key> keys_;
+    std::deque<pc::Key> keys_;
     std::deque<std::string> reports_;
 };
 
-}  // namespace display
+}  // namespace device::terminal

@@ -5,7 +5,7 @@
 #include "view/kitty_encoder.h"
 #include "view/sixel_encoder.h"
 
-namespace display {
+namespace device::terminal {
 namespace {
 
 // xterm discards a sixel image wider or taller than this (its default limit), so larger ones
@@ -17,15 +17,15 @@ int whole_steps(int limit, int step) { return step > 0 && step <= limit ? limit 
 
 // `region` cut into tiles of at most largest_sixel pixels each way, each starting at a cell's
 // corner.
-std::vector<Region> tiles_of(const Region& region, int cell_width, int cell_height) {
+std::vector<view::Region> tiles_of(const view::Region& region, int cell_width, int cell_height) {
     const int tile_width = whole_steps(largest_sixel, cell_width);
     // Room for the rounding up to six-row bands (see sixel_tiles) within the limit.
     const int tile_height = whole_steps(largest_sixel - 5, cell_height);
-    std::vector<Region> tiles;
+    std::vector<view::Region> tiles;
     for (int y = 0; y < region.height; y += tile_height) {
         for (int x = 0; x < region.width; x += tile_width) {
-            tiles.push_back(Region{region.x + x, region.y + y, std::min(tile_width, region.width - x),
-                                   std::min(tile_height, region.height - y)});
+            tiles.push_back(view::Region{region.x + x, region.y + y, std::min(tile_width, region.width - x),
+                                         std::min(tile_height, region.height - y)});
         }
     }
     return tiles;
@@ -38,14 +38,15 @@ std::string to_cell(int row, int column) {
 
 // Sixel images of `regions` of the scaled screen, each drawn from the corner of the terminal
 // cell where it starts, in tiles.
-std::string sixel_tiles(const PixelScreen& screen, int scale, const std::vector<Region>& regions,
-                        const TerminalGeometry& terminal, const std::optional<Rgb>& background) {
+std::string sixel_tiles(const pc::PixelScreen& screen, int scale, const std::vector<view::Region>& regions,
+                        const view::TerminalGeometry& terminal, const std::optional<pc::Rgb>& background) {
     const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
     const bool by_cell = cell_width > 0 && cell_height > 0;
     std::string out;
-    const int image_height = screen_height * scale;
-    for (const Region& region : regions) {
-        for (Region tile : by_cell ? tiles_of(region, cell_width, cell_height) : std::vector<Region>{region}) {
+    const int image_height = pc::screen_height * scale;
+    for (const view::Region& region : regions) {
+        for (view::Region tile :
+             by_cell ? tiles_of(region, cell_width, cell_height) : std::vector<view::Region>{region}) {
             // A whole number of six-row bands wherever the picture goes on below: Konsole paints
             // a last band six rows tall whatever the image's height, so the extra rows carry the
             // picture's own pixels. The picture's own last band cannot be (350 = 58 x 6 + 2):
@@ -64,23 +65,25 @@ std::string sixel_tiles(const PixelScreen& screen, int scale, const std::vector<
 
 }  // namespace
 
-std::string PixelRenderer::render(const PixelScreen& screen, const Damage& damage, const TerminalGeometry& terminal) {
+std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::Damage& damage,
+                                  const view::TerminalGeometry& terminal) {
     const int scale = image_scale(terminal);
-    const int image_width = screen_width * scale, image_height = screen_height * scale;
+    const int image_width = pc::screen_width * scale, image_height = pc::screen_height * scale;
     if (!sent_ || sent_scale_ != scale) {
         // Nothing shown yet: the whole image.
-        sent_ = std::make_unique<PixelScreen>(screen);
+        sent_ = std::make_unique<pc::PixelScreen>(screen);
         sent_scale_ = scale;
-        const IndexedImage image = scaled_region(screen, scale, Region{0, 0, image_width, image_height});
+        const view::IndexedImage image = scaled_region(screen, scale, view::Region{0, 0, image_width, image_height});
         if (protocol_ == PixelProtocol::kitty) {
             // Sent again, it replaces placement 1 in place, over its patches, which then go.
-            std::string out = "\x1b[0m\x1b[2J\x1b[1;1H" + encode_kitty(image, kitty_image_id, frame_edits_ ? 0 : 1);
-            if (patches_shown_) out += kitty_delete_placements(kitty_patch_id);
+            std::string out =
+                "\x1b[0m\x1b[2J\x1b[1;1H" + encode_kitty(image, view::kitty_image_id, frame_edits_ ? 0 : 1);
+            if (patches_shown_) out += view::kitty_delete_placements(view::kitty_patch_id);
             patches_shown_ = false;
             return out;
         }
         return "\x1b[0m\x1b[2J" +
-               sixel_tiles(screen, scale, {Region{0, 0, image_width, image_height}}, terminal, background_);
+               sixel_tiles(screen, scale, {view::Region{0, 0, image_width, image_height}}, terminal, background_);
     }
     if (!damage.any()) return "";
     std::string out;
@@ -92,28 +95,30 @@ std::string PixelRenderer::render(const PixelScreen& screen, const Damage& damag
             sent_.reset();
             return render(screen, damage, terminal);  // no cells to place patches at: the whole image
         }
-        for (const Region& region : changed_regions(*sent_, screen, damage, scale, cell_width, cell_height)) {
+        for (const view::Region& region :
+             view::changed_regions(*sent_, screen, damage, scale, cell_width, cell_height)) {
             const int row = region.y / cell_height, column = region.x / cell_width;
             out += to_cell(row, column);
-            out += encode_kitty(scaled_region(screen, scale, region), kitty_patch_id, 1 + row * 1000 + column, 1);
+            out += encode_kitty(scaled_region(screen, scale, region), view::kitty_patch_id, 1 + row * 1000 + column, 1);
             patches_shown_ = true;
         }
     } else if (protocol_ == PixelProtocol::kitty) {
         // Edits go by the image's own pixels: the rectangles need no widening to cells.
-        const std::vector<Region> regions = changed_regions(*sent_, screen, damage, scale, 1, 1);
-        for (const Region& region : regions) {
+        const std::vector<view::Region> regions = view::changed_regions(*sent_, screen, damage, scale, 1, 1);
+        for (const view::Region& region : regions) {
             out += encode_kitty_edit(scaled_region(screen, scale, region), region.x, region.y);
         }
-        if (!regions.empty()) out += kitty_show_edits();
+        if (!regions.empty()) out += view::kitty_show_edits();
     } else {
         const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
-        std::vector<Region> regions = changed_regions(*sent_, screen, damage, scale, cell_width, cell_height);
+        std::vector<view::Region> regions =
+            view::changed_regions(*sent_, screen, damage, scale, cell_width, cell_height);
         if (!regions.empty() && (cell_width == 0 || cell_height == 0))
-            regions = {Region{0, 0, image_width, image_height}};
+            regions = {view::Region{0, 0, image_width, image_height}};
         out = sixel_tiles(screen, scale, regions, terminal, background_);
     }
     copy_cells(screen, damage, *sent_);
     return out;
 }
 
-}  // namespace display
+}  // namespace device::terminal

@@ -10,14 +10,14 @@
 #include "pc/screen.h"
 #include "view/pixel_image.h"
 
-namespace display {
+namespace device::terminal {
 
 class PixelRenderer {
 public:
     // `protocol` is sixel or kitty; with kitty, `frame_edits` says whether the terminal shows edits
     // of a picture's frame (kitty itself does, Konsole does not).
     // With sixel, `background` is the terminal's background colour, where known (see encode_sixel).
-    explicit PixelRenderer(PixelProtocol protocol, bool frame_edits = true, std::optional<Rgb> background = {})
+    explicit PixelRenderer(PixelProtocol protocol, bool frame_edits = true, std::optional<pc::Rgb> background = {})
         : protocol_(protocol), frame_edits_(frame_edits), background_(background) {}
 
     // Forget what the terminal shows: the next render clears it and sends the image whole.
@@ -31,15 +31,15 @@ public:
     // only the changed rectangles: as edits of it where the terminal shows them, else as patches
     // over it (image 2, a placement a region's cell, a layer above), cell-aligned, which go when
     // the whole image is sent again. Nothing if nothing changed.
-    std::string render(const PixelScreen& screen, const Damage& damage, const TerminalGeometry& terminal);
+    std::string render(const pc::PixelScreen& screen, const pc::Damage& damage, const view::TerminalGeometry& terminal);
 
 private:
     PixelProtocol protocol_;
     bool frame_edits_;
-    std::optional<Rgb> background_;
-    bool patches_shown_ = false;         // patches of image 2 stand over the picture
-    std::unique_ptr<PixelScreen> sent_;  // what the terminal shows
+    std::optional<pc::Rgb> background_;
+    bool patches_shown_ = false;             // patches of image 2 stand over the picture
+    std::unique_ptr<pc::PixelScreen> sent_;  // what the terminal shows
     int sent_scale_ = 0;
 };
 
-}  // namespace display
+}  // namespace device::terminal

@@ -15,7 +15,7 @@
 #include "view/kitty_encoder.h"
 #include "view/utf8.h"
 
-namespace display {
+namespace device::terminal {
 namespace {
 
 // How long the rest of an escape sequence may take to arrive before a lone Escape counts as
@@ -54,7 +54,8 @@ bool TerminalDevice::start(std::string& error) {
         TerminalRenderer(colours_, protocol_ == PixelProtocol::ascii ? CharacterSet::ascii : CharacterSet::utf8);
     pixel_renderer_ = PixelRenderer(protocol_, replies.shows_frame_edits(), replies.background);
     // An image the program leaves behind must go with it, whichever way it ends.
-    if (protocol_ == PixelProtocol::kitty) set_exit_sequence(kitty_delete() + kitty_delete(kitty_patch_id));
+    if (protocol_ == PixelProtocol::kitty)
+        set_exit_sequence(view::kitty_delete() + view::kitty_delete(view::kitty_patch_id));
     handle_events();
     return true;
 }
@@ -83,9 +84,9 @@ std::string TerminalDevice::terminal_text(std::string_view bytes) const {
         } else if (code < 0x80) {
             out += byte;
         } else if (!utf8_) {
-            out += ascii_of_cp437(code);
+            out += view::ascii_of_cp437(code);
         } else {
-            append_utf8(out, cp437_to_unicode(code));
+            view::append_utf8(out, pc::cp437_to_unicode(code));
         }
     }
     return out;
@@ -94,9 +95,10 @@ std::string TerminalDevice::terminal_text(std::string_view bytes) const {
 // Whether the screen fits: 80 x 25 cells, or in pixel modes the image at scale 1 above the
 // last row where the terminal tells its size in pixels.
 bool TerminalDevice::fits() const {
-    if (geometry_.columns < text_columns || geometry_.rows < text_rows) return false;
-    if (mode_ == Mode::text || shows_characters(protocol_) || geometry_.cell_height() == 0) return true;
-    return geometry_.pixel_width >= screen_width && (geometry_.rows - 1) * geometry_.cell_height() >= screen_height;
+    if (geometry_.columns < pc::text_columns || geometry_.rows < pc::text_rows) return false;
+    if (mode_ == pc::Mode::text || shows_characters(protocol_) || geometry_.cell_height() == 0) return true;
+    return geometry_.pixel_width >= pc::screen_width &&
+           (geometry_.rows - 1) * geometry_.cell_height() >= pc::screen_height;
 }
 
 // The alternate screen holds one line, asking for a larger terminal, until the screen fits.
@@ -112,9 +114,9 @@ void TerminalDevice::ask_to_enlarge() {
     asking_to_enlarge_ = true;
 }
 
-void TerminalDevice::mode_changed(Mode mode) {
-    if (mode_ == Mode::graphics && protocol_ == PixelProtocol::kitty) {
-        write_to_terminal(kitty_delete() + kitty_delete(kitty_patch_id));
+void TerminalDevice::mode_changed(pc::Mode mode) {
+    if (mode_ == pc::Mode::graphics && protocol_ == PixelProtocol::kitty) {
+        write_to_terminal(view::kitty_delete() + view::kitty_delete(view::kitty_patch_id));
     }
     mode_ = mode;
     screen_.reset();
@@ -122,7 +124,7 @@ void TerminalDevice::mode_changed(Mode mode) {
     frame_pending_ = false;
     cells_valid_ = false;
     asking_to_enlarge_ = false;
-    set_alternate_screen(mode == Mode::graphics);
+    set_alternate_screen(mode == pc::Mode::graphics);
     renderer_.invalidate();
     pixel_renderer_.invalidate();
     if (!fits()) ask_to_enlarge();
@@ -136,8 +138,8 @@ void TerminalDevice::console_output(std::string_view bytes) {
     write_to_terminal(terminal_text(bytes));
 }
 
-void TerminalDevice::present(const Frame& frame) {
-    if (frame.mode != Mode::graphics) return;
+void TerminalDevice::present(const pc::Frame& frame) {
+    if (frame.mode != pc::Mode::graphics) return;
     live_ = &frame.pixels;
     undrawn_ |= frame.pixels.damage;
     frame_pending_ = true;
@@ -148,7 +150,7 @@ void TerminalDevice::draw_pending() {
     if (!frame_pending_ || !live_) return;
     frame_pending_ = false;
     if (!screen_) {
-        screen_ = std::make_unique<PixelScreen>();
+        screen_ = std::make_unique<pc::PixelScreen>();
         undrawn_.mark_all();
     }
     *screen_ = *live_;
@@ -159,7 +161,7 @@ void TerminalDevice::draw_pending() {
 }
 
 void TerminalDevice::draw_if_due() {
-    if (frame_pending_ && std::chrono::steady_clock::now() - last_draw_ >= frame_interval) draw_pending();
+    if (frame_pending_ && std::chrono::steady_clock::now() - last_draw_ >= pc::frame_interval) draw_pending();
 }
 
 bool TerminalDevice::input_waiting() const {
@@ -168,12 +170,12 @@ bool TerminalDevice::input_waiting() const {
 }
 
 // What changed since the last frame drawn (`damage`): as cells, or as pixels.
-void TerminalDevice::show(const Damage& damage) {
+void TerminalDevice::show(const pc::Damage& damage) {
     if (shows_characters(protocol_)) {
         if (cells_valid_) {
             update_cells(cells_, *screen_, damage);
         } else {
-            cells_ = view_cells(*screen_);
+            cells_ = view::view_cells(*screen_);
             cells_valid_ = true;
         }
         write_to_terminal(renderer_.render(cells_));
@@ -191,18 +193,18 @@ void TerminalDevice::repaint() {
     renderer_.invalidate();
     pixel_renderer_.invalidate();
     cells_valid_ = false;
-    if (mode_ == Mode::text) {
+    if (mode_ == pc::Mode::text) {
         if (was_asking) set_alternate_screen(false);
         write_to_terminal(terminal_text(held_text_));
         held_text_.clear();
         return;
     }
     if (screen_) {
-        Damage all;
+        pc::Damage all;
         all.mark_all();
         show(all);
     } else {
-        write_to_terminal(renderer_.render(CellView{}));  // a clean black screen until the first frame
+        write_to_terminal(renderer_.render(view::CellView{}));  // a clean black screen until the first frame
     }
 }
 
@@ -219,15 +221,15 @@ void TerminalDevice::handle_events() {
     if (resumed && !resume_terminal_session(error)) fail(error);
     winsize size{};
     if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        geometry_ = reported_geometry(size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel);
+        geometry_ = view::reported_geometry(size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel);
     }
     repaint();
 }
 
-std::optional<Key> TerminalDevice::read_key() {
+std::optional<pc::Key> TerminalDevice::read_key() {
     if (!keys_.empty()) {
         draw_if_due();
-        const Key key = keys_.front();
+        const pc::Key key = keys_.front();
         keys_.erase(keys_.begin());
         return key;
     }
@@ -267,4 +269,4 @@ std::optional<Key> TerminalDevice::read_key() {
     return std::nullopt;
 }
 
-}  // namespace display
+}  // namespace device::terminal

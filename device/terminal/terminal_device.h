@@ -16,13 +16,13 @@
 #include "view/cell_view.h"
 #include "view/pixel_image.h"
 
-namespace display {
+namespace device::terminal {
 
 // Where the terminal is smaller than 80 x 25 (or, in pixel modes, than the picture), the
 // alternate screen shows a line asking for a larger one, on the explanation screen and on the
 // chart alike; the screen is painted, and held text written, as soon as it fits. Leaving the
 // alternate screen gives back the user's own screen as it was: text mode never clears it.
-class TerminalDevice : public Device {
+class TerminalDevice : public pc::Device {
 public:
     // `utf8` says whether the terminal takes UTF-8 (see locale_is_utf8); without it text mode
     // is written in ASCII, and "auto" shows the chart in ASCII.
@@ -36,17 +36,17 @@ public:
     bool start(std::string& error);
 
     bool has_graphics() const override { return true; }
-    void mode_changed(Mode mode) override;
+    void mode_changed(pc::Mode mode) override;
     void console_output(std::string_view bytes) override;
-    void present(const Frame& frame) override;
-    std::optional<Key> read_key() override;
+    void present(const pc::Frame& frame) override;
+    std::optional<pc::Key> read_key() override;
     void release() override;
 
 private:
     void repaint();
     void handle_events();
     bool fits() const;
-    void show(const Damage& damage);
+    void show(const pc::Damage& damage);
     void draw_pending();
     void draw_if_due();
     bool input_waiting() const;
@@ -63,22 +63,22 @@ private:
     TerminalRenderer renderer_;
     PixelRenderer pixel_renderer_{PixelProtocol::braille};
     KeyDecoder decoder_;
-    std::vector<Key> keys_;  // keys read while probing, not yet taken
-    Mode mode_ = Mode::text;
+    std::vector<pc::Key> keys_;  // keys read while probing, not yet taken
+    pc::Mode mode_ = pc::Mode::text;
     // Frames are drawn only when the program would wait, or once a refresh while keys keep
     // coming: the keys already read run first.
-    const PixelScreen* live_ = nullptr;  // the frame presented last, valid while it waits
-    bool frame_pending_ = false;         // that frame is not drawn yet
-    Damage undrawn_;                     // cells changed since the last frame drawn
+    const pc::PixelScreen* live_ = nullptr;  // the frame presented last, valid while it waits
+    bool frame_pending_ = false;             // that frame is not drawn yet
+    pc::Damage undrawn_;                     // cells changed since the last frame drawn
     std::chrono::steady_clock::time_point last_draw_{};
-    std::unique_ptr<PixelScreen> screen_;  // the last graphics frame drawn
-    CellView cells_{};                     // screen_ as cells, kept up to date cell by cell
+    std::unique_ptr<pc::PixelScreen> screen_;  // the last graphics frame drawn
+    view::CellView cells_{};                   // screen_ as cells, kept up to date cell by cell
     bool cells_valid_ = false;
     std::string held_text_;           // text-mode output held while the terminal is too small
     bool asking_to_enlarge_ = false;  // the alternate screen shows the request, nothing else
     bool input_ended_ = false;
     bool started_ = false;
-    TerminalGeometry geometry_;
+    view::TerminalGeometry geometry_;
 };
 
-}  // namespace display
+}  // namespace device::terminal

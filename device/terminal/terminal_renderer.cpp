@@ -7,13 +7,15 @@
 #include "view/ascii.h"
 #include "view/utf8.h"
 
-namespace display {
+namespace device::terminal {
 namespace {
 
 // ANSI colour number of each EGA colour: the two orders differ in where blue and red stand.
 constexpr int ansi_of_ega[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
 
-bool same(const ViewCell& a, const ViewCell& b) { return a.ch == b.ch && (a.ch == U' ' || a.colour == b.colour); }
+bool same(const view::ViewCell& a, const view::ViewCell& b) {
+    return a.ch == b.ch && (a.ch == U' ' || a.colour == b.colour);
+}
 
 std::string csi(int n, char final) { return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final; }
 
@@ -30,23 +32,23 @@ void keep_shorter(std::string& best, std::string candidate) {
 std::string foreground_sequence(ColourMode mode, int colour) {
     if (mode == ColourMode::none) return "";
     if (mode == ColourMode::ansi16) return "\x1b[" + std::to_string(ansi_of_ega[colour]) + "m";
-    const Rgb& rgb = ega_palette[colour];
+    const pc::Rgb& rgb = pc::ega_palette[colour];
     return "\x1b[38;2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) + "m";
 }
 
-bool is_braille(char32_t ch) { return ch >= braille_blank && ch < braille_blank + 0x100; }
+bool is_braille(char32_t ch) { return ch >= view::braille_blank && ch < view::braille_blank + 0x100; }
 
 // Row `row` of `cells`.
-std::array<ViewCell, text_columns> row_of(const CellView& cells, int row) {
-    std::array<ViewCell, text_columns> out{};
-    std::copy_n(cells.begin() + row * text_columns, text_columns, out.begin());
+std::array<view::ViewCell, pc::text_columns> row_of(const view::CellView& cells, int row) {
+    std::array<view::ViewCell, pc::text_columns> out{};
+    std::copy_n(cells.begin() + row * pc::text_columns, pc::text_columns, out.begin());
     return out;
 }
 
 // Without colours, cells that differ only in colour look the same: all count as colour 0.
-CellView without_colours(const CellView& cells) {
-    CellView plain = cells;
-    for (ViewCell& cell : plain) cell.colour = 0;
+view::CellView without_colours(const view::CellView& cells) {
+    view::CellView plain = cells;
+    for (view::ViewCell& cell : plain) cell.colour = 0;
     return plain;
 }
 
@@ -55,10 +57,10 @@ CellView without_colours(const CellView& cells) {
 // The cells from..to-1 of a row written out again, if they can be without a colour change and
 // hold no braille (see render): often shorter than a cursor movement over them. Empty when they
 // cannot.
-std::string TerminalRenderer::gap_bytes(const CellView& cells, int row, int from, int to) const {
+std::string TerminalRenderer::gap_bytes(const view::CellView& cells, int row, int from, int to) const {
     std::string out;
     for (int column = from; column < to; ++column) {
-        const ViewCell& cell = cells[row * text_columns + column];
+        const view::ViewCell& cell = cells[row * pc::text_columns + column];
         if ((cell.ch != U' ' && cell.colour != colour_) || is_braille(cell.ch)) return {};
         put(out, cell.ch);
     }
@@ -67,13 +69,13 @@ std::string TerminalRenderer::gap_bytes(const CellView& cells, int row, int from
 
 void TerminalRenderer::put(std::string& out, char32_t ch) const {
     if (characters_ == CharacterSet::ascii) {
-        out += ascii_of(ch);
+        out += view::ascii_of(ch);
     } else {
-        append_utf8(out, ch);
+        view::append_utf8(out, ch);
     }
 }
 
-void TerminalRenderer::move_to(std::string& out, const CellView& cells, int row, int column, Piece piece) {
+void TerminalRenderer::move_to(std::string& out, const view::CellView& cells, int row, int column, Piece piece) {
     const bool gap_allowed = piece == Piece::any;
     if (cursor_.row == row && cursor_.column == column) {
         // Already there, but in the middle of a piece: a braille run must begin one of its own.
@@ -108,8 +110,8 @@ void TerminalRenderer::move_to(std::string& out, const CellView& cells, int row,
     cursor_ = {row, column};
 }
 
-void TerminalRenderer::write_cell(std::string& out, const CellView& cells, int row, int column, Piece piece) {
-    const ViewCell& cell = cells[row * text_columns + column];
+void TerminalRenderer::write_cell(std::string& out, const view::CellView& cells, int row, int column, Piece piece) {
+    const view::ViewCell& cell = cells[row * pc::text_columns + column];
     move_to(out, cells, row, column, piece);
     if (cell.ch != U' ' && cell.colour != colour_) {
         out += foreground_sequence(mode_, cell.colour);
@@ -117,21 +119,21 @@ void TerminalRenderer::write_cell(std::string& out, const CellView& cells, int r
     }
     put(out, cell.ch);
     piece_open_ = true;
-    shown_[row * text_columns + column] = cell;
+    shown_[row * pc::text_columns + column] = cell;
     // At the last column the cursor stays put (autowrap is off) or waits to wrap: either way its
     // next position is best not assumed.
-    cursor_ = column + 1 < text_columns ? Cursor{row, column + 1} : Cursor{};
+    cursor_ = column + 1 < pc::text_columns ? Cursor{row, column + 1} : Cursor{};
 }
 
-std::string TerminalRenderer::render(const CellView& coloured) {
-    const CellView& cells = mode_ == ColourMode::none ? without_colours(coloured) : coloured;
+std::string TerminalRenderer::render(const view::CellView& coloured) {
+    const view::CellView& cells = mode_ == ColourMode::none ? without_colours(coloured) : coloured;
     std::string out;
     if (!valid_) {
         // Black everywhere, then only what is not blank.
         out += mode_ == ColourMode::truecolor ? "\x1b[0;48;2;0;0;0m\x1b[2J"
                : mode_ == ColourMode::ansi16  ? "\x1b[0;40m\x1b[2J"
                                               : "\x1b[0m\x1b[2J";
-        shown_.fill(ViewCell{});
+        shown_.fill(view::ViewCell{});
         cursor_ = {};
         piece_open_ = false;
         colour_ = -1;
@@ -143,11 +145,11 @@ std::string TerminalRenderer::render(const CellView& coloured) {
     // braille font's own advance (QTerminal) then shows each dot where a painting of the whole
     // screen would. A run whose first cell is new (it grew, shrank at its start, or was split) is
     // written whole. Other cells that changed are written each where it stands.
-    for (int row = 0; row < text_rows; ++row) {
-        const ViewCell* now = &cells[row * text_columns];
-        const std::array<ViewCell, text_columns> before = row_of(shown_, row);
-        const auto blank = [](const ViewCell& cell) { return cell.ch == U' '; };
-        for (int column = 0; column < text_columns;) {
+    for (int row = 0; row < pc::text_rows; ++row) {
+        const view::ViewCell* now = &cells[row * pc::text_columns];
+        const std::array<view::ViewCell, pc::text_columns> before = row_of(shown_, row);
+        const auto blank = [](const view::ViewCell& cell) { return cell.ch == U' '; };
+        for (int column = 0; column < pc::text_columns;) {
             if (blank(now[column])) {
                 if (!same(now[column], before[column])) write_cell(out, cells, row, column, Piece::any);
                 ++column;
@@ -156,10 +158,10 @@ std::string TerminalRenderer::render(const CellView& coloured) {
             const int start = column;
             int end = start;
             bool braille = false;
-            for (; end < text_columns && !blank(now[end]); ++end) braille = braille || is_braille(now[end].ch);
+            for (; end < pc::text_columns && !blank(now[end]); ++end) braille = braille || is_braille(now[end].ch);
             const bool same_start = (start == 0 || blank(before[start - 1])) && !blank(before[start]);
             int old_end = start;
-            while (same_start && old_end < text_columns && !blank(before[old_end])) ++old_end;
+            while (same_start && old_end < pc::text_columns && !blank(before[old_end])) ++old_end;
             int last = same_start ? start - 1 : end - 1;
             for (int c = start; same_start && c < end; ++c) {
                 if (!same(now[c], before[c]) || c >= old_end) last = c;
@@ -176,4 +178,4 @@ std::string TerminalRenderer::render(const CellView& coloured) {
     return out;
 }
 
-}  // namespace display
+}  // namespace device::terminal

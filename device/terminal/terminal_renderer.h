@@ -6,7 +6,7 @@
 
 #include "view/cell_view.h"
 
-namespace display {
+namespace device::terminal {
 
 enum class ColourMode {
     ansi16,     // the 16 ANSI colours; EGA blue is ANSI's 4 and EGA red ANSI's 1
@@ -30,7 +30,7 @@ public:
     void invalidate() { valid_ = false; }
 
     // The bytes that make the terminal's top-left 80 x 25 cells show `cells` in colour on black.
-    std::string render(const CellView& cells);
+    std::string render(const view::CellView& cells);
 
 private:
     struct Cursor {
@@ -42,20 +42,20 @@ private:
     // gap_bytes); by a movement alone, beginning a `fresh` piece (the first cell of a braille
     // run); or going on with the `same` piece (the rest of the run, where the cursor stands).
     enum class Piece { any, fresh, same };
-    void move_to(std::string& out, const CellView& cells, int row, int column, Piece piece);
-    std::string gap_bytes(const CellView& cells, int row, int from, int to) const;
+    void move_to(std::string& out, const view::CellView& cells, int row, int column, Piece piece);
+    std::string gap_bytes(const view::CellView& cells, int row, int from, int to) const;
     // Writes the cell (row, column) of `cells`, in its colour, and takes it as shown; the cursor
     // gets there as move_to takes it.
-    void write_cell(std::string& out, const CellView& cells, int row, int column, Piece piece);
+    void write_cell(std::string& out, const view::CellView& cells, int row, int column, Piece piece);
     void put(std::string& out, char32_t ch) const;
 
     ColourMode mode_;
     CharacterSet characters_;
     bool valid_ = false;
-    CellView shown_{};
+    view::CellView shown_{};
     Cursor cursor_;
     bool piece_open_ = false;  // characters were written since the cursor last moved
     int colour_ = -1;          // the foreground now set; -1 when not known
 };
 
-}  // namespace display
+}  // namespace device::terminal

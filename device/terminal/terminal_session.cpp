@@ -12,7 +12,7 @@
 
 #include "device/terminal/write_all.h"
 
-namespace display {
+namespace device::terminal {
 namespace {
 
 // Alternate screen on, cursor hidden, autowrap off; and back.
@@ -235,4 +235,4 @@ void write_to_terminal(const std::string& bytes) {
     if (session.active) write_all(session.out_fd, bytes.data(), bytes.size());
 }
 
-}  // namespace display
+}  // namespace device::terminal

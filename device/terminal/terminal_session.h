@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace display {
+namespace device::terminal {
 
 // Events that signal handlers pass to the key loop through a pipe.
 enum class TerminalEvent : char {
@@ -46,4 +46,4 @@ int event_fd();
 // while it is full.
 void write_to_terminal(const std::string& bytes);
 
-}  // namespace display
+}  // namespace device::terminal

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace display {
+namespace device::terminal {
 namespace {
 
 long now_ms() {
@@ -67,4 +67,4 @@ bool write_within(int fd, const char* bytes, std::size_t length, int timeout_ms)
     return length == 0;
 }
 
-}  // namespace display
+}  // namespace device::terminal

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace display {
+namespace device::terminal {
 
 // Writes all `length` bytes to `fd`, going on after a signal interrupts it and waiting for room
 // when the descriptor is non-blocking and full (a terminal that another program set so); gives
@@ -15,4 +15,4 @@ void write_all(int fd, const char* bytes, std::size_t length);
 // way out from a signal handler. Async-signal-safe.
 bool write_within(int fd, const char* bytes, std::size_t length, int timeout_ms);
 
-}  // namespace display
+}  // namespace device::terminal

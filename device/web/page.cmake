@@ -9,14 +9,14 @@ target_sources(qv_web PRIVATE device/web/web_device.cpp)
 # cost 21 KB. The optimiser may inline some of them into their callers (binaryen then warns
 # that it has no such function); they are named all the same, as a function missing here
 # stops the page at its first key, which the page's test would show. A name with "*" is a
-# pattern: "display::run_on*" is run_on and run_on_page.
+# pattern: "device::run_on*" is run_on and run_on_page.
 set(PAUSING_FUNCTIONS
     run_page
-    "display::run_on*"
+    "device::run_on*"
     "app::run_program()"
     "app::run_calculator()"
-    "display::getch()"
-    "display::WebDevice::read_key()")
+    "dos::getch()"
+    "device::web::WebDevice::read_key()")
 list(JOIN PAUSING_FUNCTIONS "\n" pausing)
 file(WRITE ${CMAKE_BINARY_DIR}/pausing_functions.txt "${pausing}\n")
 

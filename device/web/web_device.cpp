@@ -8,8 +8,8 @@
 #include "device/key_script.h"
 #include "device/run_on.h"
 #include "device/web/page_keys.h"
+#include "pc/machine.h"
 #include "pc/palette.h"
-#include "pc/video.h"
 #include "view/frame_view.h"
 
 // The browser's side, in page.js. Its hooks are reached by quoted names, which the Closure
@@ -23,48 +23,48 @@ EM_JS(void, page_keys_taken, (const char* script), { Module["page"]["keysTaken"]
 EM_JS(int, page_queued_key, (), { return Module["page"]["queuedKey"](); });
 EM_ASYNC_JS(int, page_wait_for_key, (), { return await Module["page"]["waitForKey"](); });
 
-namespace display {
+namespace device::web {
 namespace {
 
 constexpr int extended_flag = 256;
 constexpr int no_key = -1;
 
 // The screen as the canvas takes it: four bytes a pixel, red, green, blue and opaque alpha.
-std::array<std::uint8_t, screen_width * screen_height * 4>& canvas_pixels() {
-    static std::array<std::uint8_t, screen_width * screen_height * 4> rgba{};
+std::array<std::uint8_t, pc::screen_width * pc::screen_height * 4>& canvas_pixels() {
+    static std::array<std::uint8_t, pc::screen_width * pc::screen_height * 4> rgba{};
     return rgba;
 }
 
 void show_update(const PixelUpdate& update) {
     auto& rgba = canvas_pixels();
-    const int x = update.left_column * cell_width, y = update.top_row * cell_height;
-    const int width = (update.right_column - update.left_column + 1) * cell_width;
-    const int height = (update.bottom_row - update.top_row + 1) * cell_height;
+    const int x = update.left_column * pc::cell_width, y = update.top_row * pc::cell_height;
+    const int width = (update.right_column - update.left_column + 1) * pc::cell_width;
+    const int height = (update.bottom_row - update.top_row + 1) * pc::cell_height;
     for (int row = y; row < y + height; ++row) {
-        std::uint8_t* out = &rgba[static_cast<size_t>(row * screen_width + x) * 4];
+        std::uint8_t* out = &rgba[static_cast<size_t>(row * pc::screen_width + x) * 4];
         for (int column = x; column < x + width; ++column, out += 4) {
-            const Rgb& colour = ega_palette[update.pixels.at(column, row) & 0x0F];
+            const pc::Rgb& colour = pc::ega_palette[update.pixels.at(column, row) & 0x0F];
             out[0] = colour.r, out[1] = colour.g, out[2] = colour.b, out[3] = 0xFF;
         }
     }
     page_show_pixels(rgba.data(), x, y, width, height);
 }
 
-std::optional<Key> decode(int value) {
+std::optional<pc::Key> decode(int value) {
     if (value < 0) return std::nullopt;
-    return Key{value % extended_flag, value >= extended_flag};
+    return pc::Key{value % extended_flag, value >= extended_flag};
 }
 
 }  // namespace
 
-void WebDevice::present(const Frame& frame) {
+void WebDevice::present(const pc::Frame& frame) {
     undrawn_.presented(frame);
     kept_mode_ = frame.mode;
-    if (frame.mode == Mode::text) {
+    if (frame.mode == pc::Mode::text) {
         kept_text_ = frame.text;
         return;
     }
-    Damage all;
+    pc::Damage all;
     all.mark_all();
     copy_cells(frame.pixels, kept_whole_ ? frame.pixels.damage : all, *kept_pixels_);
     kept_whole_ = true;
@@ -72,7 +72,7 @@ void WebDevice::present(const Frame& frame) {
 
 void WebDevice::show_last_screen() {
     undrawn_.mode_changed();
-    undrawn_.presented(Frame{kept_mode_, *kept_pixels_, kept_text_});
+    undrawn_.presented(pc::Frame{kept_mode_, *kept_pixels_, kept_text_});
     draw();
 }
 
@@ -82,8 +82,8 @@ void WebDevice::draw() {
     const auto update = undrawn_.take();
     if (!update) return;
     show_update(*update);
-    if (update->frame.mode == Mode::text) {
-        cells_ = view_cells(update->frame.text);
+    if (update->frame.mode == pc::Mode::text) {
+        cells_ = view::view_cells(update->frame.text);
     } else {
         update_cells(cells_, update->pixels, update->changed);
     }
@@ -93,7 +93,7 @@ void WebDevice::draw() {
     page_show_text(text_shown_.c_str());
 }
 
-std::optional<Key> WebDevice::read_key() {
+std::optional<pc::Key> WebDevice::read_key() {
     if (next_ < script_.size()) return script_[next_++];
     int value = page_queued_key();
     if (value == no_key) {
@@ -106,11 +106,11 @@ std::optional<Key> WebDevice::read_key() {
 }
 
 void WebDevice::release() {
-    present(current_frame());
+    present(pc::current_frame());
     draw();
 }
 
-int run_on_page(std::vector<Key> script, int (*program)()) {
+int run_on_page(std::vector<pc::Key> script, int (*program)()) {
     WebDevice device(std::move(script));
     const int status = run_on(device, program);
     device.show_last_screen();
@@ -119,11 +119,11 @@ int run_on_page(std::vector<Key> script, int (*program)()) {
 
 void show_page_message(std::string_view message) { page_show_message(std::string(message).c_str()); }
 
-}  // namespace display
+}  // namespace device::web
 
 // The page asks which key a KeyboardEvent's `key` is, as the number that crosses to read_key.
 extern "C" EMSCRIPTEN_KEEPALIVE int page_key_value(const char* name, int shift) {
-    const auto key = display::page_key(name, shift != 0);
+    const auto key = device::web::page_key(name, shift != 0);
     if (!key) return -1;
-    return key->code + (key->extended ? display::extended_flag : 0);
+    return key->code + (key->extended ? device::web::extended_flag : 0);
 }

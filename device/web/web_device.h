@@ -14,27 +14,27 @@
 #include "pc/device_port.h"
 #include "view/cell_view.h"
 
-namespace display {
+namespace device::web {
 
-class WebDevice : public Device {
+class WebDevice : public pc::Device {
 public:
     // `script` plays first (the keys of the page's address); then keys come from the page, and
     // each one taken is told to the page as key script text, so that its address can hold them.
-    explicit WebDevice(std::vector<Key> script) : script_(std::move(script)) {}
+    explicit WebDevice(std::vector<pc::Key> script) : script_(std::move(script)) {}
 
     bool has_graphics() const override { return true; }
-    void mode_changed(Mode) override {
+    void mode_changed(pc::Mode) override {
         undrawn_.mode_changed();
         kept_whole_ = false;
     }
     void console_output(std::string_view) override {}
     // Keeps the frame to draw when the program would wait for a key (see read_key), and a copy of
     // it for show_last_screen.
-    void present(const Frame& frame) override;
+    void present(const pc::Frame& frame) override;
     // The script's keys, then the page's: keys already queued are taken without drawing; the
     // frame is drawn before the program waits, which lets the browser run (and paint) until a
     // key comes. Input ends for good when the page asks the program to stop.
-    std::optional<Key> read_key() override;
+    std::optional<pc::Key> read_key() override;
     // The program ends at once: what it left on the screen is shown.
     void release() override;
 
@@ -45,24 +45,24 @@ public:
     void show_last_screen();
 
 private:
-    std::vector<Key> script_;
+    std::vector<pc::Key> script_;
     size_t next_ = 0;
     UndrawnFrame undrawn_;
-    CellView cells_;  // the cells of the text shown
+    view::CellView cells_;  // the cells of the text shown
     std::string text_shown_;
     // The screen when a key was last read: only the damaged cells are copied each time.
-    Mode kept_mode_ = Mode::text;
-    std::unique_ptr<PixelScreen> kept_pixels_ = std::make_unique<PixelScreen>();
-    TextScreen kept_text_;
+    pc::Mode kept_mode_ = pc::Mode::text;
+    std::unique_ptr<pc::PixelScreen> kept_pixels_ = std::make_unique<pc::PixelScreen>();
+    pc::TextScreen kept_text_;
     bool kept_whole_ = false;  // kept_pixels_ holds the whole graphics screen of this mode
 };
 
 // Runs `program` on the page (see WebDevice), `script` playing first; once it has returned, the
 // screen as it was when the program read its last key stays shown. Returns what `program`
 // returns.
-int run_on_page(std::vector<Key> script, int (*program)());
+int run_on_page(std::vector<pc::Key> script, int (*program)());
 
 // Shows `message` on the page, in place of a line on stderr.
 void show_page_message(std::string_view message);
 
-}  // namespace display
+}  // namespace device::web

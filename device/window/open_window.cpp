@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-namespace display {
+namespace device::window {
 namespace {
 
-using OpenFunction = Device* (*)(int scale, int aspect, char* error, std::size_t size);
+using OpenFunction = pc::Device* (*)(int scale, int aspect, char* error, std::size_t size);
 
 // The folder that the running program's file is in.
 std::string program_folder() {
@@ -35,7 +35,7 @@ std::vector<std::string> module_places() {
 
 bool has_window_device() { return true; }
 
-std::unique_ptr<Device> open_window(int scale, Aspect aspect, std::string& error) {
+std::unique_ptr<pc::Device> open_window(int scale, Aspect aspect, std::string& error) {
     const auto places = module_places();
     void* module = nullptr;
     for (const std::string& place : places) {
@@ -59,10 +59,10 @@ std::unique_ptr<Device> open_window(int scale, Aspect aspect, std::string& error
         return nullptr;
     }
     std::array<char, 512> reason{};
-    Device* device = open(scale, static_cast<int>(aspect), reason.data(), reason.size());
+    pc::Device* device = open(scale, static_cast<int>(aspect), reason.data(), reason.size());
     if (!device) error = reason.data();
     // The module stays loaded: the device's code is in it until the program ends.
-    return std::unique_ptr<Device>(device);
+    return std::unique_ptr<pc::Device>(device);
 }
 
-}  // namespace display
+}  // namespace device::window

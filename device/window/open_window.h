@@ -8,7 +8,7 @@
 #include "device/window/picture_fit.h"
 #include "pc/device_port.h"
 
-namespace display {
+namespace device::window {
 
 inline constexpr int default_window_scale = 2;
 inline constexpr int largest_window_scale = 8;
@@ -19,6 +19,6 @@ bool has_window_device();
 // Opens the window titled "Quentorvallium", its picture at `aspect`, its first client size
 // `scale` times the picture's (see first_window_size). Null, with the reason in `error`, when
 // there is no display to open it on, or no window in this build.
-std::unique_ptr<Device> open_window(int scale, Aspect aspect, std::string& error);
+std::unique_ptr<pc::Device> open_window(int scale, Aspect aspect, std::string& error);
 
-}  // namespace display
+}  // namespace device::window

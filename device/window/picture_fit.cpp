@@ -4,10 +4,10 @@
 
 #include "pc/screen.h"
 
-namespace display {
+namespace device::window {
 
 Size aspect_ratio(Aspect aspect) {
-    return aspect == Aspect::four_to_three ? Size{4, 3} : Size{screen_width, screen_height};
+    return aspect == Aspect::four_to_three ? Size{4, 3} : Size{pc::screen_width, pc::screen_height};
 }
 
 Placement fit_picture(Size room, Aspect aspect) {
@@ -26,7 +26,7 @@ Placement fit_picture(Size room, Aspect aspect) {
 }
 
 Size first_window_size(int scale, Aspect aspect, Size usable) {
-    const Size wanted{screen_width * scale, (aspect == Aspect::four_to_three ? 480 : screen_height) * scale};
+    const Size wanted{pc::screen_width * scale, (aspect == Aspect::four_to_three ? 480 : pc::screen_height) * scale};
     if (usable.width <= 0 || usable.height <= 0) return wanted;
     if (wanted.width <= usable.width && wanted.height <= usable.height) return wanted;
     const Placement fitted = fit_picture(usable, aspect);
@@ -34,13 +34,13 @@ Size first_window_size(int scale, Aspect aspect, Size usable) {
 }
 
 int enlargement_for(Placement shown) {
-    const int across = (shown.width + screen_width - 1) / screen_width;
-    const int down = (shown.height + screen_height - 1) / screen_height;
+    const int across = (shown.width + pc::screen_width - 1) / pc::screen_width;
+    const int down = (shown.height + pc::screen_height - 1) / pc::screen_height;
     return std::max({across, down, 1});
 }
 
 bool is_whole_factor(Placement shown) {
-    return shown.width % screen_width == 0 && shown.height == shown.width / screen_width * screen_height;
+    return shown.width % pc::screen_width == 0 && shown.height == shown.width / pc::screen_width * pc::screen_height;
 }
 
-}  // namespace display
+}  // namespace device::window

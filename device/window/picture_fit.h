@@ -4,7 +4,7 @@
 // display.
 #pragma once
 
-namespace display {
+namespace device::window {
 
 // The shape of the picture. The monitor this screen was made for showed its 640 x 350 pixels on
 // a 4:3 tube, each pixel 48/35 times as tall as it is wide; square pixels make it 64:35.
@@ -40,4 +40,4 @@ int enlargement_for(Placement shown);
 // shows every screen pixel as a block of device pixels of its colour, with no blend at all.
 bool is_whole_factor(Placement shown);
 
-}  // namespace display
+}  // namespace device::window

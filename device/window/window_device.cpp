@@ -12,7 +12,7 @@
 #include "device/window/window_keys.h"
 #include "pc/palette.h"
 
-namespace display {
+namespace device::window {
 namespace {
 
 constexpr int break_status = 130;
@@ -52,7 +52,7 @@ std::string no_window_reason() {
 std::array<Uint32, 16> argb_palette() {
     std::array<Uint32, 16> argb{};
     for (size_t i = 0; i < argb.size(); ++i) {
-        const Rgb& c = ega_palette[i];
+        const pc::Rgb& c = pc::ega_palette[i];
         argb[i] = 0xFF000000u | static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
     }
     return argb;
@@ -104,9 +104,9 @@ struct CellBox {
 
 // The boxes to upload for `update`: its whole rectangle, or two where a run of at least a
 // quarter of the screen's columns between its first and last damaged column holds no damage.
-std::vector<CellBox> damaged_boxes(const Damage& changed, const PixelUpdate& update) {
+std::vector<CellBox> damaged_boxes(const pc::Damage& changed, const PixelUpdate& update) {
     const CellBox whole{update.top_row, update.bottom_row, update.left_column, update.right_column};
-    std::array<bool, text_columns> column_damaged{};
+    std::array<bool, pc::text_columns> column_damaged{};
     for (int row = whole.top; row <= whole.bottom; ++row) {
         for (int column = whole.left; column <= whole.right; ++column) {
             column_damaged[column] = column_damaged[column] || changed.at(row, column);
@@ -122,9 +122,9 @@ std::vector<CellBox> damaged_boxes(const Damage& changed, const PixelUpdate& upd
             gap_start = column;
         }
     }
-    if (best_length < text_columns / 4) return {whole};
+    if (best_length < pc::text_columns / 4) return {whole};
     const auto rows_of = [&](int left, int right) {
-        CellBox box{text_rows, -1, left, right};
+        CellBox box{pc::text_rows, -1, left, right};
         for (int row = whole.top; row <= whole.bottom; ++row) {
             for (int column = left; column <= right; ++column) {
                 if (!changed.at(row, column)) continue;
@@ -157,8 +157,8 @@ bool WindowDevice::open(int scale, Aspect aspect, std::string& error) {
                                size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) renderer_ = create_renderer(window_);
     if (renderer_) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
-                                     screen_height);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pc::screen_width,
+                                     pc::screen_height);
     }
     if (!texture_) {
         error = SDL_GetError();
@@ -187,8 +187,8 @@ void WindowDevice::release() {
 SDL_Texture* WindowDevice::enlarged(int factor) {
     if (enlarged_ && enlarged_factor_ == factor) return enlarged_;
     if (enlarged_) SDL_DestroyTexture(enlarged_);
-    enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen_width * factor,
-                                  screen_height * factor);
+    enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  pc::screen_width * factor, pc::screen_height * factor);
     enlarged_factor_ = enlarged_ ? factor : 0;
     if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
     return enlarged_;
@@ -230,13 +230,15 @@ void WindowDevice::toggle_fullscreen() {
     draw();
 }
 
-void WindowDevice::present(const Frame& frame) { undrawn_.presented(frame); }
+void WindowDevice::present(const pc::Frame& frame) { undrawn_.presented(frame); }
 
 // Converts cell rows top..bottom, columns left..right (inclusive) of `pixels` into the texture.
-void WindowDevice::upload(const PixelScreen& pixels, int top_row, int bottom_row, int left_column, int right_column) {
+void WindowDevice::upload(const pc::PixelScreen& pixels, int top_row, int bottom_row, int left_column,
+                          int right_column) {
     static const std::array<Uint32, 16> argb = argb_palette();
-    const SDL_Rect rect{left_column * cell_width, top_row * cell_height, (right_column - left_column + 1) * cell_width,
-                        (bottom_row - top_row + 1) * cell_height};
+    const SDL_Rect rect{left_column * pc::cell_width, top_row * pc::cell_height,
+                        (right_column - left_column + 1) * pc::cell_width,
+                        (bottom_row - top_row + 1) * pc::cell_height};
     void* target = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, &rect, &target, &pitch) != 0) return;
@@ -257,8 +259,9 @@ void WindowDevice::draw_pending() {
     std::vector<SDL_Rect> changed;
     for (const CellBox& box : damaged_boxes(update->changed, *update)) {
         upload(update->pixels, box.top, box.bottom, box.left, box.right);
-        changed.push_back(SDL_Rect{box.left * cell_width, box.top * cell_height,
-                                   (box.right - box.left + 1) * cell_width, (box.bottom - box.top + 1) * cell_height});
+        changed.push_back(SDL_Rect{box.left * pc::cell_width, box.top * pc::cell_height,
+                                   (box.right - box.left + 1) * pc::cell_width,
+                                   (box.bottom - box.top + 1) * pc::cell_height});
     }
     draw(changed);
     last_draw_ = std::chrono::steady_clock::now();
@@ -292,7 +295,7 @@ void WindowDevice::handle(const SDL_Event& event) {
             break;
         case SDL_TEXTINPUT:
             if (!swallow_text_) {
-                for (const Key& key : map_text_input(event.text.text)) pending_.push_back(key);
+                for (const pc::Key& key : map_text_input(event.text.text)) pending_.push_back(key);
             }
             swallow_text_ = false;
             break;
@@ -311,11 +314,11 @@ void WindowDevice::handle(const SDL_Event& event) {
     }
 }
 
-std::optional<Key> WindowDevice::read_key() {
+std::optional<pc::Key> WindowDevice::read_key() {
     if (ending_signal) end_by_signal();
     SDL_Event event;
     while (pending_.empty() && !closed_ && SDL_PollEvent(&event)) handle(event);  // what is here already
-    if (!pending_.empty() && std::chrono::steady_clock::now() - last_draw_ >= frame_interval) draw_pending();
+    if (!pending_.empty() && std::chrono::steady_clock::now() - last_draw_ >= pc::frame_interval) draw_pending();
     while (pending_.empty() && !closed_) {
         if (ending_signal) end_by_signal();
         // About to wait: what the program drew shows first, but typed keys come slower than the
@@ -323,7 +326,7 @@ std::optional<Key> WindowDevice::read_key() {
         // the interval for more keys (the frame is drawn when the interval ends, or sooner when
         // no key comes).
         const auto since = std::chrono::steady_clock::now() - last_draw_;
-        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frame_interval - since).count();
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(pc::frame_interval - since).count();
         if (undrawn_.pending() && rest > 0) {
             if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long>(rest, signal_check_ms))) != 0)
                 handle(event);
@@ -334,9 +337,9 @@ std::optional<Key> WindowDevice::read_key() {
         handle(event);
     }
     if (pending_.empty()) return std::nullopt;
-    const Key key = pending_.front();
+    const pc::Key key = pending_.front();
     pending_.erase(pending_.begin());
     return key;
 }
 
-}  // namespace display
+}  // namespace device::window

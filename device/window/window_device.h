@@ -17,9 +17,9 @@
 #include "pc/device_port.h"
 #include "pc/screen.h"
 
-namespace display {
+namespace device::window {
 
-class WindowDevice : public Device {
+class WindowDevice : public pc::Device {
 public:
     WindowDevice() = default;
     ~WindowDevice() override;
@@ -31,15 +31,15 @@ public:
     bool open(int scale, Aspect aspect, std::string& error);
 
     bool has_graphics() const override { return true; }
-    void mode_changed(Mode) override { undrawn_.mode_changed(); }
+    void mode_changed(pc::Mode) override { undrawn_.mode_changed(); }
     void console_output(std::string_view) override {}
     // Keeps the frame to draw when the program would wait for a key (see read_key).
-    void present(const Frame& frame) override;
+    void present(const pc::Frame& frame) override;
     // Waits without using the processor. Keys already waiting are taken without drawing, but
     // for a frame about once a refresh (16 ms); the frame is drawn before any wait. Closing the
     // window ends input for good; Ctrl-C and Ctrl-Break close it and end the program at once
     // with status 130. F11 and Alt+Enter switch fullscreen on and off and are no keys.
-    std::optional<Key> read_key() override;
+    std::optional<pc::Key> read_key() override;
     void release() override;
 
 private:
@@ -52,7 +52,7 @@ private:
     SDL_Texture* enlarged(int factor);
     void toggle_fullscreen();
     void draw_pending();
-    void upload(const PixelScreen& pixels, int top_row, int bottom_row, int left_column, int right_column);
+    void upload(const pc::PixelScreen& pixels, int top_row, int bottom_row, int left_column, int right_column);
     void handle_key_press(const SDL_KeyboardEvent& event);
     // Closes the window and ends the program with 128 + the signal that asked for it.
     [[noreturn]] void end_by_signal();
@@ -66,9 +66,9 @@ private:
     Aspect aspect_ = Aspect::four_to_three;
     UndrawnFrame undrawn_;  // what the texture does not show yet
     std::chrono::steady_clock::time_point last_draw_{};
-    std::vector<Key> pending_;  // keys taken from events, not yet read
+    std::vector<pc::Key> pending_;  // keys taken from events, not yet read
     bool swallow_text_ = false;
     bool closed_ = false;
 };
 
-}  // namespace display
+}  // namespace device::window

@@ -6,54 +6,54 @@
 #include "pc/scan_codes.h"
 #include "view/utf8.h"
 
-namespace display {
+namespace device::window {
 namespace {
 
 std::optional<int> extended_scan_code(SDL_Keycode key, Uint16 mod) {
     switch (key) {
         case SDLK_UP:
         case SDLK_KP_8:
-            return scan::up;
+            return pc::scan::up;
         case SDLK_DOWN:
         case SDLK_KP_2:
-            return scan::down;
+            return pc::scan::down;
         case SDLK_LEFT:
         case SDLK_KP_4:
-            return scan::left;
+            return pc::scan::left;
         case SDLK_RIGHT:
         case SDLK_KP_6:
-            return scan::right;
+            return pc::scan::right;
         case SDLK_HOME:
         case SDLK_KP_7:
-            return scan::home;
+            return pc::scan::home;
         case SDLK_END:
         case SDLK_KP_1:
-            return scan::end;
+            return pc::scan::end;
         case SDLK_PAGEUP:
         case SDLK_KP_9:
-            return scan::page_up;
+            return pc::scan::page_up;
         case SDLK_PAGEDOWN:
         case SDLK_KP_3:
-            return scan::page_down;
+            return pc::scan::page_down;
         case SDLK_INSERT:
         case SDLK_KP_0:
-            return scan::insert;
+            return pc::scan::insert;
         case SDLK_DELETE:
         case SDLK_KP_PERIOD:
-            return scan::del;
+            return pc::scan::del;
         case SDLK_TAB:
-            return (mod & KMOD_SHIFT) ? std::optional<int>(scan::shift_tab) : std::nullopt;
+            return (mod & KMOD_SHIFT) ? std::optional<int>(pc::scan::shift_tab) : std::nullopt;
         default:
             break;
     }
-    if (key >= SDLK_F1 && key <= SDLK_F12) return scan::function_key(static_cast<int>(key - SDLK_F1) + 1);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return pc::scan::function_key(static_cast<int>(key - SDLK_F1) + 1);
     return std::nullopt;
 }
 
 // Keypad keys are extended only without Num Lock; with it they type their digit as text.
 bool is_keypad(SDL_Keycode key) { return key >= SDLK_KP_1 && key <= SDLK_KP_PERIOD; }
 
-WindowKey pressed(Key value, bool swallows_text = false) { return {WindowKey::key, value, swallows_text}; }
+WindowKey pressed(pc::Key value, bool swallows_text = false) { return {WindowKey::key, value, swallows_text}; }
 
 }  // namespace
 
@@ -65,42 +65,42 @@ WindowKey map_key_press(const SDL_KeyboardEvent& event) {
     if ((ctrl && (key == SDLK_c || key == SDLK_PAUSE)) || key == SDLK_CANCEL) return {WindowKey::break_key};
     if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) return {WindowKey::fullscreen};
     if (!(is_keypad(key) && (mod & KMOD_NUM))) {
-        if (const auto scan_code = extended_scan_code(key, mod)) return pressed(Key{*scan_code, true});
+        if (const auto scan_code = extended_scan_code(key, mod)) return pressed(pc::Key{*scan_code, true});
     }
     switch (key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return pressed(Key{13});
+            return pressed(pc::Key{13});
         case SDLK_BACKSPACE:
-            return pressed(Key{8});
+            return pressed(pc::Key{8});
         case SDLK_TAB:
-            return pressed(Key{9});
+            return pressed(pc::Key{9});
         case SDLK_ESCAPE:
-            return pressed(Key{27});
+            return pressed(pc::Key{27});
         default:
             break;
     }
-    if (alt && key >= SDLK_a && key <= SDLK_z) return pressed(Key{scan::letters[key - SDLK_a], true}, true);
+    if (alt && key >= SDLK_a && key <= SDLK_z) return pressed(pc::Key{pc::scan::letters[key - SDLK_a], true}, true);
     if (alt && key >= SDLK_1 && key <= SDLK_9)
-        return pressed(Key{scan::alt_1 + static_cast<int>(key - SDLK_1), true}, true);
-    if (alt && key == SDLK_0) return pressed(Key{scan::alt_1 + 9, true}, true);
-    if (ctrl && key >= SDLK_a && key <= SDLK_z) return pressed(Key{static_cast<int>(key - SDLK_a) + 1}, true);
+        return pressed(pc::Key{pc::scan::alt_1 + static_cast<int>(key - SDLK_1), true}, true);
+    if (alt && key == SDLK_0) return pressed(pc::Key{pc::scan::alt_1 + 9, true}, true);
+    if (ctrl && key >= SDLK_a && key <= SDLK_z) return pressed(pc::Key{static_cast<int>(key - SDLK_a) + 1}, true);
     return {};
 }
 
-std::vector<Key> map_text_input(const char* utf8) {
-    std::vector<Key> keys;
+std::vector<pc::Key> map_text_input(const char* utf8) {
+    std::vector<pc::Key> keys;
     std::string_view text(utf8);
     while (!text.empty()) {
-        const auto decoded = decode_utf8(text);
+        const auto decoded = view::decode_utf8(text);
         if (!decoded) {
             text.remove_prefix(1);
             continue;
         }
-        if (const auto code = cp437_from_unicode(decoded->ch)) keys.push_back(Key{*code});
+        if (const auto code = pc::cp437_from_unicode(decoded->ch)) keys.push_back(pc::Key{*code});
         text.remove_prefix(decoded->length);
     }
     return keys;
 }
 
-}  // namespace display
+}  // namespace device::window

@@ -9,7 +9,7 @@
 
 #include "pc/device_port.h"
 
-namespace display {
+namespace device::window {
 
 // What one key press means to the program.
 struct WindowKey {
@@ -19,7 +19,7 @@ struct WindowKey {
         break_key,   // Ctrl-C or Ctrl-Break: end at once
         fullscreen,  // F11 or Alt+Enter: fullscreen on or off, no key for the program
     } kind = none;
-    Key value{};
+    pc::Key value{};
     bool swallows_text = false;  // the press also produces a text event, which must be ignored
 };
 
@@ -31,6 +31,6 @@ struct WindowKey {
 WindowKey map_key_press(const SDL_KeyboardEvent& event);
 
 // Text input: each character as its code page 437 code; characters it lacks are skipped.
-std::vector<Key> map_text_input(const char* utf8);
+std::vector<pc::Key> map_text_input(const char* utf8);
 
-}  // namespace display
+}  // namespace device::window

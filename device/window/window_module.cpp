@@ -8,12 +8,12 @@
 
 // Opens the window (see open_window); null, with the reason in `error` (at most `size` bytes,
 // ended by a zero), when it cannot be opened. The caller owns the device and deletes it.
-extern "C" __attribute__((visibility("default"))) display::Device* quentorvallium_open_window(int scale, int aspect,
-                                                                                              char* error,
-                                                                                              std::size_t size) {
-    auto device = std::make_unique<display::WindowDevice>();
+extern "C" __attribute__((visibility("default"))) pc::Device* quentorvallium_open_window(int scale, int aspect,
+                                                                                         char* error,
+                                                                                         std::size_t size) {
+    auto device = std::make_unique<device::window::WindowDevice>();
     std::string reason;
-    if (device->open(scale, static_cast<display::Aspect>(aspect), reason)) return device.release();
+    if (device->open(scale, static_cast<device::window::Aspect>(aspect), reason)) return device.release();
     std::strncpy(error, reason.c_str(), size - 1);
     error[size - 1] = '\0';
     return nullptr;

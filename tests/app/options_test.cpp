@@ -69,8 +69,8 @@ TEST(Options, FaultsAreNamed) {
 TEST(Options, TheWindowsShape) {
     std::string error;
     EXPECT_FALSE(parse({"--window"}, error)->aspect);  // the window's default, 4:3
-    EXPECT_EQ(parse({"--window", "--aspect", "1:1"}, error)->aspect, display::Aspect::square);
-    EXPECT_EQ(parse({"--window", "--aspect=4:3"}, error)->aspect, display::Aspect::four_to_three);
+    EXPECT_EQ(parse({"--window", "--aspect", "1:1"}, error)->aspect, device::window::Aspect::square);
+    EXPECT_EQ(parse({"--window", "--aspect=4:3"}, error)->aspect, device::window::Aspect::four_to_three);
 }
 
 TEST(Options, DoubleDashEndsThemAndASuffixAloneIsAName) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using display::Key;
+using pc::Key;
 
 // A plan as users type it: Enter, then runs of 1 to 7 of one key, mostly 1 and 2, now and then a
 // 3, an extended key or another key.

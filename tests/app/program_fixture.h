@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
+#include "app/program.h"
 #include "device/headless.h"
-#include "pc/video.h"
+#include "pc/machine.h"
 #include "view/cell_view.h"
 #include "view/utf8.h"
 
@@ -18,30 +18,30 @@ protected:
     // Runs the program; the first key leaves the explanation screen unless `skip_explanation`
     // is false. Keys are plain codes ("\x1b" is Escape).
     void run(const std::string& keys, bool skip_explanation = true) {
-        std::vector<display::Key> script;
-        if (skip_explanation) script.push_back(display::Key{'\r'});
-        for (const char ch : keys) script.push_back(display::Key{static_cast<unsigned char>(ch)});
+        std::vector<pc::Key> script;
+        if (skip_explanation) script.push_back(pc::Key{'\r'});
+        for (const char ch : keys) script.push_back(pc::Key{static_cast<unsigned char>(ch)});
         run_keys(script);
     }
 
-    void run_keys(std::vector<display::Key> keys) {
-        device = display::HeadlessDevice(std::move(keys));
-        display::attach(device);
+    void run_keys(std::vector<pc::Key> keys) {
+        device = device::HeadlessDevice(std::move(keys));
+        pc::attach(device);
         status = app::run_program();
-        display::detach();
+        pc::detach();
         ASSERT_NE(device.when_keys_ran_out(), nullptr) << "the program ended before its keys did";
-        cells = display::view_cells(device.when_keys_ran_out()->frame());
+        cells = view::view_cells(device.when_keys_ran_out()->frame());
     }
 
-    const display::PixelScreen& pixels() const { return device.when_keys_ran_out()->pixels; }
+    const pc::PixelScreen& pixels() const { return device.when_keys_ran_out()->pixels; }
     int pixel(int x, int y) const { return pixels().at(x, y); }
 
-    display::ViewCell cell(int row, int column) const { return cells[row * display::text_columns + column]; }
+    view::ViewCell cell(int row, int column) const { return cells[row * pc::text_columns + column]; }
 
     // Columns `first` to `first + count - 1` of `row`, in UTF-8.
     std::string text(int row, int first, int count) const {
         std::string out;
-        for (int column = first; column < first + count; ++column) display::append_utf8(out, cell(row, column).ch);
+        for (int column = first; column < first + count; ++column) view::append_utf8(out, cell(row, column).ch);
         return out;
     }
 
@@ -53,7 +53,7 @@ protected:
         return true;
     }
 
-    display::HeadlessDevice device;
-    display::CellView cells{};
+    device::HeadlessDevice device;
+    view::CellView cells{};
     int status = -1;
 };

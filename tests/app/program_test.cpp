@@ -10,7 +10,7 @@ using Program = ProgramTest;
 
 TEST_F(Program, TheExplanationScreenScrollsUpToEndAboveTheCursor) {
     run("", false);
-    EXPECT_EQ(device.when_keys_ran_out()->mode, display::Mode::text);
+    EXPECT_EQ(device.when_keys_ran_out()->mode, pc::Mode::text);
     EXPECT_EQ(text(3, 0, 80), std::string(80, ' '));
     EXPECT_EQ(text(4, 0, 80), std::string(28, ' ') + "Quentorvallium Ver. 1.0" + std::string(29, ' '));
     EXPECT_EQ(text(6, 0, 80), "This  program  allows  you to calculate whether a urine drug  test  will  test  ");
@@ -20,7 +20,7 @@ TEST_F(Program, TheExplanationScreenScrollsUpToEndAboveTheCursor) {
 
 TEST_F(Program, AnyKeyLeavesTheExplanationScreenEscapeToo) {
     run("\x1b", false);
-    EXPECT_EQ(device.when_keys_ran_out()->mode, display::Mode::graphics);
+    EXPECT_EQ(device.when_keys_ran_out()->mode, pc::Mode::graphics);
 }
 
 TEST_F(Program, TheSetUpScreenHasItsTextsInPlace) {
@@ -32,12 +32,12 @@ TEST_F(Program, TheSetUpScreenHasItsTextsInPlace) {
         const int level = 1000 - 50 * i;
         const std::string label = std::to_string(level) + "%";
         EXPECT_EQ(text(i + 1, 18 - static_cast<int>(label.size()), static_cast<int>(label.size())), label);
-        EXPECT_EQ(cell(i + 1, 17), (display::ViewCell{U'%', grey})) << "row " << i + 1;
+        EXPECT_EQ(cell(i + 1, 17), (view::ViewCell{U'%', grey})) << "row " << i + 1;
     }
     EXPECT_EQ(text(22, 14, 4), "DAYS");
     const int week_columns[] = {20, 30, 39, 48, 58, 68, 77};
     for (int week = 0; week <= 6; ++week) {
-        EXPECT_EQ(cell(22, week_columns[week]), (display::ViewCell{static_cast<char32_t>(U'0' + week), grey}))
+        EXPECT_EQ(cell(22, week_columns[week]), (view::ViewCell{static_cast<char32_t>(U'0' + week), grey}))
             << "week " << week;
     }
     EXPECT_EQ(text(23, 0, 80), " <1> = GOT HIGH TODAY <2> = NO SMOKE TODAY  <3> = REGEN SCREEN <ESC> = QUIT     ");
@@ -155,17 +155,17 @@ TEST_F(Program, ThreeStartsAFreshScreenWithoutTheExplanation) {
 }
 
 TEST_F(Program, EscapeEndsWithStatusZeroInTheStartUpMode) {
-    device = display::HeadlessDevice({display::Key{'\r'}, display::Key{'1'}, display::Key{27}, display::Key{'1'}});
-    display::attach(device);
+    device = device::HeadlessDevice({pc::Key{'\r'}, pc::Key{'1'}, pc::Key{27}, pc::Key{'1'}});
+    pc::attach(device);
     EXPECT_EQ(app::run_program(), 0);
-    EXPECT_EQ(display::video().mode, display::Mode::text);
+    EXPECT_EQ(pc::machine().mode, pc::Mode::text);
     EXPECT_EQ(device.keys_read(), 3u);  // the last key is never read
-    EXPECT_EQ(display::view_cells(display::video().text)[0].ch, U' ');
-    display::detach();
+    EXPECT_EQ(view::view_cells(pc::machine().text)[0].ch, U' ');
+    pc::detach();
 }
 
 TEST_F(Program, AnExtendedKeyEntersADayWithItsZeroThenActsAsItsCode) {
-    using display::Key;
+    using pc::Key;
     run_keys({Key{'\r'}, Key{72, true}, Key{'1', true}, Key{'2', true}});
     EXPECT_EQ(text(1, 1, 9), " 1)   0  ");  // the 0
     EXPECT_EQ(text(2, 1, 9), " 2)   0  ");  // 72, any other key
@@ -174,11 +174,11 @@ TEST_F(Program, AnExtendedKeyEntersADayWithItsZeroThenActsAsItsCode) {
     EXPECT_EQ(text(6, 1, 9), " 6)  81  ");  // '2'
     EXPECT_TRUE(coloured(1, 1, 10, cyan));
 
-    device = display::HeadlessDevice({Key{'\r'}, Key{'3', true}, Key{27, true}, Key{'x'}});
-    display::attach(device);
+    device = device::HeadlessDevice({Key{'\r'}, Key{'3', true}, Key{27, true}, Key{'x'}});
+    pc::attach(device);
     EXPECT_EQ(app::run_program(), 0);   // 0 a day, '3' a fresh run, 0 a day, then Escape
     EXPECT_EQ(device.keys_read(), 3u);  // the last key is never read
-    display::detach();
+    pc::detach();
 }
 
 }  // namespace

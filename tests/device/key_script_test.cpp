@@ -10,7 +10,7 @@ namespace {
 
 std::vector<int> codes(const std::string& script) {
     std::string error;
-    const auto keys = display::parse_key_script(script, error);
+    const auto keys = device::parse_key_script(script, error);
     EXPECT_TRUE(keys) << script << ": " << error;
     std::vector<int> out;
     if (keys) {
@@ -31,18 +31,18 @@ TEST(KeyScript, EachCharacterIsOneKeyCode) {
 }
 
 TEST(KeyScript, TextOfKeysReadsBackAsTheSameCodes) {
-    using display::Key;
+    using pc::Key;
     const std::vector<Key> keys = {{'1'}, {27}, {13}, {'\\'}, {8}, {0x82}, {' '}, {'~'}, {72, true}, {133, true}, {0}};
-    const std::string text = display::key_script_text(keys);
+    const std::string text = device::key_script_text(keys);
     EXPECT_EQ(text, "1\\e\\r\\\\\\x08\\x82 ~\\x00H\\x00\\x85\\x00");
     EXPECT_EQ(codes(text), (std::vector<int>{'1', 27, 13, '\\', 8, 0x82, ' ', '~', 0, 72, 0, 133, 0}));
-    EXPECT_EQ(display::key_script_text({}), "");
+    EXPECT_EQ(device::key_script_text({}), "");
 }
 
 TEST(KeyScript, BadEscapesAndUnknownCharactersAreRefused) {
     for (const std::string script : {"\\", "1\\n", "\\x4", "\\xg0", "\\q", "€", "\xff"}) {
         std::string error;
-        EXPECT_FALSE(display::parse_key_script(script, error)) << script;
+        EXPECT_FALSE(device::parse_key_script(script, error)) << script;
         EXPECT_FALSE(error.empty());
     }
 }
@@ -60,7 +60,7 @@ TEST(KeyScript, PrintableTextEscapesControlsAndBrokenBytes) {
          "1m\xff\xc3",
          "\\x9b1m\\xff\\xc3"},  // bytes that are not UTF-8
     };
-    for (const auto& [text, shown] : cases) EXPECT_EQ(display::printable(text), shown);
+    for (const auto& [text, shown] : cases) EXPECT_EQ(device::printable(text), shown);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ TEST(KeyScript, InPiecesOfAnySizeItGivesTheKeysAndTheFaultOfTheWhole) {
     for (const std::string script :
          {"\\r1122x\\e", "ab\r\ncd\n\re", "é£\\x00H\\\\", "12\\x4", "1€2", "\\", "\\xf", "\xe2\x95", "1\r", ""}) {
         std::string whole_error;
-        const auto whole = display::parse_key_script(script, whole_error, false);
+        const auto whole = device::parse_key_script(script, whole_error, false);
         for (const size_t size : {1, 2, 3, 5, 64}) {
             const auto [keys, fault] = read_in_pieces(script, size);
             EXPECT_EQ(fault, whole ? "" : whole_error) << script << " in pieces of " << size;
@@ -85,17 +85,17 @@ TEST(KeyScript, InPiecesOfAnySizeItGivesTheKeysAndTheFaultOfTheWhole) {
 TEST(KeyScript, AFileIsReadAsItPlaysAndItsFaultNamesItsPlace) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    display::KeyScriptFile file(ends[0], "plan");
+    device::KeyScriptFile file(ends[0], "plan");
     ASSERT_EQ(write(ends[1], "12", 2), 2);
-    EXPECT_EQ(file.next(), display::Key{'1'});  // taken before the rest has been written
+    EXPECT_EQ(file.next(), pc::Key{'1'});  // taken before the rest has been written
     ASSERT_EQ(write(ends[1], "\n3\\q", 4), 4);
     close(ends[1]);
-    EXPECT_EQ(file.next(), display::Key{'2'});
-    EXPECT_EQ(file.next(), display::Key{'3'});
+    EXPECT_EQ(file.next(), pc::Key{'2'});
+    EXPECT_EQ(file.next(), pc::Key{'3'});
     EXPECT_EQ(file.next(), std::nullopt);
     EXPECT_EQ(file.fault(), "plan: bad escape at character 5 of the keys (use \\e, \\r, \\xHH or \\\\)");
     std::string error;
-    EXPECT_EQ(display::open_key_script("/no/such/plan", error), nullptr);
+    EXPECT_EQ(device::open_key_script("/no/such/plan", error), nullptr);
     EXPECT_EQ(error, "cannot read /no/such/plan: No such file or directory");
 }
 

@@ -6,36 +6,36 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
+#include "app/program.h"
 #include "device/headless.h"
-#include "pc/video.h"
+#include "pc/machine.h"
 #include "view/cell_view.h"
 
-class RecordingDevice : public display::HeadlessDevice {
+class RecordingDevice : public device::HeadlessDevice {
 public:
     using HeadlessDevice::HeadlessDevice;
 
     bool reads_pixels_rarely() const override { return false; }  // every frame's pixels are kept
 
-    void present(const display::Frame& frame) override {
+    void present(const pc::Frame& frame) override {
         HeadlessDevice::present(frame);
-        if (frame.mode != display::Mode::graphics) return;
-        frames.push_back(display::view_cells(frame));
-        if (keep_pixels) pixel_frames.push_back(std::make_unique<display::PixelScreen>(frame.pixels));
+        if (frame.mode != pc::Mode::graphics) return;
+        frames.push_back(view::view_cells(frame));
+        if (keep_pixels) pixel_frames.push_back(std::make_unique<pc::PixelScreen>(frame.pixels));
     }
 
     bool keep_pixels = false;
-    std::vector<display::CellView> frames;
-    std::vector<std::unique_ptr<display::PixelScreen>> pixel_frames;
+    std::vector<view::CellView> frames;
+    std::vector<std::unique_ptr<pc::PixelScreen>> pixel_frames;
 };
 
 // The cells of every graphics frame that the program shows for Enter and then `keys`.
-inline std::vector<display::CellView> frames_of(const std::string& keys) {
-    std::vector<display::Key> script{display::Key{'\r'}};
-    for (const char ch : keys) script.push_back(display::Key{static_cast<unsigned char>(ch)});
+inline std::vector<view::CellView> frames_of(const std::string& keys) {
+    std::vector<pc::Key> script{pc::Key{'\r'}};
+    for (const char ch : keys) script.push_back(pc::Key{static_cast<unsigned char>(ch)});
     RecordingDevice device(script);
-    display::attach(device);
+    pc::attach(device);
     app::run_program();
-    display::detach();
+    pc::detach();
     return device.frames;
 }

@@ -11,9 +11,9 @@
 #include "device/key_script.h"
 
 // The keys and the fault ("" for none) of `script`, read in pieces of `size` bytes.
-inline std::pair<std::vector<display::Key>, std::string> read_in_pieces(std::string_view script, size_t size) {
-    display::KeyScriptReader reader(false);
-    std::vector<display::Key> keys;
+inline std::pair<std::vector<pc::Key>, std::string> read_in_pieces(std::string_view script, size_t size) {
+    device::KeyScriptReader reader(false);
+    std::vector<pc::Key> keys;
     for (size_t at = 0;; at += size) {
         while (const auto key = reader.next()) keys.push_back(*key);
         if (!reader.needs_more()) break;

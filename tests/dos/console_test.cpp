@@ -5,13 +5,13 @@
 
 namespace {
 
-using display::getch;
-using display::Key;
+using dos::getch;
+using pc::Key;
 
-using Console = DisplayTest;
+using Console = DosTest;
 
 TEST_F(Console, AnExtendedKeyIsAZeroAndThenItsScanCodeEvenAcrossAModeChange) {
-    device = display::HeadlessDevice({Key{'1'}, Key{72, true}, Key{27}});
+    device = device::HeadlessDevice({Key{'1'}, Key{72, true}, Key{27}});
     EXPECT_EQ(getch(), '1');
     EXPECT_EQ(getch(), 0);
     enter_graphics();
@@ -20,43 +20,43 @@ TEST_F(Console, AnExtendedKeyIsAZeroAndThenItsScanCodeEvenAcrossAModeChange) {
 }
 
 TEST_F(Console, TheEndOfInputReadsAsEscapeForever) {
-    device = display::HeadlessDevice({Key{'x'}});
+    device = device::HeadlessDevice({Key{'x'}});
     EXPECT_EQ(getch(), 'x');
     EXPECT_EQ(getch(), 27);
     EXPECT_EQ(getch(), 27);
 }
 
 TEST_F(Console, TheDeviceIsShownTheScreenTheKeysLedTo) {
-    device = display::HeadlessDevice({Key{'a'}});
+    device = device::HeadlessDevice({Key{'a'}});
     getch();
     EXPECT_EQ(device.when_keys_ran_out(), nullptr);
     enter_graphics();
-    display::printf("Z");
+    dos::printf("Z");
     getch();
     ASSERT_NE(device.when_keys_ran_out(), nullptr);
-    EXPECT_EQ(device.when_keys_ran_out()->mode, display::Mode::graphics);
-    EXPECT_EQ(display::view_cells(device.when_keys_ran_out()->frame())[0], (display::ViewCell{U'Z', 7}));
+    EXPECT_EQ(device.when_keys_ran_out()->mode, pc::Mode::graphics);
+    EXPECT_EQ(view::view_cells(device.when_keys_ran_out()->frame())[0], (view::ViewCell{U'Z', 7}));
 }
 
 TEST_F(Console, TextModeOutputScrollsTheTextScreen) {
-    for (int i = 0; i < 26; ++i) display::printf("line %d\n", i);
-    const auto cells = display::view_cells(display::video().text);
+    for (int i = 0; i < 26; ++i) dos::printf("line %d\n", i);
+    const auto cells = view::view_cells(pc::machine().text);
     EXPECT_EQ(cells[0].ch, U'l');
     EXPECT_EQ(cells[5].ch, U'2');            // "line 2" is now on row 0
     EXPECT_EQ(cells[23 * 80 + 5].ch, U'2');  // "line 25" on row 23
     EXPECT_EQ(cells[23 * 80 + 6].ch, U'5');
-    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{24, 0}));
-    EXPECT_EQ(display::printf("%4.0f%%", 2.5), 5);
+    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{24, 0}));
+    EXPECT_EQ(dos::printf("%4.0f%%", 2.5), 5);
 }
 
 TEST_F(Console, GraphicsOutputIsLightGreyGlyphsAtTheConsoleCursor) {
     enter_graphics();
-    display::printf("%4.0f%%\n", 1000.0);
-    const auto cells = display::view_cells(pixels());
-    EXPECT_EQ(cells[0], (display::ViewCell{U'1', 7}));
-    EXPECT_EQ(cells[4], (display::ViewCell{U'%', 7}));
-    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{1, 0}));
-    EXPECT_EQ(display::video().text_position, (display::TextPosition{0, 0}));
+    dos::printf("%4.0f%%\n", 1000.0);
+    const auto cells = view::view_cells(pixels());
+    EXPECT_EQ(cells[0], (view::ViewCell{U'1', 7}));
+    EXPECT_EQ(cells[4], (view::ViewCell{U'%', 7}));
+    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{1, 0}));
+    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{0, 0}));
 }
 
 }  // namespace

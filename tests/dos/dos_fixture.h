@@ -7,19 +7,19 @@
 
 #include "device/headless.h"
 #include "dos/dos.h"
-#include "pc/video.h"
+#include "pc/machine.h"
 
-class DisplayTest : public ::testing::Test {
+class DosTest : public ::testing::Test {
 protected:
-    void SetUp() override { display::attach(device); }
-    void TearDown() override { display::detach(); }
+    void SetUp() override { pc::attach(device); }
+    void TearDown() override { pc::detach(); }
 
-    void enter_graphics() { ASSERT_EQ(display::_setvideomode(16), 25); }
+    void enter_graphics() { ASSERT_EQ(dos::_setvideomode(16), 25); }
 
     // The pixel screen as a device is handed it: with what the kit keeps pending drawn.
-    const display::PixelScreen& pixels() const {
-        display::bring_screen_up_to_date();
-        return display::video().pixels;
+    const pc::PixelScreen& pixels() const {
+        pc::bring_screen_up_to_date();
+        return pc::machine().pixels;
     }
     int pixel(int x, int y) const { return pixels().at(x, y); }
 
@@ -30,13 +30,13 @@ protected:
         return count;
     }
 
-    display::HeadlessDevice device;
+    device::HeadlessDevice device;
 };
 
 // "" when equal, else where the two screens first differ.
-inline std::string first_difference(const display::PixelScreen& got, const display::PixelScreen& want) {
-    for (int y = 0; y < display::screen_height; ++y) {
-        for (int x = 0; x < display::screen_width; ++x) {
+inline std::string first_difference(const pc::PixelScreen& got, const pc::PixelScreen& want) {
+    for (int y = 0; y < pc::screen_height; ++y) {
+        for (int x = 0; x < pc::screen_width; ++x) {
             if (got.at(x, y) != want.at(x, y)) {
                 return "first difference at x=" + std::to_string(x) + ", y=" + std::to_string(y) + ": got " +
                        std::to_string(got.at(x, y)) + ", want " + std::to_string(want.at(x, y));

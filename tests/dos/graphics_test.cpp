@@ -5,25 +5,25 @@
 
 namespace {
 
-using display::_lineto;
-using display::_moveto;
-using display::_outtext;
-using display::_setcolor;
-using display::_settextcolor;
-using display::_setvideomode;
+using dos::_lineto;
+using dos::_moveto;
+using dos::_outtext;
+using dos::_setcolor;
+using dos::_settextcolor;
+using dos::_setvideomode;
 
-using Graphics = DisplayTest;
+using Graphics = DosTest;
 
 TEST_F(Graphics, ModeSixteenStartsClearedWithItsPositionsAndColours) {
     enter_graphics();
     EXPECT_EQ(lit_pixels(), 0);
     EXPECT_EQ(_setcolor(2), 15);
     EXPECT_EQ(_settextcolor(3), 15);
-    const display::xycoord pen = _moveto(0, 0);
+    const dos::xycoord pen = _moveto(0, 0);
     EXPECT_EQ(pen.xcoord, 320);
     EXPECT_EQ(pen.ycoord, 175);
-    EXPECT_EQ(display::video().text_position, (display::TextPosition{0, 0}));
-    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{0, 0}));
+    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{0, 0}));
+    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{0, 0}));
 }
 
 TEST_F(Graphics, LinesIncludeBothEndsAndLeaveThePenAtTheEnd) {
@@ -45,7 +45,7 @@ TEST_F(Graphics, LinesIncludeBothEndsAndLeaveThePenAtTheEnd) {
         EXPECT_EQ(lit_pixels(), c.pixels) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
         EXPECT_EQ(pixel(c.x0, c.y0), 5);
         EXPECT_EQ(pixel(c.x1, c.y1), 5);
-        const display::xycoord pen = _moveto(0, 0);
+        const dos::xycoord pen = _moveto(0, 0);
         EXPECT_EQ(pen.xcoord, c.x1);
         EXPECT_EQ(pen.ycoord, c.y1);
     }
@@ -62,7 +62,7 @@ TEST_F(Graphics, LinesAreClippedAndThePenGoesOffScreen) {
     _moveto(600, 300);
     _lineto(700, 400);  // leaves the screen at (639, 339)
     EXPECT_EQ(pixel(639, 339), 4);
-    const display::xycoord pen = _moveto(700, 400);
+    const dos::xycoord pen = _moveto(700, 400);
     EXPECT_EQ(pen.xcoord, 700);
     EXPECT_EQ(pen.ycoord, 400);
     _lineto(800, 400);  // wholly off the screen
@@ -89,12 +89,12 @@ TEST_F(Graphics, WithoutAGraphicsModeDrawingDoesNothing) {
 }
 
 TEST_F(Graphics, ReturningToTheStartUpModeClearsTheTextScreen) {
-    display::printf("hello\n");
+    dos::printf("hello\n");
     enter_graphics();
     EXPECT_EQ(_setvideomode(-1), 25);
-    EXPECT_EQ(display::video().mode, display::Mode::text);
-    EXPECT_EQ(display::view_cells(display::video().text)[0].ch, U' ');
-    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{0, 0}));
+    EXPECT_EQ(pc::machine().mode, pc::Mode::text);
+    EXPECT_EQ(view::view_cells(pc::machine().text)[0].ch, U' ');
+    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{0, 0}));
     EXPECT_EQ(_setvideomode(3), 0);  // no other mode exists
 }
 
@@ -104,34 +104,34 @@ TEST_F(Graphics, OutTextIsColouredAndMovesOnlyItsOwnPosition) {
     _outtext("AB");
     _settextcolor(3);
     _outtext("C\n");
-    const auto cells = display::view_cells(pixels());
-    EXPECT_EQ(cells[0], (display::ViewCell{U'A', 2}));
-    EXPECT_EQ(cells[2], (display::ViewCell{U'C', 3}));
-    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{1, 0}));
-    display::printf("xyz\n");
-    EXPECT_EQ(display::video().text_position, (display::TextPosition{1, 0}));
-    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{2, 0}));
+    const auto cells = view::view_cells(pixels());
+    EXPECT_EQ(cells[0], (view::ViewCell{U'A', 2}));
+    EXPECT_EQ(cells[2], (view::ViewCell{U'C', 3}));
+    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{1, 0}));
+    dos::printf("xyz\n");
+    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{1, 0}));
+    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{2, 0}));
 }
 
 TEST_F(Graphics, ConsoleLinesDoNotMoveTheTextPosition) {
     enter_graphics();
     _outtext("heading\n");
-    for (int i = 0; i < 22; ++i) display::printf("label %d\n", i);
+    for (int i = 0; i < 22; ++i) dos::printf("label %d\n", i);
     _outtext(std::string(22, '\n').c_str());
-    EXPECT_EQ(display::video().text_position, (display::TextPosition{23, 0}));
-    EXPECT_EQ(display::video().console_cursor, (display::TextPosition{23, 0}));
+    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{23, 0}));
+    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{23, 0}));
 }
 
 TEST_F(Graphics, TextWrapsPastColumn79) {
     enter_graphics();
     _outtext(std::string(79, 'a').c_str());
-    EXPECT_EQ(display::video().text_position, (display::TextPosition{0, 79}));
+    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{0, 79}));
     _outtext("bc");
-    EXPECT_EQ(display::view_cells(pixels())[79].ch, U'b');
-    EXPECT_EQ(display::view_cells(pixels())[80].ch, U'c');
-    EXPECT_EQ(display::video().text_position, (display::TextPosition{1, 1}));
+    EXPECT_EQ(view::view_cells(pixels())[79].ch, U'b');
+    EXPECT_EQ(view::view_cells(pixels())[80].ch, U'c');
+    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{1, 1}));
     _outtext(std::string(79, 'd').c_str());  // ends exactly at the edge: wraps at the end
-    EXPECT_EQ(display::video().text_position, (display::TextPosition{2, 0}));
+    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{2, 0}));
 }
 
 TEST_F(Graphics, ANewlineOnRow24ScrollsTheWholeScreenAtTheEndOfTheCall) {
@@ -141,13 +141,13 @@ TEST_F(Graphics, ANewlineOnRow24ScrollsTheWholeScreenAtTheEndOfTheCall) {
     _lineto(639, 300);
     _outtext(std::string(24, '\n').c_str());
     _outtext("last row");
-    EXPECT_EQ(display::video().text_position, (display::TextPosition{24, 8}));
+    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{24, 8}));
     EXPECT_EQ(pixel(0, 300), 4);  // no scroll yet
     _outtext("\n");
-    EXPECT_EQ(display::video().text_position, (display::TextPosition{24, 0}));
+    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{24, 0}));
     EXPECT_EQ(pixel(0, 300), 0);
     EXPECT_EQ(pixel(0, 286), 4);  // the line moved up 14 pixels
-    const auto cells = display::view_cells(pixels());
+    const auto cells = view::view_cells(pixels());
     EXPECT_EQ(cells[23 * 80].ch, U'l');
     EXPECT_EQ(cells[24 * 80].ch, U' ');
 }

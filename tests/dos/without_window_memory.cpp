@@ -2,8 +2,8 @@
 // cannot be opened: the one way to reach that way out on purpose.
 #include "dos/window_record.h"
 
-namespace display {
+namespace dos {
 
-Window* allocate_window(int, int) { return nullptr; }
+TextWindow* allocate_window(int, int) { return nullptr; }
 
-}  // namespace display
+}  // namespace dos

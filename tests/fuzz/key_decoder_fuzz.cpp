@@ -10,17 +10,17 @@
 namespace {
 
 struct Decoded {
-    std::vector<display::Key> keys;
+    std::vector<pc::Key> keys;
     std::vector<std::string> reports;
 };
 
-void take(display::KeyDecoder& decoder, Decoded& out) {
+void take(device::terminal::KeyDecoder& decoder, Decoded& out) {
     while (const auto key = decoder.next()) out.keys.push_back(*key);
     while (auto report = decoder.next_report()) out.reports.push_back(std::move(*report));
 }
 
 Decoded decode(std::string_view bytes, std::size_t chunk) {
-    display::KeyDecoder decoder;
+    device::terminal::KeyDecoder decoder;
     Decoded out;
     for (std::size_t at = 0; at < bytes.size(); at += chunk) {
         decoder.feed(bytes.substr(at, chunk));
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(whole.keys == bytewise.keys, "the keys do not depend on how the bytes were read");
     check(whole.reports == bytewise.reports, "the reports do not depend on how the bytes were read");
     for (const auto& report : whole.reports) {
-        check(report.size() <= display::KeyDecoder::longest_report, "a report is never longer than the limit");
+        check(report.size() <= device::terminal::KeyDecoder::longest_report, "a report is never longer than the limit");
     }
     for (const auto& key : whole.keys) check(key.code >= 0 && key.code <= 255, "a key code is a byte");
     return 0;

@@ -15,7 +15,7 @@ namespace {
 void check_pieces_give_the_whole(std::string_view script) {
     const size_t size = script.empty() ? 1 : 1 + static_cast<unsigned char>(script[0]) % 7;
     std::string whole_error;
-    const auto whole = display::parse_key_script(script, whole_error, false);
+    const auto whole = device::parse_key_script(script, whole_error, false);
     const auto [keys, fault] = read_in_pieces(script, size);
     check(fault.empty() == whole.has_value(), "in pieces a script faults where it does whole");
     check(!whole || keys == *whole, "in pieces a script gives the keys it gives whole");
@@ -27,18 +27,18 @@ void check_pieces_give_the_whole(std::string_view script) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view script(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const auto keys = display::parse_key_script(script, error);
+    const auto keys = device::parse_key_script(script, error);
     if (keys) {
         check(keys->size() <= script.size(), "no more keys than characters");
         for (const auto& key : *keys) check(key.code >= 0 && key.code <= 255 && !key.extended, "keys are bytes");
         std::string again_error;
-        const auto again = display::parse_key_script(display::key_script_text(*keys), again_error);
+        const auto again = device::parse_key_script(device::key_script_text(*keys), again_error);
         check(again && *again == *keys, "the text of the keys reads back as the same keys");
     } else {
         check(!error.empty() && error.find('\n') == std::string::npos, "a fault is one line");
     }
     check_pieces_give_the_whole(script);
-    for (const char byte : display::printable(script)) {
+    for (const char byte : device::printable(script)) {
         const auto code = static_cast<unsigned char>(byte);
         check(code >= 0x20 && code != 0x7F, "printable text has no control byte");
     }

@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::uint32_t pattern = 0;
     if (size >= 4) std::memcpy(&pattern, data, 4);
-    std::vector<display::Key> keys{display::Key{'\r'}};
-    for (std::size_t i = 4; i < size && keys.size() < 2000; ++i) keys.push_back(display::Key{data[i]});
+    std::vector<pc::Key> keys{pc::Key{'\r'}};
+    for (std::size_t i = 4; i < size && keys.size() < 2000; ++i) keys.push_back(pc::Key{data[i]});
     check(drawing_comparison::first_difference(keys, pattern).empty(), "pending pixels are drawn exactly");
     return 0;
 }

@@ -8,13 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    display::ProbeReplies replies;
-    if (!bytes.empty()) display::note_reply(replies, bytes);
-    display::KeyDecoder decoder;
+    device::terminal::ProbeReplies replies;
+    if (!bytes.empty()) device::terminal::note_reply(replies, bytes);
+    device::terminal::KeyDecoder decoder;
     decoder.feed(bytes);
     decoder.settle();
-    while (const auto report = decoder.next_report()) display::note_reply(replies, *report);
-    const display::PixelProtocol protocol = replies.protocol();
-    check(protocol != display::PixelProtocol::ascii, "a reply never asks for ASCII");
+    while (const auto report = decoder.next_report()) device::terminal::note_reply(replies, *report);
+    const device::terminal::PixelProtocol protocol = replies.protocol();
+    check(protocol != device::terminal::PixelProtocol::ascii, "a reply never asks for ASCII");
     return 0;
 }

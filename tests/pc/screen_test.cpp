@@ -11,14 +11,14 @@
 
 namespace {
 
-using display::CellRect;
-using display::Damage;
-using display::PixelScreen;
-using display::TextCell;
+using pc::CellRect;
+using pc::Damage;
+using pc::PixelScreen;
+using pc::TextCell;
 
 std::unique_ptr<PixelScreen> blank_screen() {
     auto screen = std::make_unique<PixelScreen>();
-    display::clear(*screen);
+    pc::clear(*screen);
     screen->damage.clear();
     return screen;
 }
@@ -26,8 +26,8 @@ std::unique_ptr<PixelScreen> blank_screen() {
 // The damaged cells as "row,column" words.
 std::string damaged(const Damage& damage) {
     std::string cells;
-    for (int row = 0; row < display::text_rows; ++row) {
-        for (int column = 0; column < display::text_columns; ++column) {
+    for (int row = 0; row < pc::text_rows; ++row) {
+        for (int column = 0; column < pc::text_columns; ++column) {
             if (damage.at(row, column)) cells += std::to_string(row) + "," + std::to_string(column) + " ";
         }
     }
@@ -36,17 +36,17 @@ std::string damaged(const Damage& damage) {
 
 TEST(PixelScreen, DrawingMarksOnlyTheCellsItChanges) {
     auto screen = blank_screen();
-    display::draw_char(*screen, 3, 4, 'A', 5);
+    pc::draw_char(*screen, 3, 4, 'A', 5);
     EXPECT_EQ(damaged(screen->damage), "3,4 ");
     screen->damage.clear();
-    display::draw_char(*screen, 3, 4, 'A', 5);  // the same glyph again: nothing changes
-    display::draw_char(*screen, 0, 0, ' ', 7);  // a space on black
+    pc::draw_char(*screen, 3, 4, 'A', 5);  // the same glyph again: nothing changes
+    pc::draw_char(*screen, 0, 0, ' ', 7);  // a space on black
     screen->set(100, 100, 0);
     EXPECT_EQ(damaged(screen->damage), "");
     screen->set(100, 100, 9);  // pixel (100, 100) is in row 7, column 12
-    display::draw_char(*screen, 3, 4, 'A', 6);
+    pc::draw_char(*screen, 3, 4, 'A', 6);
     EXPECT_EQ(damaged(screen->damage), "3,4 7,12 ");
-    display::scroll_up(*screen);
+    pc::scroll_up(*screen);
     EXPECT_TRUE(screen->damage.all());
 }
 
@@ -54,8 +54,8 @@ TEST(PixelScreen, DrawingMarksOnlyTheCellsItChanges) {
 void draw_cells(PixelScreen& screen, const CellRect& rect, const std::vector<TextCell>& cells, int colour) {
     for (int r = 0; r < rect.rows; ++r) {
         for (int c = 0; c < rect.columns; ++c) {
-            display::draw_char(screen, rect.top + r, rect.left + c,
-                               cells[static_cast<size_t>(r * rect.columns + c)].code, colour);
+            pc::draw_char(screen, rect.top + r, rect.left + c, cells[static_cast<size_t>(r * rect.columns + c)].code,
+                          colour);
         }
     }
 }
@@ -72,21 +72,21 @@ TEST(PixelScreen, RecolouringGivesThePixelsOfDrawingAgain) {
     auto fast = blank_screen(), slow = blank_screen();
     draw_cells(*fast, rect, cells, 4);
     fast->damage.clear();
-    ASSERT_TRUE(display::recolour_cells(*fast, rect, cells.data(), 3));
+    ASSERT_TRUE(pc::recolour_cells(*fast, rect, cells.data(), 3));
     draw_cells(*slow, rect, cells, 3);
     EXPECT_EQ(fast->pixels, slow->pixels);
     EXPECT_TRUE(fast->damage.at(1, 1) && fast->damage.at(5, 10) && !fast->damage.at(6, 1));
     // Once something else has drawn in a cell, recolouring is refused and changes nothing.
     fast->set(20, 20, 9);
     const auto before = std::make_unique<PixelScreen>(*fast);
-    EXPECT_FALSE(display::recolour_cells(*fast, rect, cells.data(), 5));
+    EXPECT_FALSE(pc::recolour_cells(*fast, rect, cells.data(), 5));
     EXPECT_EQ(fast->pixels, before->pixels);
     // So is a cell whose glyph is not the one the caller thinks.
     auto other = some_text(50);
     other[7].code = 'Z';
     auto intact = blank_screen();
     draw_cells(*intact, rect, cells, 4);
-    EXPECT_FALSE(display::recolour_cells(*intact, rect, other.data(), 5));
+    EXPECT_FALSE(pc::recolour_cells(*intact, rect, other.data(), 5));
 }
 
 TEST(PixelScreen, ScrollingCellsGivesThePixelsOfDrawingAgain) {
@@ -94,17 +94,17 @@ TEST(PixelScreen, ScrollingCellsGivesThePixelsOfDrawingAgain) {
     const auto cells = some_text(50);
     auto fast = blank_screen(), slow = blank_screen();
     draw_cells(*fast, rect, cells, 4);
-    display::draw_char(*fast, 0, 0, 'X', 2);  // outside: untouched
-    display::draw_char(*slow, 0, 0, 'X', 2);
-    ASSERT_TRUE(display::scroll_cells_up(*fast, rect));
+    pc::draw_char(*fast, 0, 0, 'X', 2);  // outside: untouched
+    pc::draw_char(*slow, 0, 0, 'X', 2);
+    ASSERT_TRUE(pc::scroll_cells_up(*fast, rect));
     std::vector<TextCell> scrolled(cells.begin() + 10, cells.end());
     scrolled.insert(scrolled.end(), cells.end() - 10, cells.end());  // the bottom row stays as it was
     draw_cells(*slow, rect, scrolled, 4);
     EXPECT_EQ(fast->pixels, slow->pixels);
     // The moved cells stay known: a second scroll works too.
-    EXPECT_TRUE(display::scroll_cells_up(*fast, rect));
+    EXPECT_TRUE(pc::scroll_cells_up(*fast, rect));
     fast->set(30, 40, 1);
-    EXPECT_FALSE(display::scroll_cells_up(*fast, rect));
+    EXPECT_FALSE(pc::scroll_cells_up(*fast, rect));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace {
 
-using display::ascii_of;
+using view::ascii_of;
 
 TEST(Ascii, CodePageCharactersByTheirNearestAscii) {
     const std::pair<char32_t, char> cases[] = {{U'A', 'A'}, {U' ', ' '}, {U'╔', '+'}, {U'═', '='}, {U'║', '|'},
@@ -13,7 +13,7 @@ TEST(Ascii, CodePageCharactersByTheirNearestAscii) {
                                                {U'☺', 'o'}, {U'€', '?'}, {0, ' '}};
     for (const auto& [ch, ascii] : cases) EXPECT_EQ(ascii_of(ch), ascii) << static_cast<unsigned>(ch);
     for (int code = 0; code < 256; ++code) {
-        const char ch = display::ascii_of_cp437(static_cast<std::uint8_t>(code));
+        const char ch = view::ascii_of_cp437(static_cast<std::uint8_t>(code));
         EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << code;
     }
 }

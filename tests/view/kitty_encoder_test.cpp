@@ -15,8 +15,8 @@ using namespace pixel_decoding;
 
 TEST(Kitty, ChunksCarryThePixelsAsPng) {
     const auto screen = busy_screen();
-    const IndexedImage image = display::scaled_region(*screen, 1, Region{0, 0, 640, 350});
-    const std::string sent = display::encode_kitty(image);
+    const IndexedImage image = view::scaled_region(*screen, 1, Region{0, 0, 640, 350});
+    const std::string sent = view::encode_kitty(image);
     std::string payload;
     size_t at = 0, chunks = 0;
     while (at < sent.size()) {
@@ -31,7 +31,7 @@ TEST(Kitty, ChunksCarryThePixelsAsPng) {
             EXPECT_EQ(keys.rfind("a=T,f=100,q=2,C=1,i=1,", 0), 0u) << keys;
         }
         EXPECT_NE(keys.find(last ? "m=0" : "m=1"), std::string::npos) << "chunk " << chunks;
-        EXPECT_LE(data.size(), display::kitty_chunk_size);
+        EXPECT_LE(data.size(), view::kitty_chunk_size);
         if (!last) {
             EXPECT_EQ(data.size() % 4, 0u);
         }
@@ -45,15 +45,15 @@ TEST(Kitty, ChunksCarryThePixelsAsPng) {
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 350);
     EXPECT_EQ(first_difference(image, decoded), "");
-    EXPECT_EQ(display::kitty_delete(), "\x1b_Ga=d,d=I,q=2,i=1\x1b\\");
+    EXPECT_EQ(view::kitty_delete(), "\x1b_Ga=d,d=I,q=2,i=1\x1b\\");
 }
 
 TEST(Base64, PadsAsTheProtocolWants) {
-    EXPECT_EQ(display::base64(""), "");
-    EXPECT_EQ(display::base64("f"), "Zg==");
-    EXPECT_EQ(display::base64("fo"), "Zm8=");
-    EXPECT_EQ(display::base64("foo"), "Zm9v");
-    EXPECT_EQ(display::base64(std::string("\0\0\0", 3)), "AAAA");
+    EXPECT_EQ(view::base64(""), "");
+    EXPECT_EQ(view::base64("f"), "Zg==");
+    EXPECT_EQ(view::base64("fo"), "Zm8=");
+    EXPECT_EQ(view::base64("foo"), "Zm9v");
+    EXPECT_EQ(view::base64(std::string("\0\0\0", 3)), "AAAA");
 }
 
 }  // namespace

@@ -19,15 +19,15 @@
 
 namespace pixel_decoding {
 
-using display::IndexedImage;
-using display::Region;
+using view::IndexedImage;
+using view::Region;
 
 // A screen with every colour on it: glyphs, lines and single pixels.
-inline std::unique_ptr<display::PixelScreen> busy_screen() {
-    auto screen = std::make_unique<display::PixelScreen>();
+inline std::unique_ptr<pc::PixelScreen> busy_screen() {
+    auto screen = std::make_unique<pc::PixelScreen>();
     for (int colour = 0; colour < 16; ++colour) {
-        display::draw_char(*screen, colour, colour * 3, static_cast<std::uint8_t>('A' + colour), colour);
-        display::draw_line(*screen, 159, 300 - colour * 7, 639, 20 + colour * 11, colour);
+        pc::draw_char(*screen, colour, colour * 3, static_cast<std::uint8_t>('A' + colour), colour);
+        dos::draw_line(*screen, 159, 300 - colour * 7, 639, 20 + colour * 11, colour);
     }
     screen->set(639, 349, 13);
     screen->set(0, 0, 9);
@@ -36,7 +36,7 @@ inline std::unique_ptr<display::PixelScreen> busy_screen() {
 
 inline int palette_index(unsigned char r, unsigned char g, unsigned char b) {
     for (int i = 0; i < 16; ++i) {
-        const display::Rgb& c = display::ega_palette[i];
+        const pc::Rgb& c = pc::ega_palette[i];
         if (c.r == r && c.g == g && c.b == b) return i;
     }
     return -1;

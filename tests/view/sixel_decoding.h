@@ -19,7 +19,7 @@ namespace pixel_decoding {
 // that rounding.
 inline int nearest_palette_index(const unsigned char* rgb) {
     for (int i = 0; i < 16; ++i) {
-        const display::Rgb& c = display::ega_palette[i];
+        const pc::Rgb& c = pc::ega_palette[i];
         if (std::abs(c.r - rgb[0]) <= 2 && std::abs(c.g - rgb[1]) <= 2 && std::abs(c.b - rgb[2]) <= 2) return i;
     }
     return -1;

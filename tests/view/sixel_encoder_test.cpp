@@ -15,9 +15,9 @@ TEST(Sixel, DecodesBackToEveryPixel) {
     const Region cases[] = {{0, 0, 640, 350}, {0, 0, 1280, 700}, {152, 280, 40, 28}};
     const int scales[] = {1, 2, 2};
     for (int i = 0; i < 3; ++i) {
-        const IndexedImage image = display::scaled_region(*screen, scales[i], cases[i]);
+        const IndexedImage image = view::scaled_region(*screen, scales[i], cases[i]);
         int width = 0, height = 0;
-        const std::vector<int> decoded = decode_sixel(display::encode_sixel(image), width, height);
+        const std::vector<int> decoded = decode_sixel(view::encode_sixel(image), width, height);
         EXPECT_EQ(width, image.width);
         EXPECT_EQ(height, image.height);
         EXPECT_EQ(first_difference(image, decoded), "") << "case " << i;

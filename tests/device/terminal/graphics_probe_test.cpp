@@ -9,8 +9,8 @@
 
 namespace {
 
-using display::Key;
-using display::PixelProtocol;
+using device::terminal::PixelProtocol;
+using pc::Key;
 using namespace std::chrono_literals;
 
 // A scripted terminal on the far end of a socket: it reads the probe, then answers with each
@@ -25,7 +25,7 @@ public:
     explicit FakeTerminal(std::vector<Answer> answers) {
         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0);
         thread_ = std::thread([this, answers] {
-            std::string request(display::probe_request.size(), '\0');
+            std::string request(device::terminal::probe_request.size(), '\0');
             size_t got = 0;
             while (got < request.size()) {
                 const ssize_t n = read(fds_[1], request.data() + got, request.size() - got);
@@ -62,11 +62,12 @@ struct Outcome {
     std::chrono::milliseconds took;
 };
 
-Outcome probe(FakeTerminal& terminal, display::KeyDecoder& decoder, std::chrono::milliseconds deadline = 300ms) {
+Outcome probe(FakeTerminal& terminal, device::terminal::KeyDecoder& decoder,
+              std::chrono::milliseconds deadline = 300ms) {
     Outcome outcome{};
     const auto start = std::chrono::steady_clock::now();
-    const display::ProbeReplies replies =
-        display::probe_terminal(terminal.program_fd(), terminal.program_fd(), decoder, outcome.keys, deadline);
+    const device::terminal::ProbeReplies replies =
+        device::terminal::probe_terminal(terminal.program_fd(), terminal.program_fd(), decoder, outcome.keys, deadline);
     outcome.protocol = replies.protocol();
     outcome.frame_edits = replies.shows_frame_edits();
     outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
@@ -91,12 +92,12 @@ TEST(GraphicsProbe, TheDeviceAttributesAndTheKittyReplyDecide) {
     };
     for (const Case& c : cases) {
         FakeTerminal terminal(c.answers);
-        display::KeyDecoder decoder;
+        device::terminal::KeyDecoder decoder;
         const Outcome outcome = probe(terminal, decoder);
         EXPECT_EQ(outcome.protocol, c.want) << c.what;
         EXPECT_TRUE(outcome.keys.empty()) << c.what;
         EXPECT_LT(outcome.took, 250ms) << c.what << ": the attributes end the wait";
-        EXPECT_EQ(terminal.request(), display::probe_request);
+        EXPECT_EQ(terminal.request(), device::terminal::probe_request);
     }
 }
 
@@ -109,7 +110,7 @@ TEST(GraphicsProbe, OnlyKittyItselfIsSentFrameEdits) {
     };
     for (const auto& [version, edits] : cases) {
         FakeTerminal terminal({{0ms, std::string("\x1b_Gi=31;OK\x1b\\") + version + "\x1b[?62;4;22c"}});
-        display::KeyDecoder decoder;
+        device::terminal::KeyDecoder decoder;
         const Outcome outcome = probe(terminal, decoder);
         EXPECT_EQ(outcome.protocol, PixelProtocol::kitty) << version;
         EXPECT_EQ(outcome.frame_edits, edits) << version;
@@ -118,17 +119,17 @@ TEST(GraphicsProbe, OnlyKittyItselfIsSentFrameEdits) {
 }
 
 TEST(GraphicsProbe, TheBackgroundIsReadFromItsColourSpec) {
-    const std::pair<std::string, std::optional<display::Rgb>> cases[] = {
-        {"\x1b]11;rgb:0000/0000/0000\x1b\\", display::Rgb{0, 0, 0}},
-        {"\x1b]11;rgb:eeee/eeee/ecec\x07", display::Rgb{0xEE, 0xEE, 0xEC}},  // Konsole's grey, BEL-ended
-        {"\x1b]11;rgb:ff/80/0\x1b\\", display::Rgb{0xFF, 0x80, 0x00}},
+    const std::pair<std::string, std::optional<pc::Rgb>> cases[] = {
+        {"\x1b]11;rgb:0000/0000/0000\x1b\\", pc::Rgb{0, 0, 0}},
+        {"\x1b]11;rgb:eeee/eeee/ecec\x07", pc::Rgb{0xEE, 0xEE, 0xEC}},  // Konsole's grey, BEL-ended
+        {"\x1b]11;rgb:ff/80/0\x1b\\", pc::Rgb{0xFF, 0x80, 0x00}},
         {"\x1b]11;rgb:12345/0/0\x1b\\", std::nullopt},  // too many digits
         {"\x1b]11;rgb:zz/00/00\x1b\\", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [reply, want] : cases) {
-        display::ProbeReplies replies;
-        if (!reply.empty()) display::note_reply(replies, reply);
+        device::terminal::ProbeReplies replies;
+        if (!reply.empty()) device::terminal::note_reply(replies, reply);
         ASSERT_EQ(replies.background.has_value(), want.has_value()) << reply;
         if (want) {
             EXPECT_EQ(replies.background->r, want->r) << reply;
@@ -140,7 +141,7 @@ TEST(GraphicsProbe, TheBackgroundIsReadFromItsColourSpec) {
 
 TEST(GraphicsProbe, SilenceEndsAtTheDeadline) {
     FakeTerminal terminal({});
-    display::KeyDecoder decoder;
+    device::terminal::KeyDecoder decoder;
     const Outcome outcome = probe(terminal, decoder);
     EXPECT_EQ(outcome.protocol, PixelProtocol::braille);
     EXPECT_GE(outcome.took, 290ms);
@@ -149,7 +150,7 @@ TEST(GraphicsProbe, SilenceEndsAtTheDeadline) {
 
 TEST(GraphicsProbe, AKeyBeforeTheReplyIsKept) {
     FakeTerminal terminal({{0ms, "1"}, {10ms, "\x1b[?62;4c"}});
-    display::KeyDecoder decoder;
+    device::terminal::KeyDecoder decoder;
     const Outcome outcome = probe(terminal, decoder);
     EXPECT_EQ(outcome.protocol, PixelProtocol::sixel);
     EXPECT_EQ(outcome.keys, std::vector<Key>{Key{'1'}});
@@ -157,7 +158,7 @@ TEST(GraphicsProbe, AKeyBeforeTheReplyIsKept) {
 
 TEST(GraphicsProbe, ALateReplyIsSwallowedAndNeverBecomesKeys) {
     FakeTerminal terminal({{150ms, "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c2"}});
-    display::KeyDecoder decoder;
+    device::terminal::KeyDecoder decoder;
     const Outcome outcome = probe(terminal, decoder, 50ms);
     EXPECT_EQ(outcome.protocol, PixelProtocol::braille);
     std::this_thread::sleep_for(200ms);
@@ -170,12 +171,12 @@ TEST(GraphicsProbe, ALateReplyIsSwallowedAndNeverBecomesKeys) {
 }
 
 TEST(GraphicsProbe, TheOptionsWords) {
-    EXPECT_EQ(display::parse_graphics_choice("sixel")->forced, PixelProtocol::sixel);
-    EXPECT_EQ(display::parse_graphics_choice("kitty")->forced, PixelProtocol::kitty);
-    EXPECT_EQ(display::parse_graphics_choice("braille")->forced, PixelProtocol::braille);
-    EXPECT_FALSE(display::parse_graphics_choice("auto")->forced);
-    EXPECT_EQ(display::parse_graphics_choice("ascii")->forced, PixelProtocol::ascii);
-    EXPECT_FALSE(display::parse_graphics_choice("text"));
+    EXPECT_EQ(device::terminal::parse_graphics_choice("sixel")->forced, PixelProtocol::sixel);
+    EXPECT_EQ(device::terminal::parse_graphics_choice("kitty")->forced, PixelProtocol::kitty);
+    EXPECT_EQ(device::terminal::parse_graphics_choice("braille")->forced, PixelProtocol::braille);
+    EXPECT_FALSE(device::terminal::parse_graphics_choice("auto")->forced);
+    EXPECT_EQ(device::terminal::parse_graphics_choice("ascii")->forced, PixelProtocol::ascii);
+    EXPECT_FALSE(device::terminal::parse_graphics_choice("text"));
 }
 
 }  // namespace

@@ -6,14 +6,14 @@
 
 namespace {
 
-using display::Key;
+using pc::Key;
 
 Key ext(int scan_code) { return Key{scan_code, true}; }
 
 // Feeds each chunk in turn, taking every whole key after each; settles at the end, as the wait
 // after the last byte would.
 std::vector<Key> decode(std::vector<std::string> chunks) {
-    display::KeyDecoder decoder;
+    device::terminal::KeyDecoder decoder;
     std::vector<Key> keys;
     for (const auto& chunk : chunks) {
         decoder.feed(chunk);
@@ -102,7 +102,7 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
 }
 
 TEST(KeyDecoder, ACutOffStringIsDroppedWhenSettledAndLaterKeysCount) {
-    display::KeyDecoder decoder;
+    device::terminal::KeyDecoder decoder;
     decoder.feed("\x1b]");
     decoder.feed(std::string(100000, 'x'));  // no terminator: all of it belongs to the string
     EXPECT_EQ(decoder.next(), std::nullopt);
@@ -114,8 +114,8 @@ TEST(KeyDecoder, ACutOffStringIsDroppedWhenSettledAndLaterKeysCount) {
 }
 
 TEST(KeyDecoder, ReportsAreKeptWholeUnlessTooLong) {
-    display::KeyDecoder decoder;
-    const std::string title = "\x1b]l" + std::string(display::KeyDecoder::longest_report, 't') + "\x1b\\";
+    device::terminal::KeyDecoder decoder;
+    const std::string title = "\x1b]l" + std::string(device::terminal::KeyDecoder::longest_report, 't') + "\x1b\\";
     decoder.feed("\x1b[?62;4c" + title + "\x1b_Gi=31;OK\x1b\\");
     EXPECT_EQ(decoder.next_report(), "\x1b[?62;4c");
     EXPECT_EQ(decoder.next_report(), "\x1b_Gi=31;OK\x1b\\");
@@ -124,7 +124,7 @@ TEST(KeyDecoder, ReportsAreKeptWholeUnlessTooLong) {
 }
 
 TEST(KeyDecoder, WaitingBytesAreKeptUntilSettled) {
-    display::KeyDecoder decoder;
+    device::terminal::KeyDecoder decoder;
     decoder.feed("\x1b");
     EXPECT_EQ(decoder.next(), std::nullopt);
     EXPECT_TRUE(decoder.incomplete());

@@ -16,24 +16,24 @@ using namespace pixel_decoding;
 
 TEST(KittyRenderer, EditsOfTheImageRebuildEachFrame) {
     for (const int scale : {1, 2}) {
-        const display::TerminalGeometry terminal{80 * scale + 20, 25 * scale + 5, (80 * scale + 20) * 8,
-                                                 (25 * scale + 5) * 16};
-        ASSERT_EQ(display::image_scale(terminal), scale);
+        const view::TerminalGeometry terminal{80 * scale + 20, 25 * scale + 5, (80 * scale + 20) * 8,
+                                              (25 * scale + 5) * 16};
+        ASSERT_EQ(view::image_scale(terminal), scale);
         const int width = 640 * scale, height = 350 * scale;
-        display::PixelRenderer renderer(display::PixelProtocol::kitty);
+        device::terminal::PixelRenderer renderer(device::terminal::PixelProtocol::kitty);
         std::vector<int> canvas(static_cast<size_t>(width * height), -1);
         auto screen = busy_screen();
         size_t first_bytes = 0;
         for (int frame = 0; frame < 4; ++frame) {
             if (frame > 0) {
-                display::draw_char(*screen, frame, 1, static_cast<std::uint8_t>('0' + frame), 4);
-                display::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
-                display::draw_char(*screen, 24, 79, static_cast<std::uint8_t>('a' + frame), 2);
+                pc::draw_char(*screen, frame, 1, static_cast<std::uint8_t>('0' + frame), 4);
+                dos::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
+                pc::draw_char(*screen, 24, 79, static_cast<std::uint8_t>('a' + frame), 2);
             }
             const std::string bytes = renderer.render(*screen, screen->damage, terminal);
             screen->damage.clear();
             const auto [whole, edits] = paint_kitty(canvas, width, bytes);
-            EXPECT_EQ(first_difference(display::scaled_region(*screen, scale, Region{0, 0, width, height}), canvas), "")
+            EXPECT_EQ(first_difference(view::scaled_region(*screen, scale, Region{0, 0, width, height}), canvas), "")
                 << "scale " << scale << ", frame " << frame;
             if (frame == 0) {
                 EXPECT_EQ(whole, 1);
@@ -98,15 +98,15 @@ struct PlacedPictures {
 };
 
 TEST(KittyRenderer, WithoutFrameEditsPatchesOverThePictureRebuildEachFrame) {
-    const display::TerminalGeometry terminal{100, 30, 1000, 600};  // cells of 10 x 20 pixels
-    display::PixelRenderer renderer(display::PixelProtocol::kitty, false);
+    const view::TerminalGeometry terminal{100, 30, 1000, 600};  // cells of 10 x 20 pixels
+    device::terminal::PixelRenderer renderer(device::terminal::PixelProtocol::kitty, false);
     PlacedPictures shown{640, 10, 20, {}, {}};
     auto screen = busy_screen();
     for (int frame = 0; frame < 5; ++frame) {
         if (frame > 0) {
-            display::draw_char(*screen, frame, 1, static_cast<std::uint8_t>('0' + frame), 4);
-            display::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
-            display::draw_char(*screen, 3, 1, static_cast<std::uint8_t>('a' + frame), 2);  // the same cell again
+            pc::draw_char(*screen, frame, 1, static_cast<std::uint8_t>('0' + frame), 4);
+            dos::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
+            pc::draw_char(*screen, 3, 1, static_cast<std::uint8_t>('a' + frame), 2);  // the same cell again
         }
         const std::string bytes = renderer.render(*screen, screen->damage, terminal);
         screen->damage.clear();
@@ -116,14 +116,14 @@ TEST(KittyRenderer, WithoutFrameEditsPatchesOverThePictureRebuildEachFrame) {
             EXPECT_GE(patches, 2) << "the log and the curve stand apart";
         }
         EXPECT_EQ(bytes.find("a=f"), std::string::npos) << "no frame edit";
-        EXPECT_EQ(first_difference(display::scaled_region(*screen, 1, Region{0, 0, 640, 350}), shown.shown()), "")
+        EXPECT_EQ(first_difference(view::scaled_region(*screen, 1, Region{0, 0, 640, 350}), shown.shown()), "")
             << "frame " << frame;
     }
     EXPECT_LE(shown.patches.size(), 40u) << "patches at one cell replace each other";
     renderer.invalidate();  // a resize: the picture again, and the patches go
     shown.play(renderer.render(*screen, screen->damage, terminal));
     EXPECT_TRUE(shown.patches.empty());
-    EXPECT_EQ(first_difference(display::scaled_region(*screen, 1, Region{0, 0, 640, 350}), shown.shown()), "");
+    EXPECT_EQ(first_difference(view::scaled_region(*screen, 1, Region{0, 0, 640, 350}), shown.shown()), "");
 }
 
 }  // namespace

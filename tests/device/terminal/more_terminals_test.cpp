@@ -151,22 +151,22 @@ TEST(MoreTerminals, KonsoleShowsTheSixelPicturePixelForPixel) { konsole_plays("s
 // The cells as a terminal shows them when they are painted in one pass on a cleared screen: each
 // run of non-blank cells written whole from its first cell, in 24-bit colour (as QTerminal asks
 // for with COLORTERM), blanks passed by cursor moves, the cursor hidden.
-std::string one_pass_painting(const display::CellView& cells) {
+std::string one_pass_painting(const view::CellView& cells) {
     std::string out = "\x1b[?25l\x1b[0;48;2;0;0;0m\x1b[2J";
-    for (int row = 0; row < display::text_rows; ++row) {
+    for (int row = 0; row < pc::text_rows; ++row) {
         bool in_run = false;
-        for (int column = 0; column < display::text_columns; ++column) {
-            const display::ViewCell& cell = cells[row * display::text_columns + column];
+        for (int column = 0; column < pc::text_columns; ++column) {
+            const view::ViewCell& cell = cells[row * pc::text_columns + column];
             if (cell.ch == U' ') {
                 in_run = false;
                 continue;
             }
             if (!in_run) out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
             in_run = true;
-            const display::Rgb& rgb = display::ega_palette[cell.colour];
+            const pc::Rgb& rgb = pc::ega_palette[cell.colour];
             out +=
                 "\x1b[38;2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) + "m";
-            display::append_utf8(out, cell.ch);
+            view::append_utf8(out, cell.ch);
         }
     }
     return out;

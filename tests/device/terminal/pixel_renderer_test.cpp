@@ -29,7 +29,7 @@ std::pair<int, int> largest_images(const std::string& bytes) {
 
 TEST(Sixel, ChangedRectanglesRebuildEachFrameOnTheTerminal) {
     struct Case {
-        display::TerminalGeometry terminal;
+        view::TerminalGeometry terminal;
         int scale, cell_width, cell_height;
     };
     const Case cases[] = {
@@ -38,19 +38,18 @@ TEST(Sixel, ChangedRectanglesRebuildEachFrameOnTheTerminal) {
     };
     for (const Case& c : cases) {
         const int width = 640 * c.scale, height = 350 * c.scale;
-        display::PixelRenderer renderer(display::PixelProtocol::sixel);
+        device::terminal::PixelRenderer renderer(device::terminal::PixelProtocol::sixel);
         std::vector<int> canvas(static_cast<size_t>(width * height), -1);
         auto screen = busy_screen();
         for (int frame = 0; frame < 3; ++frame) {
             if (frame > 0) {
-                display::draw_char(*screen, frame, 1, static_cast<std::uint8_t>('0' + frame), 4);
-                display::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
+                pc::draw_char(*screen, frame, 1, static_cast<std::uint8_t>('0' + frame), 4);
+                dos::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
             }
             const std::string bytes = renderer.render(*screen, screen->damage, c.terminal);
             screen->damage.clear();
             paint(canvas, width, bytes, c.cell_width, c.cell_height);
-            EXPECT_EQ(first_difference(display::scaled_region(*screen, c.scale, Region{0, 0, width, height}), canvas),
-                      "")
+            EXPECT_EQ(first_difference(view::scaled_region(*screen, c.scale, Region{0, 0, width, height}), canvas), "")
                 << "scale " << c.scale << ", frame " << frame;
             // xterm shows no sixel image larger than 1000 x 1000: the frame goes as tiles.
             const auto [widest, tallest] = largest_images(bytes);

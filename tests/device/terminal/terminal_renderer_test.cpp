@@ -14,15 +14,15 @@
 
 namespace {
 
-using display::ColourMode;
+using device::terminal::ColourMode;
 
 constexpr int ansi_index_of_ega[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // "" when the terminal shows `want`, else the first cell where it does not.
-std::string compare(const VtermTerminal& terminal, const display::CellView& want, ColourMode mode) {
-    for (int row = 0; row < display::text_rows; ++row) {
-        for (int column = 0; column < display::text_columns; ++column) {
-            const display::ViewCell& expected = want[row * display::text_columns + column];
+std::string compare(const VtermTerminal& terminal, const view::CellView& want, ColourMode mode) {
+    for (int row = 0; row < pc::text_rows; ++row) {
+        for (int column = 0; column < pc::text_columns; ++column) {
+            const view::ViewCell& expected = want[row * pc::text_columns + column];
             const VtermTerminal::Cell got = terminal.cell(row, column);
             const std::string where = "row " + std::to_string(row) + ", column " + std::to_string(column);
             if (got.ch != expected.ch) return where + ": character differs";
@@ -31,7 +31,7 @@ std::string compare(const VtermTerminal& terminal, const display::CellView& want
             if (mode == ColourMode::ansi16) {
                 colour_ok = VTERM_COLOR_IS_INDEXED(&got.fg) && got.fg.indexed.idx == ansi_index_of_ega[expected.colour];
             } else {
-                const display::Rgb& rgb = display::ega_palette[expected.colour];
+                const pc::Rgb& rgb = pc::ega_palette[expected.colour];
                 colour_ok = VTERM_COLOR_IS_RGB(&got.fg) && got.fg.rgb.red == rgb.r && got.fg.rgb.green == rgb.g &&
                             got.fg.rgb.blue == rgb.b;
             }
@@ -47,7 +47,7 @@ TEST_P(TerminalRendering, EveryFrameOfARunShowsAsItsCellView) {
     const auto frames = frames_of("1111222x12222222222222222222222222222222222222222223");
     ASSERT_GT(frames.size(), 45u);
     VtermTerminal terminal;
-    display::TerminalRenderer renderer(GetParam());
+    device::terminal::TerminalRenderer renderer(GetParam());
     for (size_t i = 0; i < frames.size(); ++i) {
         terminal.feed(renderer.render(frames[i]));
         ASSERT_EQ(compare(terminal, frames[i], GetParam()), "") << "frame " << i;
@@ -57,7 +57,7 @@ TEST_P(TerminalRendering, EveryFrameOfARunShowsAsItsCellView) {
 TEST_P(TerminalRendering, OnlyChangedCellsAreSentAndNothingWhenNothingChanged) {
     const auto frames = frames_of("1");
     ASSERT_EQ(frames.size(), 2u);
-    display::TerminalRenderer renderer(GetParam());
+    device::terminal::TerminalRenderer renderer(GetParam());
     const std::string first = renderer.render(frames[0]);
     const std::string second = renderer.render(frames[1]);
     EXPECT_LT(second.size() * 10, first.size());
@@ -134,15 +134,15 @@ std::vector<Written> braille_written(const std::string& bytes, Pen& pen) {
 }
 
 // The first column of the run of non-blank cells that holds (row, column) in `cells`.
-int run_start(const display::CellView& cells, int row, int column) {
-    while (column > 0 && cells[row * display::text_columns + column - 1].ch != U' ') --column;
+int run_start(const view::CellView& cells, int row, int column) {
+    while (column > 0 && cells[row * pc::text_columns + column - 1].ch != U' ') --column;
     return column;
 }
 
 TEST(TerminalRendering, BrailleIsWrittenOnlyInPiecesThatStartWhereItsRunStarts) {
     const auto frames =
         frames_of("1111222x12222222222222222222222222222222222222222223" + std::string(60, '1') + std::string(60, '2'));
-    display::TerminalRenderer renderer(ColourMode::ansi16);
+    device::terminal::TerminalRenderer renderer(ColourMode::ansi16);
     Pen pen;  // the bytes of all frames are one stream
     for (size_t i = 0; i < frames.size(); ++i) {
         for (const Written& w : braille_written(renderer.render(frames[i]), pen)) {

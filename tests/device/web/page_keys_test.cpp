@@ -6,8 +6,8 @@
 
 namespace {
 
-using display::Key;
-using display::page_key;
+using device::web::page_key;
+using pc::Key;
 
 TEST(PageKeys, NamedKeysGiveTheConsoleCodes) {
     const std::pair<const char*, Key> cases[] = {

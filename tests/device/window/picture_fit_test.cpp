@@ -4,9 +4,9 @@
 
 namespace {
 
-using display::Aspect;
-using display::Placement;
-using display::Size;
+using device::window::Aspect;
+using device::window::Placement;
+using device::window::Size;
 
 TEST(PictureFit, TheLargestPictureOfItsShapeCentred) {
     struct Case {
@@ -23,26 +23,26 @@ TEST(PictureFit, TheLargestPictureOfItsShapeCentred) {
         {{1, 1}, Aspect::four_to_three, {0, 0, 1, 1}},               // never smaller than a pixel
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(display::fit_picture(c.room, c.aspect), c.want) << c.room.width << " x " << c.room.height;
+        EXPECT_EQ(device::window::fit_picture(c.room, c.aspect), c.want) << c.room.width << " x " << c.room.height;
     }
 }
 
 TEST(PictureFit, TheFirstSizeIsTheScaleOrWhatTheDisplayHasRoomFor) {
-    EXPECT_EQ(display::first_window_size(2, Aspect::four_to_three, {1920, 1050}), (Size{1280, 960}));
-    EXPECT_EQ(display::first_window_size(1, Aspect::square, {1920, 1050}), (Size{640, 350}));
-    EXPECT_EQ(display::first_window_size(2, Aspect::four_to_three, {800, 600}), (Size{800, 600}));
-    EXPECT_EQ(display::first_window_size(3, Aspect::square, {1024, 740}), (Size{1024, 560}));
-    EXPECT_EQ(display::first_window_size(8, Aspect::square, {0, 0}), (Size{5120, 2800}));  // room unknown
+    EXPECT_EQ(device::window::first_window_size(2, Aspect::four_to_three, {1920, 1050}), (Size{1280, 960}));
+    EXPECT_EQ(device::window::first_window_size(1, Aspect::square, {1920, 1050}), (Size{640, 350}));
+    EXPECT_EQ(device::window::first_window_size(2, Aspect::four_to_three, {800, 600}), (Size{800, 600}));
+    EXPECT_EQ(device::window::first_window_size(3, Aspect::square, {1024, 740}), (Size{1024, 560}));
+    EXPECT_EQ(device::window::first_window_size(8, Aspect::square, {0, 0}), (Size{5120, 2800}));  // room unknown
 }
 
 TEST(PictureFit, TheEnlargementCoversThePictureAndWholeFactorsNeedNone) {
-    EXPECT_EQ(display::enlargement_for({0, 0, 640, 480}), 2);   // 480 rows need two of each of the 350
-    EXPECT_EQ(display::enlargement_for({0, 0, 1280, 960}), 3);  // 960 > 2 x 350
-    EXPECT_EQ(display::enlargement_for({0, 0, 320, 175}), 1);   // smaller: linear alone
-    EXPECT_TRUE(display::is_whole_factor({0, 0, 1280, 700}));
-    EXPECT_TRUE(display::is_whole_factor({5, 9, 640, 350}));
-    EXPECT_FALSE(display::is_whole_factor({0, 0, 1280, 960}));
-    EXPECT_FALSE(display::is_whole_factor({0, 0, 1281, 700}));
+    EXPECT_EQ(device::window::enlargement_for({0, 0, 640, 480}), 2);   // 480 rows need two of each of the 350
+    EXPECT_EQ(device::window::enlargement_for({0, 0, 1280, 960}), 3);  // 960 > 2 x 350
+    EXPECT_EQ(device::window::enlargement_for({0, 0, 320, 175}), 1);   // smaller: linear alone
+    EXPECT_TRUE(device::window::is_whole_factor({0, 0, 1280, 700}));
+    EXPECT_TRUE(device::window::is_whole_factor({5, 9, 640, 350}));
+    EXPECT_FALSE(device::window::is_whole_factor({0, 0, 1280, 960}));
+    EXPECT_FALSE(device::window::is_whole_factor({0, 0, 1281, 700}));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 namespace {
 
-using display::Key;
-using display::WindowKey;
+using device::window::WindowKey;
+using pc::Key;
 
 SDL_KeyboardEvent press(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
     SDL_KeyboardEvent event{};
@@ -50,33 +50,33 @@ TEST(WindowKeys, KeyPressesMapToTheConsoleCodes) {
         {"Ctrl+A", press(SDLK_a, KMOD_LCTRL), Key{1}},
     };
     for (const Case& c : cases) {
-        const WindowKey got = display::map_key_press(c.event);
+        const WindowKey got = device::window::map_key_press(c.event);
         EXPECT_EQ(got.kind, WindowKey::key) << c.what;
         EXPECT_EQ(got.value, c.want) << c.what;
     }
 }
 
 TEST(WindowKeys, BreakKeysAndTextKeys) {
-    EXPECT_EQ(display::map_key_press(press(SDLK_c, KMOD_LCTRL)).kind, WindowKey::break_key);
-    EXPECT_EQ(display::map_key_press(press(SDLK_PAUSE, KMOD_RCTRL)).kind, WindowKey::break_key);
-    EXPECT_EQ(display::map_key_press(press(SDLK_PAUSE)).kind, WindowKey::none);
+    EXPECT_EQ(device::window::map_key_press(press(SDLK_c, KMOD_LCTRL)).kind, WindowKey::break_key);
+    EXPECT_EQ(device::window::map_key_press(press(SDLK_PAUSE, KMOD_RCTRL)).kind, WindowKey::break_key);
+    EXPECT_EQ(device::window::map_key_press(press(SDLK_PAUSE)).kind, WindowKey::none);
     // Fullscreen on and off, as desktop emulators have it: no key for the program.
-    EXPECT_EQ(display::map_key_press(press(SDLK_F11)).kind, WindowKey::fullscreen);
-    EXPECT_EQ(display::map_key_press(press(SDLK_RETURN, KMOD_LALT)).kind, WindowKey::fullscreen);
-    EXPECT_EQ(display::map_key_press(press(SDLK_KP_ENTER, KMOD_RALT)).kind, WindowKey::fullscreen);
+    EXPECT_EQ(device::window::map_key_press(press(SDLK_F11)).kind, WindowKey::fullscreen);
+    EXPECT_EQ(device::window::map_key_press(press(SDLK_RETURN, KMOD_LALT)).kind, WindowKey::fullscreen);
+    EXPECT_EQ(device::window::map_key_press(press(SDLK_KP_ENTER, KMOD_RALT)).kind, WindowKey::fullscreen);
     // Characters come as text input, so their key presses give nothing; with Alt the press
     // gives the key and its text must be ignored.
-    EXPECT_EQ(display::map_key_press(press(SDLK_1)).kind, WindowKey::none);
-    EXPECT_EQ(display::map_key_press(press(SDLK_LSHIFT, KMOD_LSHIFT)).kind, WindowKey::none);
-    EXPECT_EQ(display::map_key_press(press(SDLK_KP_8, KMOD_NUM)).kind, WindowKey::none);
-    EXPECT_TRUE(display::map_key_press(press(SDLK_x, KMOD_LALT)).swallows_text);
-    EXPECT_FALSE(display::map_key_press(press(SDLK_UP)).swallows_text);
+    EXPECT_EQ(device::window::map_key_press(press(SDLK_1)).kind, WindowKey::none);
+    EXPECT_EQ(device::window::map_key_press(press(SDLK_LSHIFT, KMOD_LSHIFT)).kind, WindowKey::none);
+    EXPECT_EQ(device::window::map_key_press(press(SDLK_KP_8, KMOD_NUM)).kind, WindowKey::none);
+    EXPECT_TRUE(device::window::map_key_press(press(SDLK_x, KMOD_LALT)).swallows_text);
+    EXPECT_FALSE(device::window::map_key_press(press(SDLK_UP)).swallows_text);
 }
 
 TEST(WindowKeys, TextInputIsCodePage437) {
-    EXPECT_EQ(display::map_text_input("12"), (std::vector<Key>{Key{'1'}, Key{'2'}}));
-    EXPECT_EQ(display::map_text_input("é€£"), (std::vector<Key>{Key{0x82}, Key{0x9C}}));
-    EXPECT_EQ(display::map_text_input(""), std::vector<Key>{});
+    EXPECT_EQ(device::window::map_text_input("12"), (std::vector<Key>{Key{'1'}, Key{'2'}}));
+    EXPECT_EQ(device::window::map_text_input("é€£"), (std::vector<Key>{Key{0x82}, Key{0x9C}}));
+    EXPECT_EQ(device::window::map_text_input(""), std::vector<Key>{});
 }
 
 }  // namespace

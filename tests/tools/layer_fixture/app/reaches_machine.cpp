@@ -1,4 +1,4 @@
 #include <cstdio>
 
 #include "dos/dos.h"
-#include "pc/video.h"
+#include "pc/machine.h"

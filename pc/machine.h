@@ -11,7 +11,7 @@
 #include "pc/device_port.h"
 #include "pc/screen.h"
 
-namespace display {
+namespace pc {
 
 struct TextPosition {
     int row = 0;
@@ -20,7 +20,7 @@ struct TextPosition {
     friend bool operator==(const TextPosition&, const TextPosition&) = default;
 };
 
-struct Video {
+struct Machine {
     Mode mode = Mode::text;
     PixelScreen pixels;
     TextScreen text;
@@ -38,7 +38,7 @@ struct Video {
 };
 
 // The one display of the program.
-Video& video();
+Machine& machine();
 
 // Starts the display afresh on `device`: text mode, both screens cleared, nothing pending. The
 // device must outlive its use; attach another device (or call detach) before it goes away.
@@ -51,9 +51,9 @@ void release_device();
 // The frame now on view.
 Frame current_frame();
 
-// Draws on the pixel screen what is pending (see Video::finish_drawing), so that its pixels are
+// Draws on the pixel screen what is pending (see Machine::finish_drawing), so that its pixels are
 // what the program drew. Called before a frame is handed to a device that reads its pixels at
 // once, and by a device that reads them only now and then, before it does.
 void bring_screen_up_to_date();
 
-}  // namespace display
+}  // namespace pc

@@ -1,4 +1,4 @@
-#include "chart/drawing.h"
+#include "chart/grid.h"
 
 #include "chart/colours.h"
 #include "chart/geometry.h"
@@ -6,46 +6,46 @@
 
 namespace chart {
 
-using display::_lineto;
-using display::_moveto;
-using display::_setcolor;
+using dos::_lineto;
+using dos::_moveto;
+using dos::_setcolor;
 
 namespace {
 
 constexpr int tick_length = 10;
 
-short px(double coordinate) { return static_cast<short>(coordinate); }
+short to_pixel(double coordinate) { return static_cast<short>(coordinate); }
 
 void draw_frame() {
     const ChartLayout& c = chart_layout;
     _setcolor(green);
-    _moveto(px(c.left), px(c.top));
-    _lineto(px(c.left), px(c.bottom));
-    _lineto(px(c.right), px(c.bottom));
-    _lineto(px(c.right), px(c.top));
-    _lineto(px(c.left), px(c.top));
+    _moveto(to_pixel(c.left), to_pixel(c.top));
+    _lineto(to_pixel(c.left), to_pixel(c.bottom));
+    _lineto(to_pixel(c.right), to_pixel(c.bottom));
+    _lineto(to_pixel(c.right), to_pixel(c.top));
+    _lineto(to_pixel(c.left), to_pixel(c.top));
 }
 
 void draw_threshold_line() {
     const ChartLayout& c = chart_layout;
     _setcolor(red);
-    const short y = px(c.bottom - c.level_step);
-    _moveto(px(c.left), y);
-    _lineto(px(c.right), y);
+    const short y = to_pixel(c.bottom - c.level_step);
+    _moveto(to_pixel(c.left), y);
+    _lineto(to_pixel(c.right), y);
 }
 
 void draw_ticks() {
     const ChartLayout& c = chart_layout;
     _setcolor(green);
     for (double i = 0; i != c.divisions + 2; i += 1) {
-        const short y = px(c.top + c.level_step * i);
-        _moveto(px(c.left - tick_length), y);
-        _lineto(px(c.left), y);
+        const short y = to_pixel(c.top + c.level_step * i);
+        _moveto(to_pixel(c.left - tick_length), y);
+        _lineto(to_pixel(c.left), y);
     }
     for (double i = 0; i != c.days + 1; i += 1) {
         const auto x = static_cast<short>(x_of_day(i));
-        _moveto(x, px(c.bottom));
-        _lineto(x, px(c.bottom + tick_length));
+        _moveto(x, to_pixel(c.bottom));
+        _lineto(x, to_pixel(c.bottom + tick_length));
     }
 }
 
@@ -55,7 +55,7 @@ void draw_grid() {
     draw_frame();
     draw_threshold_line();
     draw_ticks();
-    _moveto(px(chart_layout.left), px(chart_layout.bottom));
+    _moveto(to_pixel(chart_layout.left), to_pixel(chart_layout.bottom));
 }
 
 void plot_point(double level, double day, int draw) {

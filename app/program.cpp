@@ -1,4 +1,4 @@
-#include "app/driver.h"
+#include "app/program.h"
 
 #include "app/calculator.h"
 #include "chart/geometry.h"
@@ -6,8 +6,8 @@
 
 namespace app {
 
-using display::getch;
-using display::printf;
+using dos::getch;
+using dos::printf;
 
 namespace {
 

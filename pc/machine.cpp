@@ -1,35 +1,35 @@
-#include "pc/video.h"
+#include "pc/machine.h"
 
-namespace display {
+namespace pc {
 
 // On the heap, made at the first use: as a static object its 234 KB of screens, which start
 // with glyphs and colours set, would be data in the program's file, read at every start.
-Video& video() {
-    static Video* const the_video = new Video;
-    return *the_video;
+Machine& machine() {
+    static Machine* const the_machine = new Machine;
+    return *the_machine;
 }
 
 void attach(Device& device) {
-    Video& v = video();
-    v = Video{};
+    Machine& v = machine();
+    v = Machine{};
     v.device = &device;
 }
 
-void detach() { video().device = nullptr; }
+void detach() { machine().device = nullptr; }
 
 void release_device() {
     bring_screen_up_to_date();
-    if (video().device) video().device->release();
+    if (machine().device) machine().device->release();
     detach();
 }
 
 void bring_screen_up_to_date() {
-    if (video().finish_drawing) video().finish_drawing();
+    if (machine().finish_drawing) machine().finish_drawing();
 }
 
 Frame current_frame() {
-    const Video& v = video();
+    const Machine& v = machine();
     return Frame{v.mode, v.pixels, v.text};
 }
 
-}  // namespace display
+}  // namespace pc
