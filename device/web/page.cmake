@@ -67,7 +67,7 @@ function(add_page target folder)
         OUTPUT ${icons}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
         COMMAND ${MAKE_ICONS} ${folder}
-        DEPENDS ${MAKE_ICONS_TARGET})
+        DEPENDS ${MAKE_ICONS_TARGET} ${MAKE_ICONS})
     list(APPEND files ${icons})
     # The script minified by the Closure compiler (local names, spaces); the style without its
     # comments and spaces: the page loads only what runs.

@@ -44,13 +44,15 @@
         root.dataset.state = state;
     }
 
-    // The key script of the address: '' without one, null when it is not percent-encoded.
+    // The key script of the address: '' without a fragment, else the script, or {refused: why}
+    // when the fragment is no #keys= or is not percent-encoded.
     function addressScript() {
-        if (!location.hash.startsWith(fragmentStart)) return '';
+        if (!location.hash) return '';
+        if (!location.hash.startsWith(fragmentStart)) return {refused: 'the address holds no #keys= key script'};
         try {
             return decodeURIComponent(location.hash.slice(fragmentStart.length));
         } catch {
-            return null;
+            return {refused: 'the keys in the address are not percent-encoded'};
         }
     }
 
@@ -130,12 +132,14 @@
     function start(script) {
         stopping = false;
         queued = [];
-        keys = script === null ? '' : script;
+        const refused = typeof script === 'string' ? '' : script.refused;
+        keys = refused ? '' : script;
         planSaid = '';
         say('');
+        delete root.dataset.status;  // the status of the run before is no longer this run's
         setState('running');
-        if (script === null) {
-            page.showMessage('quentorvallium: the keys in the address are not percent-encoded');
+        if (refused) {
+            page.showMessage(`quentorvallium: ${refused}`);
             ended(2);
             return;
         }

@@ -224,14 +224,18 @@ test('a new address ends the run and plays its keys', async () => {
     await close(page);
 });
 
-test('keys in the address that are no key script end the run with status 2 and say why', async () => {
-    for (const hash of ['\\q', '%E0%A4%A']) {
-        const page = await openAddress(`${origin}${mount}#keys=${hash}`);
-        assert.deepEqual(await state(page), ['ended', '2']);
-        assert.match(await page.$eval('#status', element => element.textContent), /^quentorvallium: the keys in the address/);
+test('an address that holds no key script ends the run with status 2 and says why', async () => {
+    const cases = [['#keys=\\q', /^quentorvallium: the keys in the address/],
+                   ['#keys=%E0%A4%A', /^quentorvallium: the keys in the address are not percent-encoded/],
+                   ['#hello', /^quentorvallium: the address holds no #keys= key script/]];
+    for (const [fragment, said] of cases) {
+        const page = await openAddress(`${origin}${mount}${fragment}`);
+        assert.deepEqual(await state(page), ['ended', '2'], fragment);
+        assert.match(await page.$eval('#status', element => element.textContent), said, fragment);
         await page.keyboard.press('Enter');
         await settled(page);
-        assert.equal((await state(page))[0], 'waiting');
+        // The new run has no status until it ends.
+        assert.deepEqual(await state(page), ['waiting', null], fragment);  // undefined comes back as null
         await close(page);
     }
 });
