@@ -21,7 +21,7 @@ using dos::getch;
 
 namespace {
 
-constexpr int escape_key = 27;
+constexpr int escape_key = dos::key::escape;
 constexpr int high_key = '1';
 constexpr int no_smoke_key = '2';
 constexpr int regenerate_key = '3';
@@ -35,7 +35,7 @@ int last_key = 0;
 void set_up_screen() {
     reset_level();
     begin_calculator_run();
-    _setvideomode(16);
+    _setvideomode(dos::graphics_mode);
     chart::write_heading_and_labels();
     chart::draw_grid();
     if (!chart::open_log_window()) end_without_log_window();
@@ -46,7 +46,7 @@ void set_up_screen() {
 // Escape and "3": leave the screen, returning what the driver is to do.
 int leave_screen(int result) {
     chart::close_log_window();
-    _setvideomode(-1);
+    _setvideomode(dos::start_up_mode);
     return result;
 }
 

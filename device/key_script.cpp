@@ -2,6 +2,7 @@
 
 #include "pc/cp437.h"
 #include "view/utf8.h"
+#include "pc/key_codes.h"
 
 namespace device {
 namespace {
@@ -43,9 +44,9 @@ void append_hex(std::string& out, unsigned byte) {
 }
 
 void append_code(std::string& out, int code) {
-    if (code == 27) {
+    if (code == pc::key::escape) {
         out += "\\e";
-    } else if (code == 13) {
+    } else if (code == pc::key::enter) {
         out += "\\r";
     } else if (code == '\\') {
         out += "\\\\";

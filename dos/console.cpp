@@ -12,11 +12,12 @@
 #include "dos/text_output.h"
 #include "pc/machine.h"
 #include "pc/palette.h"
+#include "pc/key_codes.h"
 
 namespace dos {
 namespace {
 
-constexpr int escape_key = 27;
+constexpr int escape_key = pc::key::escape;
 
 }  // namespace
 

@@ -7,7 +7,16 @@
 // taken as 15. Text and pixel positions are counted from 0 at the top-left corner.
 #pragma once
 
+#include "pc/key_codes.h"
+
 namespace dos {
+
+// The codes that getch returns for the named plain keys: key::escape, key::enter and the rest.
+namespace key = pc::key;
+
+// The modes of _setvideomode.
+inline constexpr short graphics_mode = 16;  // the 640 x 350, 16-colour graphics screen
+inline constexpr short start_up_mode = -1;  // the text mode that the program started in
 
 // --- Graphics -------------------------------------------------------------------------------
 

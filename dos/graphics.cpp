@@ -9,8 +9,6 @@
 namespace dos {
 namespace {
 
-constexpr short graphics_mode = 16;
-constexpr short start_up_mode = -1;
 
 // Both screens cleared and every position and colour as a fresh mode has them.
 void reset_screen(pc::Mode mode) {

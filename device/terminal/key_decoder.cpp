@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pc/cp437.h"
+#include "pc/key_codes.h"
 #include "pc/scan_codes.h"
 #include "view/utf8.h"
 
@@ -139,7 +140,7 @@ std::optional<pc::Key> KeyDecoder::next() {
 
 std::optional<pc::Key> KeyDecoder::settle() {
     if (state_ == State::escape) {
-        emit(pc::Key{27});
+        emit(pc::Key{pc::key::escape});
     } else if (state_ == State::ss3 && sequence_.size() == 2) {
         emit(pc::Key{pc::scan::letters['o' - 'a'], true});
     }
@@ -220,7 +221,7 @@ void KeyDecoder::step(unsigned char byte) {
 
 void KeyDecoder::ground_byte(unsigned char byte) {
     if (byte == esc) return begin(State::escape, byte);
-    if (byte == del || byte == 0x08) return emit(pc::Key{8});
+    if (byte == del || byte == pc::key::backspace) return emit(pc::Key{pc::key::backspace});
     if (byte < 0x80) return emit(pc::Key{byte});
     if (is_utf8_lead(byte)) {
         begin(State::utf8, byte);
@@ -245,7 +246,7 @@ void KeyDecoder::escape_byte(unsigned char byte) {
             state_ = State::control_string;
             return keep(byte);
         case esc:
-            return emit(pc::Key{27});  // Escape, then whatever the second one starts
+            return emit(pc::Key{pc::key::escape});  // Escape, then whatever the second one starts
         default:
             break;
     }

@@ -5,15 +5,16 @@
 #include "pc/cp437.h"
 #include "pc/scan_codes.h"
 #include "view/utf8.h"
+#include "pc/key_codes.h"
 
 namespace device::web {
 namespace {
 
 constexpr std::pair<std::string_view, pc::Key> named_keys[] = {
-    {"Enter", {13}},
-    {"Escape", {27}},
-    {"Backspace", {8}},
-    {"Tab", {9}},
+    {"Enter", {pc::key::enter}},
+    {"Escape", {pc::key::escape}},
+    {"Backspace", {pc::key::backspace}},
+    {"Tab", {pc::key::tab}},
     {"ArrowUp", {pc::scan::up, true}},
     {"ArrowDown", {pc::scan::down, true}},
     {"ArrowLeft", {pc::scan::left, true}},

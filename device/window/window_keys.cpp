@@ -5,6 +5,7 @@
 #include "pc/cp437.h"
 #include "pc/scan_codes.h"
 #include "view/utf8.h"
+#include "pc/key_codes.h"
 
 namespace device::window {
 namespace {
@@ -70,13 +71,13 @@ WindowKey map_key_press(const SDL_KeyboardEvent& event) {
     switch (key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return pressed(pc::Key{13});
+            return pressed(pc::Key{pc::key::enter});
         case SDLK_BACKSPACE:
-            return pressed(pc::Key{8});
+            return pressed(pc::Key{pc::key::backspace});
         case SDLK_TAB:
-            return pressed(pc::Key{9});
+            return pressed(pc::Key{pc::key::tab});
         case SDLK_ESCAPE:
-            return pressed(pc::Key{27});
+            return pressed(pc::Key{pc::key::escape});
         default:
             break;
     }
