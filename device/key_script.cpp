@@ -1,8 +1,8 @@
 #include "device/key_script.h"
 
 #include "pc/cp437.h"
-#include "view/utf8.h"
 #include "pc/key_codes.h"
+#include "view/utf8.h"
 
 namespace device {
 namespace {

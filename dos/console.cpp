@@ -10,9 +10,9 @@
 #include "dos/dos.h"
 #include "dos/format.h"
 #include "dos/text_output.h"
+#include "pc/key_codes.h"
 #include "pc/machine.h"
 #include "pc/palette.h"
-#include "pc/key_codes.h"
 
 namespace dos {
 namespace {

@@ -9,7 +9,6 @@
 namespace dos {
 namespace {
 
-
 // Both screens cleared and every position and colour as a fresh mode has them.
 void reset_screen(pc::Mode mode) {
     pc::Machine& v = pc::machine();

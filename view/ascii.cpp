@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "pc/cp437.h"
+#include "view/braille.h"
 
 namespace view {
 namespace {
@@ -22,17 +23,11 @@ constexpr std::string_view high_half =
     "=+><()/=o..vn2# ";
 static_assert(symbols.size() == 32 && high_half.size() == 128);
 
-constexpr char32_t braille_first = 0x2800;
-constexpr char32_t braille_last = 0x28FF;
-
-// Dot bits of a braille character by column (left, right) and row (0 at the top).
-constexpr std::uint8_t dot_bits[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
-
 // The mean row of a column's dots, in quarters; -1 when the column has none.
 int mean_row(std::uint8_t dots, int column) {
     int sum = 0, count = 0;
     for (int row = 0; row < 4; ++row) {
-        if (dots & dot_bits[column][row]) {
+        if (dots & braille_dot[row][column]) {
             sum += row;
             ++count;
         }
@@ -42,7 +37,7 @@ int mean_row(std::uint8_t dots, int column) {
 
 int rows_used(std::uint8_t dots) {
     int rows = 0;
-    for (int row = 0; row < 4; ++row) rows += (dots & (dot_bits[0][row] | dot_bits[1][row])) != 0;
+    for (int row = 0; row < 4; ++row) rows += (dots & (braille_dot[row][0] | braille_dot[row][1])) != 0;
     return rows;
 }
 
@@ -70,8 +65,7 @@ char ascii_of_cp437(std::uint8_t code) {
 
 char ascii_of(char32_t ch) {
     if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
-    if (ch >= braille_first && ch <= braille_last)
-        return ascii_of_braille(static_cast<std::uint8_t>(ch - braille_first));
+    if (is_braille(ch)) return ascii_of_braille(static_cast<std::uint8_t>(ch - braille_blank));
     if (const auto code = pc::cp437_from_unicode(ch)) return ascii_of_cp437(*code);
     return ch == 0 ? ' ' : '?';
 }

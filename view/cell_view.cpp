@@ -13,8 +13,6 @@
 namespace view {
 namespace {
 
-// Braille dot bits, indexed [dot row][dot column], from U+2800's own numbering of dots 1-8.
-constexpr std::uint8_t braille_bits[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 // Dot row of each of a cell's 14 pixel rows.
 constexpr int dot_row_of[pc::cell_height] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3};
 
@@ -107,8 +105,8 @@ std::optional<ViewCell> as_glyph(const CellPixels& cell, int colour) {
 ViewCell as_braille(const CellPixels& cell, int main_colour) {
     std::uint8_t dots = 0;
     for (int dy = 0; dy < pc::cell_height; ++dy) {
-        if (cell.lit[dy] & 0xF0) dots |= braille_bits[dot_row_of[dy]][0];
-        if (cell.lit[dy] & 0x0F) dots |= braille_bits[dot_row_of[dy]][1];
+        if (cell.lit[dy] & 0xF0) dots |= braille_dot[dot_row_of[dy]][0];
+        if (cell.lit[dy] & 0x0F) dots |= braille_dot[dot_row_of[dy]][1];
     }
     return ViewCell{braille_blank + dots, static_cast<std::uint8_t>(main_colour)};
 }

@@ -11,6 +11,7 @@
 
 #include "pc/device_port.h"
 #include "pc/screen.h"
+#include "view/braille.h"
 
 namespace view {
 
@@ -22,8 +23,6 @@ struct ViewCell {
 };
 
 using CellView = std::array<ViewCell, pc::text_columns * pc::text_rows>;
-
-inline constexpr char32_t braille_blank = 0x2800;
 
 // Reads the graphics screen cell by cell:
 // - a cell with no lit pixel is a space;

@@ -5,6 +5,7 @@
 
 #include "pc/palette.h"
 #include "view/ascii.h"
+#include "view/braille.h"
 #include "view/utf8.h"
 
 namespace device::terminal {
@@ -36,8 +37,6 @@ std::string foreground_sequence(ColourMode mode, int colour) {
     return "\x1b[38;2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) + "m";
 }
 
-bool is_braille(char32_t ch) { return ch >= view::braille_blank && ch < view::braille_blank + 0x100; }
-
 // Row `row` of `cells`.
 std::array<view::ViewCell, pc::text_columns> row_of(const view::CellView& cells, int row) {
     std::array<view::ViewCell, pc::text_columns> out{};
@@ -61,7 +60,7 @@ std::string TerminalRenderer::gap_bytes(const view::CellView& cells, int row, in
     std::string out;
     for (int column = from; column < to; ++column) {
         const view::ViewCell& cell = cells[row * pc::text_columns + column];
-        if ((cell.ch != U' ' && cell.colour != colour_) || is_braille(cell.ch)) return {};
+        if ((cell.ch != U' ' && cell.colour != colour_) || view::is_braille(cell.ch)) return {};
         put(out, cell.ch);
     }
     return out;
@@ -158,7 +157,8 @@ std::string TerminalRenderer::render(const view::CellView& coloured) {
             const int start = column;
             int end = start;
             bool braille = false;
-            for (; end < pc::text_columns && !blank(now[end]); ++end) braille = braille || is_braille(now[end].ch);
+            for (; end < pc::text_columns && !blank(now[end]); ++end)
+                braille = braille || view::is_braille(now[end].ch);
             const bool same_start = (start == 0 || blank(before[start - 1])) && !blank(before[start]);
             int old_end = start;
             while (same_start && old_end < pc::text_columns && !blank(before[old_end])) ++old_end;

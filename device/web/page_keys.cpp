@@ -3,28 +3,21 @@
 #include <utility>
 
 #include "pc/cp437.h"
+#include "pc/key_codes.h"
 #include "pc/scan_codes.h"
 #include "view/utf8.h"
-#include "pc/key_codes.h"
 
 namespace device::web {
 namespace {
 
 constexpr std::pair<std::string_view, pc::Key> named_keys[] = {
-    {"Enter", {pc::key::enter}},
-    {"Escape", {pc::key::escape}},
-    {"Backspace", {pc::key::backspace}},
-    {"Tab", {pc::key::tab}},
-    {"ArrowUp", {pc::scan::up, true}},
-    {"ArrowDown", {pc::scan::down, true}},
-    {"ArrowLeft", {pc::scan::left, true}},
-    {"ArrowRight", {pc::scan::right, true}},
-    {"Home", {pc::scan::home, true}},
-    {"End", {pc::scan::end, true}},
-    {"PageUp", {pc::scan::page_up, true}},
-    {"PageDown", {pc::scan::page_down, true}},
-    {"Insert", {pc::scan::insert, true}},
-    {"Delete", {pc::scan::del, true}},
+    {"Enter", {pc::key::enter}},           {"Escape", {pc::key::escape}},
+    {"Backspace", {pc::key::backspace}},   {"Tab", {pc::key::tab}},
+    {"ArrowUp", {pc::scan::up, true}},     {"ArrowDown", {pc::scan::down, true}},
+    {"ArrowLeft", {pc::scan::left, true}}, {"ArrowRight", {pc::scan::right, true}},
+    {"Home", {pc::scan::home, true}},      {"End", {pc::scan::end, true}},
+    {"PageUp", {pc::scan::page_up, true}}, {"PageDown", {pc::scan::page_down, true}},
+    {"Insert", {pc::scan::insert, true}},  {"Delete", {pc::scan::del, true}},
 };
 
 std::optional<pc::Key> function_key(std::string_view name) {

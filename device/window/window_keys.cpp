@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "pc/cp437.h"
+#include "pc/key_codes.h"
 #include "pc/scan_codes.h"
 #include "view/utf8.h"
-#include "pc/key_codes.h"
 
 namespace device::window {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "view/braille.h"
+
 namespace {
 
 using view::ascii_of;
@@ -29,7 +31,7 @@ TEST(Ascii, BrailleCellsByTheStrokeTheirDotsDraw) {
                                                {0x40, '.'},
                                                {0x08, '\''},
                                                {0xFF, '#'}};
-    for (const auto& [dots, ascii] : cases) EXPECT_EQ(ascii_of(0x2800 + dots), ascii) << dots;
+    for (const auto& [dots, ascii] : cases) EXPECT_EQ(ascii_of(view::braille_blank + dots), ascii) << dots;
 }
 
 }  // namespace
