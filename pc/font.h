@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "pc/screen.h"
+
 namespace pc {
 
-inline constexpr int glyph_width = 8;
-inline constexpr int glyph_height = 14;
-
-// One glyph: a byte per pixel row, top row first; bit 7 is the leftmost pixel.
-using Glyph = std::array<std::uint8_t, glyph_height>;
+// One glyph, a text cell's pixels: a byte per pixel row, top row first; bit 7 is the leftmost
+// pixel.
+using Glyph = std::array<std::uint8_t, cell_height>;
+static_assert(cell_width == 8, "a glyph row is one byte");
 
 // The glyph of code page 437 code `code`. Codes the font file lacks show a replacement glyph
 // (a hollow box), so that they stay visible.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "pc/screen.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr unsigned psf1_mode_has_table = 0x02;
 constexpr unsigned psf1_mode_seq = 0x04;
 constexpr char16_t table_separator = 0xFFFF;
 constexpr char16_t sequence_start = 0xFFFE;
-constexpr int glyph_height = 14;
+constexpr int glyph_height = pc::cell_height;  // a glyph is a text cell of the screen
 
 // A hollow box: what a code the font does not have looks like.
 constexpr unsigned char replacement[glyph_height] = {0x00, 0x00, 0x7E, 0x42, 0x42, 0x42, 0x42,
@@ -69,7 +70,7 @@ std::optional<Font> parse_psf1(const std::vector<unsigned char>& bytes, std::str
     }
     const unsigned mode = bytes[2];
     if (bytes[3] != glyph_height) {
-        error = "glyphs are " + std::to_string(bytes[3]) + " rows high, not 14";
+        error = "glyphs are " + std::to_string(bytes[3]) + " rows high, not " + std::to_string(glyph_height);
         return std::nullopt;
     }
     if (!(mode & (psf1_mode_has_table | psf1_mode_seq))) {
