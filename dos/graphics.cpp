@@ -16,12 +16,7 @@ void reset_screen(pc::Mode mode) {
     clear(v.pixels);
     clear(v.text);
     v.mode = mode;
-    v.text_position = {};
-    v.console_cursor = {};
-    v.text_colour = pc::white;
-    v.draw_colour = pc::white;
-    v.pen_x = pc::screen_width / 2;
-    v.pen_y = pc::screen_height / 2;
+    static_cast<pc::Pens&>(v) = pc::Pens{};
 }
 
 }  // namespace

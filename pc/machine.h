@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "pc/device_port.h"
+#include "pc/palette.h"
 #include "pc/screen.h"
 
 namespace pc {
@@ -20,16 +21,20 @@ struct TextPosition {
     friend bool operator==(const TextPosition&, const TextPosition&) = default;
 };
 
-struct Machine {
+// The positions and colours as a freshly set mode has them.
+struct Pens {
+    TextPosition text_position;   // where _outtext writes on the graphics screen
+    TextPosition console_cursor;  // where printf writes; in text mode the only cursor
+    int text_colour = white;
+    int draw_colour = white;
+    int pen_x = screen_width / 2;  // the graphics position, at the centre
+    int pen_y = screen_height / 2;
+};
+
+struct Machine : Pens {
     Mode mode = Mode::text;
     PixelScreen pixels;
     TextScreen text;
-    TextPosition text_position;   // where _outtext writes on the graphics screen
-    TextPosition console_cursor;  // where printf writes; in text mode the only cursor
-    int text_colour = 15;
-    int draw_colour = 15;
-    int pen_x = 320;
-    int pen_y = 175;
     std::optional<int> pending_key;  // the scan code still owed after an extended key's 0
     Device* device = nullptr;
     // Draws what the layer above keeps pending on the pixel screen (the text-window kit's
