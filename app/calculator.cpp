@@ -28,8 +28,6 @@ constexpr int regenerate_key = '3';
 
 constexpr double sweep_end = 42;  // a sweep enters days 1 to 41
 
-int last_key = 0;
-
 [[noreturn]] void end_without_log_window() { end_program(1, "quentorvallium: cannot open the log window\n"); }
 
 void set_up_screen() {
@@ -57,7 +55,7 @@ int run_calculator() {
     set_up_screen();
     for (;;) {
         for (double day_index = 1; day_index != sweep_end; day_index += 1) {
-            last_key = getch();
+            const int last_key = getch();
             if (last_key == escape_key) return leave_screen(0);
             if (last_key == high_key) {
                 _setcolor(chart::magenta);

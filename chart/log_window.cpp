@@ -7,9 +7,16 @@ using dos::wn_natrib;
 using dos::wn_open;
 using dos::wn_printf;
 
+namespace {
+
+// The open log window; null when none is open or opening failed.
 dos::TextWindow* log_window = nullptr;
+// The log's text attribute (2 green at opening, 4 red after "1", 3 cyan after "2") and its
+// border attribute (0x34, shown red).
 int log_attribute = 2;
 int log_border_attribute = 0x34;
+
+}  // namespace
 
 bool open_log_window() {
     log_attribute = 2;

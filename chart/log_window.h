@@ -5,13 +5,6 @@
 
 namespace chart {
 
-// The open log window; null when none is open or opening failed.
-extern dos::TextWindow* log_window;
-// The log's text attribute (2 green at opening, 4 red after "1", 3 cyan after "2") and its
-// border attribute (0x34, shown red).
-extern int log_attribute;
-extern int log_border_attribute;
-
 // Opens the log over columns 0 to 11 of rows 0 to 22, green text in a red double frame.
 // Returns false when the window cannot be had.
 bool open_log_window();

@@ -18,12 +18,9 @@ public:
     explicit HeadlessDevice(std::vector<pc::Key> keys = {}) : keys_(std::make_unique<KeyList>(std::move(keys))) {}
     explicit HeadlessDevice(std::unique_ptr<KeySource> keys) : keys_(std::move(keys)) {}
 
-    bool has_graphics() const override { return true; }
     // Only the screen the keys led to is read: the drawing that the machine may keep pending is
     // done then, once, not for every key.
     bool reads_pixels_rarely() const override { return true; }
-    void mode_changed(pc::Mode) override {}
-    void console_output(std::string_view) override {}
     void present(const pc::Frame& frame) override;
     std::optional<pc::Key> read_key() override;
 

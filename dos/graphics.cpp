@@ -24,7 +24,7 @@ void reset_screen(pc::Mode mode) {
 short _setvideomode(short mode) {
     pc::Machine& v = pc::machine();
     if (mode != graphics_mode && mode != start_up_mode) return 0;
-    if (mode == graphics_mode && !(v.device && v.device->has_graphics())) return 0;
+    if (mode == graphics_mode && !v.device) return 0;  // no display, no graphics
     reset_screen(mode == graphics_mode ? pc::Mode::graphics : pc::Mode::text);
     if (v.device) v.device->mode_changed(v.mode);
     return pc::text_rows;

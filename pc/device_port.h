@@ -37,16 +37,12 @@ class Device {
 public:
     virtual ~Device() = default;
 
-    // Whether the device can show the 640 x 350 graphics screen. Without it the layer stays in
-    // text mode and the graphics operations report failure.
-    virtual bool has_graphics() const = 0;
-
     // The layer has switched to `mode` and cleared its screen (called after the switch).
-    virtual void mode_changed(Mode mode) = 0;
+    virtual void mode_changed(Mode) {}
 
     // Bytes the console has just written in text mode (code page 437, "\n" ending a line), also
     // already written to the text screen. A device that shows the text screen itself ignores it.
-    virtual void console_output(std::string_view bytes) = 0;
+    virtual void console_output(std::string_view) {}
 
     // Shows `frame`. Called before every key wait, so that what the program drew is on view
     // while it waits; the frame stays valid until the next call that changes the screen.
@@ -64,7 +60,8 @@ public:
     virtual std::optional<Key> read_key() = 0;
 
     // The program is about to end without returning: give back whatever the device took (the
-    // terminal's modes, a window). Nothing is shown after this.
+    // terminal's modes, a window). No key is read after this; a device that stays (the web
+    // page) may go on showing the last frame.
     virtual void release() {}
 };
 

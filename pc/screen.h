@@ -23,7 +23,6 @@ inline constexpr int cell_height = 14;
 class Damage {
 public:
     void mark(int row, int column) { cells_[static_cast<std::size_t>(row * text_columns + column)] = true; }
-    void mark_pixel(int x, int y) { mark(y / cell_height, x / cell_width); }
     void mark_all() { cells_.set(); }
     void clear() { cells_.reset(); }
 
@@ -35,7 +34,6 @@ public:
         cells_ |= other.cells_;
         return *this;
     }
-    friend bool operator==(const Damage&, const Damage&) = default;
 
 private:
     std::bitset<text_columns * text_rows> cells_;
@@ -114,7 +112,7 @@ bool recolour_cells(PixelScreen& screen, const CellRect& rect, const TextCell* c
 bool scroll_cells_up(PixelScreen& screen, const CellRect& rect);
 
 // The pixels of text cell (row, column) for restore_cell: cell_width x cell_height bytes, row by
-// row, appended to `out`, with what the cell is known to show.
+// row, appended to `out`. What the cell is known to show (its shape) is the caller's to keep.
 void save_cell(const PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out);
 
 // Puts back the cell's pixels from `saved` (as save_cell wrote them) and what it showed,

@@ -35,7 +35,6 @@ public:
     // can show pixels. False, with the reason, when it cannot take it over.
     bool start(std::string& error);
 
-    bool has_graphics() const override { return true; }
     void mode_changed(pc::Mode mode) override;
     void console_output(std::string_view bytes) override;
     void present(const pc::Frame& frame) override;

@@ -22,12 +22,10 @@ public:
     // each one taken is told to the page as key script text, so that its address can hold them.
     explicit WebDevice(std::vector<pc::Key> script) : script_(std::move(script)) {}
 
-    bool has_graphics() const override { return true; }
     void mode_changed(pc::Mode) override {
         undrawn_.mode_changed();
         kept_whole_ = false;
     }
-    void console_output(std::string_view) override {}
     // Keeps the frame to draw when the program would wait for a key (see read_key), and a copy of
     // it for show_last_screen.
     void present(const pc::Frame& frame) override;

@@ -3,8 +3,6 @@
 
 namespace device::window {
 
-bool has_window_device() { return false; }
-
 std::unique_ptr<pc::Device> open_window(int, Aspect, std::string& error) {
     error = "this build has no desktop window (it was built without SDL2)";
     return nullptr;

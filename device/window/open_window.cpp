@@ -33,8 +33,6 @@ std::vector<std::string> module_places() {
 
 }  // namespace
 
-bool has_window_device() { return true; }
-
 std::unique_ptr<pc::Device> open_window(int scale, Aspect aspect, std::string& error) {
     const auto places = module_places();
     void* module = nullptr;

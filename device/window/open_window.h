@@ -13,9 +13,6 @@ namespace device::window {
 inline constexpr int default_window_scale = 2;
 inline constexpr int largest_window_scale = 8;
 
-// Whether this build has the desktop window.
-bool has_window_device();
-
 // Opens the window titled "Quentorvallium", its picture at `aspect`, its first client size
 // `scale` times the picture's (see first_window_size). Null, with the reason in `error`, when
 // there is no display to open it on, or no window in this build.

@@ -30,9 +30,7 @@ public:
     // `error`, when there is no display to open it on.
     bool open(int scale, Aspect aspect, std::string& error);
 
-    bool has_graphics() const override { return true; }
     void mode_changed(pc::Mode) override { undrawn_.mode_changed(); }
-    void console_output(std::string_view) override {}
     // Keeps the frame to draw when the program would wait for a key (see read_key).
     void present(const pc::Frame& frame) override;
     // Waits without using the processor. Keys already waiting are taken without drawing, but
