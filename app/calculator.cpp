@@ -28,7 +28,7 @@ constexpr int regenerate_key = '3';
 
 constexpr double sweep_end = 42;  // a sweep enters days 1 to 41
 
-[[noreturn]] void end_without_log_window() { end_program(1, "quentorvallium: cannot open the log window\n"); }
+[[noreturn]] void end_without_log_window() { end_program(1, "cannot open the log window"); }
 
 void set_up_screen() {
     reset_level();

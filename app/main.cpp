@@ -19,12 +19,15 @@
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_device.h"
 #include "device/window/open_window.h"
+#include "dos/dos.h"
 
 namespace {
 
-constexpr int usage_status = 2;
+using dos::usage_status;
 
-void complain(const std::string& message) { std::fprintf(stderr, "quentorvallium: %s\n", message.c_str()); }
+void complain(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", std::string(dos::program_name).c_str(), message.c_str());
+}
 
 // Runs the program on a device that is already open.
 int run_on(pc::Device& device) { return device::run_on(device, app::run_program); }

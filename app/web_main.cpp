@@ -8,13 +8,8 @@
 #include "app/program.h"
 #include "device/key_script.h"
 #include "device/web/web_device.h"
+#include "dos/dos.h"
 #include "dos/format.h"
-
-namespace {
-
-constexpr int usage_status = 2;
-
-}  // namespace
 
 // Runs the program on the page, `script` (the syntax of --keys) playing first. Returns its exit
 // status, or 2, with the reason on the page, when `script` is no key script.
@@ -23,7 +18,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script) {
     auto keys = device::parse_key_script(script, error);
     if (!keys) {
         device::web::show_page_message("quentorvallium: the keys in the address: " + error);
-        return usage_status;
+        return dos::usage_status;
     }
     app::start_day_table(true);
     return device::web::run_on_page(std::move(*keys), app::run_program);

@@ -1,15 +1,12 @@
 // The console's calls: formatted output at the console cursor, and one key at a time.
-#include <unistd.h>
 
 #include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "dos/dos.h"
 #include "dos/format.h"
 #include "dos/text_output.h"
+#include "pc/end_run.h"
 #include "pc/key_codes.h"
 #include "pc/machine.h"
 #include "pc/palette.h"
@@ -48,16 +45,6 @@ int getch() {
     return 0;
 }
 
-void end_program(int status, const char* reason) {
-    pc::release_device();
-    // A write of its own, not stdio's, which the page's program would carry for this line only.
-    for (size_t left = std::strlen(reason); left > 0;) {
-        const ssize_t wrote = write(STDERR_FILENO, reason, left);
-        if (wrote <= 0) break;
-        reason += wrote;
-        left -= static_cast<size_t>(wrote);
-    }
-    std::exit(status);
-}
+void end_program(int status, const char* reason) { pc::end_run(status, reason); }
 
 }  // namespace dos

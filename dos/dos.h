@@ -7,6 +7,7 @@
 // taken as 15. Text and pixel positions are counted from 0 at the top-left corner.
 #pragma once
 
+#include "pc/end_run.h"
 #include "pc/key_codes.h"
 
 namespace dos {
@@ -65,9 +66,14 @@ int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int getch();
 
 // Ends the program at once with `status`, as exit does, once the device has given back what it
-// took (the terminal's modes, a window), so that `reason`, written as it is to stderr after that,
-// can be read.
+// took (the terminal's modes, a window), so that `reason`, written after that to stderr as the
+// line "quentorvallium: `reason`", can be read.
 [[noreturn]] void end_program(int status, const char* reason);
+
+// The name that starts each line the program says of itself, and the status of a run refused
+// before it starts (a bad command line, no usable device).
+using pc::program_name;
+using pc::usage_status;
 
 // --- Text windows ---------------------------------------------------------------------------
 

@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "device/terminal/terminal_session.h"
 #include "pc/cp437.h"
+#include "pc/end_run.h"
 #include "view/ascii.h"
 #include "view/kitty_encoder.h"
 #include "view/utf8.h"
@@ -68,9 +67,8 @@ void TerminalDevice::release() {
 
 // Gives the terminal back, says why the program cannot go on, and ends it.
 void TerminalDevice::fail(const std::string& error) {
-    release();
-    std::fprintf(stderr, "quentorvallium: %s\n", error.c_str());
-    std::exit(1);
+    release();  // also when this device is not the one attached
+    pc::end_run(1, error);
 }
 
 // Text-mode bytes for the terminal: code page 437 as UTF-8 (or its nearest ASCII), "\n" as

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "device/window/window_keys.h"
+#include "pc/end_run.h"
 #include "pc/palette.h"
 
 namespace device::window {
@@ -270,7 +271,7 @@ void WindowDevice::draw_pending() {
 void WindowDevice::end_by_signal() {
     const int number = ending_signal;
     release();
-    std::exit(128 + number);
+    pc::end_run(128 + number);
 }
 
 void WindowDevice::handle_key_press(const SDL_KeyboardEvent& event) {
@@ -278,7 +279,7 @@ void WindowDevice::handle_key_press(const SDL_KeyboardEvent& event) {
     swallow_text_ = key.swallows_text;
     if (key.kind == WindowKey::break_key) {
         release();
-        std::exit(break_status);
+        pc::end_run(break_status);
     }
     if (key.kind == WindowKey::fullscreen) toggle_fullscreen();
     if (key.kind == WindowKey::key) pending_.push_back(key.value);
