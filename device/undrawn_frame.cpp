@@ -8,7 +8,7 @@ namespace device {
 
 void UndrawnFrame::presented(const pc::Frame& frame) {
     frame_.emplace(frame);
-    undrawn_ |= frame.pixels.damage;
+    undrawn_ |= frame.damage;
 }
 
 std::optional<PixelUpdate> UndrawnFrame::take() {
@@ -28,15 +28,15 @@ std::optional<PixelUpdate> UndrawnFrame::take() {
     if (whole_) undrawn_.mark_all();
     whole_ = false;
     if (!undrawn_.any()) return std::nullopt;
-    PixelUpdate update{frame, frame.pixels, undrawn_, pc::text_rows, -1, pc::text_columns, -1};
+    int top = pc::text_rows, bottom = -1, left = pc::text_columns, right = -1;
     for (int row = 0; row < pc::text_rows; ++row) {
         for (int column = 0; column < pc::text_columns; ++column) {
             if (!undrawn_.at(row, column)) continue;
-            update.top_row = std::min(update.top_row, row), update.bottom_row = std::max(update.bottom_row, row);
-            update.left_column = std::min(update.left_column, column);
-            update.right_column = std::max(update.right_column, column);
+            top = std::min(top, row), bottom = std::max(bottom, row);
+            left = std::min(left, column), right = std::max(right, column);
         }
     }
+    PixelUpdate update{frame, frame.pixels, undrawn_, pc::CellRect{top, left, bottom - top + 1, right - left + 1}};
     undrawn_.clear();
     return update;
 }

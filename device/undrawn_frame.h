@@ -11,21 +11,25 @@
 
 namespace device {
 
-// What to draw to bring a frame into view: cell rows top..bottom and columns left..right, both
-// ends included, of `pixels` (the graphics screen, or the text screen drawn in the font).
-// `changed` marks the cells that changed, all of them for a new mode or a new text screen.
+// What to draw to bring a frame into view: the cells of `box` of `pixels` (the graphics screen,
+// or the text screen drawn in the font). `changed` marks the cells that changed, all of them for
+// a new mode or a new text screen; `box` is their bounding rectangle.
 struct PixelUpdate {
     pc::Frame frame;
     const pc::PixelScreen& pixels;
     pc::Damage changed;
-    int top_row = 0, bottom_row = pc::text_rows - 1;
-    int left_column = 0, right_column = pc::text_columns - 1;
+    pc::CellRect box{0, 0, pc::text_rows, pc::text_columns};
 };
 
 class UndrawnFrame {
 public:
-    // A new mode: the next update is the whole screen.
-    void mode_changed() { whole_ = true; }
+    // A new mode: a frame of the mode before is no longer to be drawn, and the next update is
+    // the whole screen.
+    void mode_changed() {
+        frame_.reset();
+        undrawn_.clear();
+        whole_ = true;
+    }
 
     // Keeps `frame` (valid while the program waits) and adds its damage to what is undrawn.
     void presented(const pc::Frame& frame);

@@ -36,8 +36,7 @@ int getch() {
     }
     if (!v.device) return escape_key;
     if (!v.device->reads_pixels_rarely()) pc::bring_screen_up_to_date();
-    v.device->present(pc::current_frame());
-    v.pixels.damage.clear();  // taken: the device has what changed, and keeps it if it waits
+    v.device->present(pc::take_frame());
     const std::optional<pc::Key> key = v.device->read_key();
     if (!key) return escape_key;
     if (!key->extended) return key->code;

@@ -16,11 +16,13 @@ enum class Mode { text, graphics };
 // display. The frame before a wait for a key is always drawn.
 inline constexpr std::chrono::milliseconds frame_interval{16};
 
-// What is on view: the screen of the current mode. The other screen is not shown.
+// What is on view: the screen of the current mode (the other screen is not shown), and the
+// cells of the pixel screen that changed since the frame before it was handed over.
 struct Frame {
     Mode mode;
     const PixelScreen& pixels;
     const TextScreen& text;
+    Damage damage = {};
 };
 
 // One key as a device reads it. A plain key is its character code (Enter 13, Escape 27, "1" 49);
@@ -46,8 +48,8 @@ public:
 
     // Shows `frame`. Called before every key wait, so that what the program drew is on view
     // while it waits; the frame stays valid until the next call that changes the screen.
-    // frame.pixels.damage holds the cells changed since the last call, and is cleared after
-    // it: a device that shows the frame later keeps the damage until then.
+    // frame.damage holds the cells changed since the last call: a device that shows the frame
+    // later keeps the damage until then (see device/undrawn_frame.h).
     virtual void present(const Frame& frame) = 0;
 
     // Whether the device reads the frame's pixels only now and then (headless: at its end).

@@ -32,4 +32,11 @@ Frame current_frame() {
     return Frame{v.mode, v.pixels, v.text};
 }
 
+Frame take_frame() {
+    Machine& v = machine();
+    Frame frame{v.mode, v.pixels, v.text, v.pixels.damage};
+    v.pixels.damage.clear();
+    return frame;
+}
+
 }  // namespace pc

@@ -53,8 +53,12 @@ void detach();
 // Has the device give back what it took before the program ends at once, then detaches it.
 void release_device();
 
-// The frame now on view.
+// The frame now on view, with no damage: to look at.
 Frame current_frame();
+
+// The frame now on view, to hand to the device: its damage is what was drawn since the last
+// frame taken, which this takes from the pixel screen (and clears there).
+Frame take_frame();
 
 // Draws on the pixel screen what is pending (see Machine::finish_drawing), so that its pixels are
 // what the program drew. Called before a frame is handed to a device that reads its pixels at

@@ -118,8 +118,7 @@ void TerminalDevice::mode_changed(pc::Mode mode) {
     }
     mode_ = mode;
     screen_.reset();
-    live_ = nullptr;
-    frame_pending_ = false;
+    undrawn_.mode_changed();  // the first frame of the mode is drawn whole
     cells_valid_ = false;
     asking_to_enlarge_ = false;
     set_alternate_screen(mode == pc::Mode::graphics);
@@ -136,30 +135,24 @@ void TerminalDevice::console_output(std::string_view bytes) {
     write_to_terminal(terminal_text(bytes));
 }
 
+// Text mode reaches the terminal as console output; graphics frames wait to be drawn.
 void TerminalDevice::present(const pc::Frame& frame) {
-    if (frame.mode != pc::Mode::graphics) return;
-    live_ = &frame.pixels;
-    undrawn_ |= frame.pixels.damage;
-    frame_pending_ = true;
+    if (frame.mode == pc::Mode::graphics) undrawn_.presented(frame);
 }
 
 // Draws the frame presented last, if it is not drawn yet (and the terminal is large enough).
 void TerminalDevice::draw_pending() {
-    if (!frame_pending_ || !live_) return;
-    frame_pending_ = false;
-    if (!screen_) {
-        screen_ = std::make_unique<pc::PixelScreen>();
-        undrawn_.mark_all();
-    }
-    *screen_ = *live_;
+    const auto update = undrawn_.take();
+    if (!update) return;
+    if (!screen_) screen_ = std::make_unique<pc::PixelScreen>();
+    *screen_ = update->pixels;
     if (!fits()) return;  // kept for the repaint once it fits
-    show(undrawn_);
-    undrawn_.clear();
-    last_draw_ = std::chrono::steady_clock::now();
+    show(update->changed);
+    pacer_.drawn(FramePacer::Clock::now());
 }
 
 void TerminalDevice::draw_if_due() {
-    if (frame_pending_ && std::chrono::steady_clock::now() - last_draw_ >= pc::frame_interval) draw_pending();
+    if (undrawn_.pending() && pacer_.due(FramePacer::Clock::now())) draw_pending();
 }
 
 bool TerminalDevice::input_waiting() const {
@@ -239,7 +232,7 @@ std::optional<pc::Key> TerminalDevice::read_key() {
         while (decoder_.next_report()) {
         }  // late replies to the probe, or reports nobody asked for
         // About to wait: what the program drew shows first, unless more input is already here.
-        if (frame_pending_ && !input_waiting()) draw_pending();
+        if (undrawn_.pending() && !input_waiting()) draw_pending();
         pollfd fds[2] = {{in_fd_, POLLIN, 0}, {event_fd(), POLLIN, 0}};
         const int ready = poll(fds, 2, decoder_.incomplete() ? escape_wait_ms : -1);
         if (ready < 0 && errno == EINTR) continue;

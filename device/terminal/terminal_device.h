@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "device/frame_pacer.h"
 #include "device/terminal/graphics_probe.h"
 #include "device/terminal/key_decoder.h"
 #include "device/terminal/pixel_renderer.h"
 #include "device/terminal/terminal_renderer.h"
+#include "device/undrawn_frame.h"
 #include "pc/device_port.h"
 #include "view/cell_view.h"
 #include "view/pixel_image.h"
@@ -66,10 +68,8 @@ private:
     pc::Mode mode_ = pc::Mode::text;
     // Frames are drawn only when the program would wait, or once a refresh while keys keep
     // coming: the keys already read run first.
-    const pc::PixelScreen* live_ = nullptr;  // the frame presented last, valid while it waits
-    bool frame_pending_ = false;             // that frame is not drawn yet
-    pc::Damage undrawn_;                     // cells changed since the last frame drawn
-    std::chrono::steady_clock::time_point last_draw_{};
+    UndrawnFrame undrawn_;  // the graphics frame presented last, and what it changed
+    FramePacer pacer_;
     std::unique_ptr<pc::PixelScreen> screen_;  // the last graphics frame drawn
     view::CellView cells_{};                   // screen_ as cells, kept up to date cell by cell
     bool cells_valid_ = false;

@@ -37,9 +37,8 @@ std::array<std::uint8_t, pc::screen_width * pc::screen_height * 4>& canvas_pixel
 
 void show_update(const PixelUpdate& update) {
     auto& rgba = canvas_pixels();
-    const int x = update.left_column * pc::cell_width, y = update.top_row * pc::cell_height;
-    const int width = (update.right_column - update.left_column + 1) * pc::cell_width;
-    const int height = (update.bottom_row - update.top_row + 1) * pc::cell_height;
+    const int x = update.box.left * pc::cell_width, y = update.box.top * pc::cell_height;
+    const int width = update.box.columns * pc::cell_width, height = update.box.rows * pc::cell_height;
     for (int row = y; row < y + height; ++row) {
         std::uint8_t* out = &rgba[static_cast<size_t>(row * pc::screen_width + x) * 4];
         for (int column = x; column < x + width; ++column, out += 4) {
@@ -66,7 +65,7 @@ void WebDevice::present(const pc::Frame& frame) {
     }
     pc::Damage all;
     all.mark_all();
-    copy_cells(frame.pixels, kept_whole_ ? frame.pixels.damage : all, *kept_pixels_);
+    copy_cells(frame.pixels, kept_whole_ ? frame.damage : all, *kept_pixels_);
     kept_whole_ = true;
 }
 
@@ -95,6 +94,8 @@ void WebDevice::draw() {
 
 std::optional<pc::Key> WebDevice::read_key() {
     if (next_ < script_.size()) return script_[next_++];
+    // Keys already queued run in the same task of the browser, which paints only once the
+    // program waits: a frame drawn between them would never be seen, so none is.
     int value = page_queued_key();
     if (value == no_key) {
         draw();
@@ -106,7 +107,7 @@ std::optional<pc::Key> WebDevice::read_key() {
 }
 
 void WebDevice::release() {
-    present(pc::current_frame());
+    present(pc::take_frame());
     draw();
 }
 

@@ -30,8 +30,8 @@ public:
     // it for show_last_screen.
     void present(const pc::Frame& frame) override;
     // The script's keys, then the page's: keys already queued are taken without drawing; the
-    // frame is drawn before the program waits, which lets the browser run (and paint) until a
-    // key comes. Input ends for good when the page asks the program to stop.
+    // frame is drawn before the program waits, which lets the browser run
+    // (and paint) until a key comes. Input ends for good when the page asks the program to stop.
     std::optional<pc::Key> read_key() override;
     // The program ends at once: what it left on the screen is shown.
     void release() override;

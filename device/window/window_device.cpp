@@ -98,23 +98,25 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
     return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
 }
 
-// Damaged cells, rows top..bottom and columns left..right, both ends included.
-struct CellBox {
-    int top, bottom, left, right;
-};
+// The pixels of `cells`.
+SDL_Rect pixel_rect(const pc::CellRect& cells) {
+    return SDL_Rect{cells.left * pc::cell_width, cells.top * pc::cell_height, cells.columns * pc::cell_width,
+                    cells.rows * pc::cell_height};
+}
 
-// The boxes to upload for `update`: its whole rectangle, or two where a run of at least a
+// The rectangles to upload for `update`: its whole box, or two where a run of at least a
 // quarter of the screen's columns between its first and last damaged column holds no damage.
-std::vector<CellBox> damaged_boxes(const pc::Damage& changed, const PixelUpdate& update) {
-    const CellBox whole{update.top_row, update.bottom_row, update.left_column, update.right_column};
+std::vector<pc::CellRect> damaged_boxes(const PixelUpdate& update) {
+    const pc::CellRect& whole = update.box;
+    const int right = whole.left + whole.columns - 1, bottom = whole.top + whole.rows - 1;
     std::array<bool, pc::text_columns> column_damaged{};
-    for (int row = whole.top; row <= whole.bottom; ++row) {
-        for (int column = whole.left; column <= whole.right; ++column) {
-            column_damaged[column] = column_damaged[column] || changed.at(row, column);
+    for (int row = whole.top; row <= bottom; ++row) {
+        for (int column = whole.left; column <= right; ++column) {
+            column_damaged[column] = column_damaged[column] || update.changed.at(row, column);
         }
     }
     int gap_start = -1, best_start = -1, best_length = 0;
-    for (int column = whole.left; column <= whole.right; ++column) {
+    for (int column = whole.left; column <= right; ++column) {
         if (column_damaged[column]) {
             if (gap_start >= 0 && column - gap_start > best_length)
                 best_start = gap_start, best_length = column - gap_start;
@@ -124,17 +126,18 @@ std::vector<CellBox> damaged_boxes(const pc::Damage& changed, const PixelUpdate&
         }
     }
     if (best_length < pc::text_columns / 4) return {whole};
-    const auto rows_of = [&](int left, int right) {
-        CellBox box{pc::text_rows, -1, left, right};
-        for (int row = whole.top; row <= whole.bottom; ++row) {
-            for (int column = left; column <= right; ++column) {
-                if (!changed.at(row, column)) continue;
-                box.top = std::min(box.top, row), box.bottom = std::max(box.bottom, row);
+    // The rows of columns first..last that hold damage.
+    const auto rows_of = [&](int first, int last) {
+        int top = pc::text_rows, low = -1;
+        for (int row = whole.top; row <= bottom; ++row) {
+            for (int column = first; column <= last; ++column) {
+                if (!update.changed.at(row, column)) continue;
+                top = std::min(top, row), low = std::max(low, row);
             }
         }
-        return box;
+        return pc::CellRect{top, first, low - top + 1, last - first + 1};
     };
-    return {rows_of(whole.left, best_start - 1), rows_of(best_start + best_length, whole.right)};
+    return {rows_of(whole.left, best_start - 1), rows_of(best_start + best_length, right)};
 }
 
 }  // namespace
@@ -233,13 +236,10 @@ void WindowDevice::toggle_fullscreen() {
 
 void WindowDevice::present(const pc::Frame& frame) { undrawn_.presented(frame); }
 
-// Converts cell rows top..bottom, columns left..right (inclusive) of `pixels` into the texture.
-void WindowDevice::upload(const pc::PixelScreen& pixels, int top_row, int bottom_row, int left_column,
-                          int right_column) {
+// Converts the cells of `box` of `pixels` into the texture.
+void WindowDevice::upload(const pc::PixelScreen& pixels, const pc::CellRect& box) {
     static const std::array<Uint32, 16> argb = argb_palette();
-    const SDL_Rect rect{left_column * pc::cell_width, top_row * pc::cell_height,
-                        (right_column - left_column + 1) * pc::cell_width,
-                        (bottom_row - top_row + 1) * pc::cell_height};
+    const SDL_Rect rect = pixel_rect(box);
     void* target = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, &rect, &target, &pitch) != 0) return;
@@ -258,14 +258,12 @@ void WindowDevice::draw_pending() {
     const auto update = undrawn_.take();
     if (!update) return;
     std::vector<SDL_Rect> changed;
-    for (const CellBox& box : damaged_boxes(update->changed, *update)) {
-        upload(update->pixels, box.top, box.bottom, box.left, box.right);
-        changed.push_back(SDL_Rect{box.left * pc::cell_width, box.top * pc::cell_height,
-                                   (box.right - box.left + 1) * pc::cell_width,
-                                   (box.bottom - box.top + 1) * pc::cell_height});
+    for (const pc::CellRect& box : damaged_boxes(*update)) {
+        upload(update->pixels, box);
+        changed.push_back(pixel_rect(box));
     }
     draw(changed);
-    last_draw_ = std::chrono::steady_clock::now();
+    pacer_.drawn(FramePacer::Clock::now());
 }
 
 void WindowDevice::end_by_signal() {
@@ -319,18 +317,16 @@ std::optional<pc::Key> WindowDevice::read_key() {
     if (ending_signal) end_by_signal();
     SDL_Event event;
     while (pending_.empty() && !closed_ && SDL_PollEvent(&event)) handle(event);  // what is here already
-    if (!pending_.empty() && std::chrono::steady_clock::now() - last_draw_ >= pc::frame_interval) draw_pending();
+    if (!pending_.empty() && pacer_.due(FramePacer::Clock::now())) draw_pending();
     while (pending_.empty() && !closed_) {
         if (ending_signal) end_by_signal();
         // About to wait: what the program drew shows first, but typed keys come slower than the
         // program takes them, so within an interval of the last frame it waits out the rest of
         // the interval for more keys (the frame is drawn when the interval ends, or sooner when
         // no key comes).
-        const auto since = std::chrono::steady_clock::now() - last_draw_;
-        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(pc::frame_interval - since).count();
+        const int rest = pacer_.rest_ms(FramePacer::Clock::now());
         if (undrawn_.pending() && rest > 0) {
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long>(rest, signal_check_ms))) != 0)
-                handle(event);
+            if (SDL_WaitEventTimeout(&event, std::min(rest, signal_check_ms)) != 0) handle(event);
             continue;
         }
         draw_pending();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "device/frame_pacer.h"
 #include "device/undrawn_frame.h"
 #include "device/window/open_window.h"
 #include "pc/device_port.h"
@@ -50,7 +51,7 @@ private:
     SDL_Texture* enlarged(int factor);
     void toggle_fullscreen();
     void draw_pending();
-    void upload(const pc::PixelScreen& pixels, int top_row, int bottom_row, int left_column, int right_column);
+    void upload(const pc::PixelScreen& pixels, const pc::CellRect& box);
     void handle_key_press(const SDL_KeyboardEvent& event);
     // Closes the window and ends the program with 128 + the signal that asked for it.
     [[noreturn]] void end_by_signal();
@@ -63,7 +64,7 @@ private:
     int enlarged_factor_ = 0;
     Aspect aspect_ = Aspect::four_to_three;
     UndrawnFrame undrawn_;  // what the texture does not show yet
-    std::chrono::steady_clock::time_point last_draw_{};
+    FramePacer pacer_;
     std::vector<pc::Key> pending_;  // keys taken from events, not yet read
     bool swallow_text_ = false;
     bool closed_ = false;
