@@ -9,6 +9,7 @@
 
 #include "app/program.h"
 #include "device/headless.h"
+#include "device/run_on.h"
 #include "pc/machine.h"
 #include "view/cell_view.h"
 #include "view/utf8.h"
@@ -26,9 +27,7 @@ protected:
 
     void run_keys(std::vector<pc::Key> keys) {
         device = device::HeadlessDevice(std::move(keys));
-        pc::attach(device);
-        status = app::run_program();
-        pc::detach();
+        status = device::run_on(device, app::run_program);
         ASSERT_NE(device.when_keys_ran_out(), nullptr) << "the program ended before its keys did";
         cells = view::view_cells(device.when_keys_ran_out()->frame());
     }

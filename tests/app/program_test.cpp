@@ -156,12 +156,10 @@ TEST_F(Program, ThreeStartsAFreshScreenWithoutTheExplanation) {
 
 TEST_F(Program, EscapeEndsWithStatusZeroInTheStartUpMode) {
     device = device::HeadlessDevice({pc::Key{'\r'}, pc::Key{'1'}, pc::Key{27}, pc::Key{'1'}});
-    pc::attach(device);
-    EXPECT_EQ(app::run_program(), 0);
+    EXPECT_EQ(device::run_on(device, app::run_program), 0);
     EXPECT_EQ(pc::machine().mode, pc::Mode::text);
     EXPECT_EQ(device.keys_read(), 3u);  // the last key is never read
     EXPECT_EQ(view::view_cells(pc::machine().text)[0].ch, U' ');
-    pc::detach();
 }
 
 TEST_F(Program, AnExtendedKeyEntersADayWithItsZeroThenActsAsItsCode) {
@@ -175,10 +173,8 @@ TEST_F(Program, AnExtendedKeyEntersADayWithItsZeroThenActsAsItsCode) {
     EXPECT_TRUE(coloured(1, 1, 10, cyan));
 
     device = device::HeadlessDevice({Key{'\r'}, Key{'3', true}, Key{27, true}, Key{'x'}});
-    pc::attach(device);
-    EXPECT_EQ(app::run_program(), 0);   // 0 a day, '3' a fresh run, 0 a day, then Escape
-    EXPECT_EQ(device.keys_read(), 3u);  // the last key is never read
-    pc::detach();
+    EXPECT_EQ(device::run_on(device, app::run_program), 0);  // 0 a day, '3' a fresh run, 0 a day, then Escape
+    EXPECT_EQ(device.keys_read(), 3u);                       // the last key is never read
 }
 
 }  // namespace

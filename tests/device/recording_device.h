@@ -8,7 +8,7 @@
 
 #include "app/program.h"
 #include "device/headless.h"
-#include "pc/machine.h"
+#include "device/run_on.h"
 #include "view/cell_view.h"
 
 class RecordingDevice : public device::HeadlessDevice {
@@ -34,8 +34,6 @@ inline std::vector<view::CellView> frames_of(const std::string& keys) {
     std::vector<pc::Key> script{pc::Key{'\r'}};
     for (const char ch : keys) script.push_back(pc::Key{static_cast<unsigned char>(ch)});
     RecordingDevice device(script);
-    pc::attach(device);
-    app::run_program();
-    pc::detach();
+    device::run_on(device, app::run_program);
     return device.frames;
 }
