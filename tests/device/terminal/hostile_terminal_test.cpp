@@ -41,8 +41,8 @@ TEST(HostileTerminal, ANonBlockingTerminalLosesNoByte) {
     std::string keys;
     for (int i = 0; i < 30; ++i) keys += "123";  // each "3" paints a whole fresh screen
     keys += "1211";
-    run.send("\r" + keys);  // far more screen than the terminal holds while unread...
-    usleep(3000000);        // ...until the program has done with the keys, the last ones too
+    run.send("\r" + keys);                         // far more screen than the terminal holds while unread...
+    EXPECT_GT(run.wait_until_output_stalls(), 0);  // ...until the program waits for room
     const auto want = screenshot_rows("\\r" + keys);
     EXPECT_TRUE(run.read_until([&] { return difference_from(run.screen, want).empty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(difference_from(run.screen, want), "");

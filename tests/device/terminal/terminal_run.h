@@ -216,6 +216,22 @@ public:
     // Reads what the program has written so far.
     void read_screen() { pump(50); }
 
+    // Waits, without reading, until what the program has written and nobody has read stops
+    // growing for 200 ms (it has filled the terminal's buffer and waits for room, or it has no
+    // more to write), for at most `limit`; how many bytes wait to be read.
+    int wait_until_output_stalls(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto deadline = Clock::now() + limit;
+        int waiting = -1, same = 0;
+        while (Clock::now() < deadline && same < 10) {
+            int now = 0;
+            ioctl(output_.master, FIONREAD, &now);
+            same = now == waiting ? same + 1 : 0;
+            waiting = now;
+            usleep(20000);
+        }
+        return waiting;
+    }
+
     bool modes_restored() {
         termios after{};
         tcgetattr(input_.slave, &after);
