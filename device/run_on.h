@@ -1,6 +1,4 @@
-// The devices: what shows the emulated machine's screen and reads its keys, headless here, the
-// terminal in terminal/, a desktop window in window/. A device reads the machine (pc/) and turns
-// it into something to show through the views (view/); it never draws on the screen itself.
+// Running the program on a device.
 #pragma once
 
 #include "pc/device_port.h"

@@ -1,6 +1,5 @@
 // The old verbs: the graphics library, console and text-window kit calls that the program makes,
-// with their old names and meanings, so that the program reads as it was written. This layer
-// uses only the machine (pc/); app/ and chart/ reach the machine through it alone. Everything
+// with their old names and meanings, so that the program reads as it was written. Everything
 // behind the verbs (lines, text output, the formatter, the window record) has our own names.
 //
 // Arguments of the graphics calls are 16-bit integers, as on the PC. Colours outside 0-15 are

@@ -1,9 +1,5 @@
-// The emulated PC: its screen memory (pixels and text cells), font, palette, code page and scan
-// codes, and the port through which a device shows the screen and gives keys. This layer uses
-// nothing of the others; the old verbs (dos/) write it and the views (view/) read it.
-//
-// The machine's state: the one screen the program has, its mode, positions and colours, and the
-// device that shows it.
+// The machine's state: the one screen the program has, its mode, positions and colours, the key
+// still owed, and the device that shows it.
 #pragma once
 
 #include <optional>

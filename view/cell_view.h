@@ -1,7 +1,3 @@
-// The views: what the machine's screen is turned into to be shown (character cells, pixel
-// images, PNG, sixel and kitty encodings, screenshot files). They read the machine (pc/) and use
-// nothing else of ours; devices use them.
-//
 // The screen read as 80 x 25 character cells, for devices that show characters (the terminal)
 // and for text screenshots.
 #pragma once

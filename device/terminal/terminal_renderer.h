@@ -1,5 +1,5 @@
 // Draws the cell view on a terminal: the bytes that bring what the terminal shows to a new frame,
-// sending only the cells that changed, with the fewest bytes this layer knows how to find.
+// sending only the cells that changed, with the fewest bytes it knows how to find.
 #pragma once
 
 #include <string>

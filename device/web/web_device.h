@@ -1,7 +1,6 @@
 // The web device: the whole 640 x 350 screen, pixel for pixel, on the page's canvas, its 80 x 25
 // characters in the page's text (for screen readers and copying), and keys from the page.
-// Built with emscripten only; the page's script (page.js) does the browser's side. It uses the
-// machine (pc/), the views (view/) and the devices' common part (device/).
+// Built with emscripten only; the page's script (page.js) does the browser's side.
 #pragma once
 
 #include <memory>

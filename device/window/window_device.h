@@ -1,7 +1,6 @@
 // The window device: the whole 640 x 350 screen in a desktop window (SDL2), at the shape of its
 // 4:3 monitor or with square pixels, as large as the window allows and sharp at any size. Both
-// modes show as a PC screen would: text mode as 80 x 25 characters in the 8 x 14 font. It uses
-// the machine (pc/), the views (view/) and the devices' common part (device/).
+// modes show as a PC screen would: text mode as 80 x 25 characters in the 8 x 14 font.
 #pragma once
 
 #include <SDL.h>
