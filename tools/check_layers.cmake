@@ -1,7 +1,8 @@
 # Checks the direction of the layers over the #include lines of their sources: each folder may
-# include only the folders listed for it, so that data flows one way, key -> app/ -> dos/ (the
-# old verbs) -> pc/ (the emulated machine) -> view/ -> device/. Every include against that
-# direction is reported with the file, its line and the include; then the check fails.
+# include only the folders listed for it, so that the includes run one way,
+#   app -> chart -> dos (the old verbs) -> pc (the emulated machine) <- view <- device,
+# and app -> device (app chooses the device). Every include against that direction is reported
+# with the file, its line and the include; then the check fails.
 #
 # Usage: cmake -DROOT=<source folder> -P tools/check_layers.cmake
 
