@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -78,6 +79,20 @@ inline std::string output_of(const std::string& command) {
         pclose(pipe);
     }
     return out;
+}
+
+// Calls `difference` until it says "" (what is shown is what is wanted), pausing `pause` between
+// calls, for at most `limit`: "", or what it said last.
+inline std::string until_empty(const std::function<std::string()>& difference,
+                               std::chrono::milliseconds limit = std::chrono::seconds(5),
+                               std::chrono::milliseconds pause = std::chrono::milliseconds(100)) {
+    const auto deadline = Clock::now() + limit;
+    std::string last = difference();
+    while (!last.empty() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(pause);
+        last = difference();
+    }
+    return last;
 }
 
 // Pixels as 0xRRGGBB, row by row.

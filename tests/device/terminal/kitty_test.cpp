@@ -18,21 +18,21 @@ using namespace x_server;
 ::Window kitty_window(const Server& server) { return server.find_window("--onlyvisible --class", "^kitty$"); }
 
 std::string shows(const Server& server, const Image& screen) {
-    const auto deadline = Clock::now() + 20s;
-    std::string last = "no picture";
-    while (Clock::now() < deadline) {
-        const Image shown = server.grab(kitty_window(server));
-        // The picture stands at the top-left cell, which kitty may place a few pixels in.
-        for (int y0 = 0; y0 <= 16; ++y0) {
-            for (int x0 = 0; x0 <= 16; ++x0) {
-                const std::string here = picture_difference(shown, screen, 1, x0, y0, 0);
-                if (here.empty()) return "";
-                if (x0 == 0 && y0 == 0) last = here;
+    return until_empty(
+        [&] {
+            const Image shown = server.grab(kitty_window(server));
+            // The picture stands at the top-left cell, which kitty may place a few pixels in.
+            std::string last;
+            for (int y0 = 0; y0 <= 16; ++y0) {
+                for (int x0 = 0; x0 <= 16; ++x0) {
+                    const std::string here = picture_difference(shown, screen, 1, x0, y0, 0);
+                    if (here.empty()) return here;
+                    if (x0 == 0 && y0 == 0) last = here;
+                }
             }
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return last;
+            return last;
+        },
+        20s);
 }
 
 std::string read_file(const std::string& path) {

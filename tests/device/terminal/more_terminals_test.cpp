@@ -22,50 +22,52 @@ namespace {
 
 using namespace x_server;
 
-// "" once `screen` shows at scale 1 or 2 somewhere near the window's top-left, with the
-// terminal's own background (its bottom-right pixel) right under it, else the last difference
-// after five seconds. Sampled pixels find the place; then every pixel must match.
-std::string shows_somewhere(const Server& server, ::Window window, const Image& screen) {
-    const auto deadline = Clock::now() + 5s;
+// Whether each channel of two 0xRRGGBB pixels is within `tolerance`.
+bool near(unsigned long a, unsigned long b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// "" when `shown` holds `screen` at scale 1 or 2 somewhere near its top-left, with the
+// terminal's own background (its bottom-right pixel) right under it, else the last difference.
+// Sampled pixels find the place; then every pixel must match.
+std::string picture_placed(const Image& shown, const Image& screen) {
     std::string last = "no picture";
-    while (Clock::now() < deadline) {
-        const Image shown = server.grab(window);
-        for (int scale = 1; scale <= 2; ++scale) {
-            for (int y0 = 0; y0 <= 80; ++y0) {
-                for (int x0 = 0; x0 <= 80; ++x0) {
-                    if (shown.width < x0 + 640 * scale || shown.height < y0 + 350 * scale) continue;
-                    bool candidate = true;
-                    for (int i = 0; i < 400 && candidate; ++i) {
-                        const int x = (i * 97) % 640, y = (i * 53) % 350;
-                        const unsigned long got = shown.at(x0 + x * scale, y0 + y * scale), want = screen.at(x, y);
-                        for (int shift = 0; shift < 24 && candidate; shift += 8) {
-                            candidate = std::abs(static_cast<int>((got >> shift) & 0xFF) -
-                                                 static_cast<int>((want >> shift) & 0xFF)) <= 2;
-                        }
-                    }
-                    if (!candidate) continue;
-                    last = picture_difference(shown, screen, scale, x0, y0, 2);
-                    if (!last.empty()) continue;
-                    // The picture paints only its own pixels: under it, the terminal's background.
-                    const int below = y0 + 350 * scale + 1;
-                    if (below >= shown.height) return "";
-                    const unsigned long background = shown.at(shown.width - 1, shown.height - 1);
-                    for (int x = x0; x < x0 + 640 * scale; x += 7) {
-                        const unsigned long got = shown.at(x, below);
-                        for (int shift = 0; shift < 24; shift += 8) {
-                            if (std::abs(static_cast<int>((got >> shift) & 0xFF) -
-                                         static_cast<int>((background >> shift) & 0xFF)) > 2) {
-                                last = "under the picture at x=" + std::to_string(x) + ": not the background";
-                            }
-                        }
-                    }
-                    if (last.empty()) return "";
+    for (int scale = 1; scale <= 2; ++scale) {
+        for (int y0 = 0; y0 <= 80; ++y0) {
+            for (int x0 = 0; x0 <= 80; ++x0) {
+                if (shown.width < x0 + 640 * scale || shown.height < y0 + 350 * scale) continue;
+                bool candidate = true;
+                for (int i = 0; i < 400 && candidate; ++i) {
+                    const int x = (i * 97) % 640, y = (i * 53) % 350;
+                    candidate = near(shown.at(x0 + x * scale, y0 + y * scale), screen.at(x, y), 2);
                 }
+                if (!candidate) continue;
+                last = picture_difference(shown, screen, scale, x0, y0, 2);
+                if (!last.empty()) continue;
+                // The picture paints only its own pixels: under it, the terminal's background.
+                const int below = y0 + 350 * scale + 1;
+                if (below >= shown.height) return "";
+                const unsigned long background = shown.at(shown.width - 1, shown.height - 1);
+                for (int x = x0; x < x0 + 640 * scale; x += 7) {
+                    if (!near(shown.at(x, below), background, 2)) {
+                        last = "under the picture at x=" + std::to_string(x) + ": not the background";
+                    }
+                }
+                if (last.empty()) return "";
             }
         }
-        std::this_thread::sleep_for(200ms);
     }
     return last;
+}
+
+// "" once `window` shows `screen` (see picture_placed), else the last difference after five
+// seconds.
+std::string shows_somewhere(const Server& server, ::Window window, const Image& screen) {
+    return until_empty([&] { return picture_placed(server.grab(window), screen); }, 5s, 200ms);
 }
 
 bool installed(const char* program) {
@@ -175,13 +177,10 @@ std::string one_pass_painting(const view::CellView& cells) {
 // "" once `window` shows what `reference` does pixel for pixel, else how they differ after five
 // seconds. Both windows have the same size, so their text areas lie alike.
 std::string shows_as(const Server& server, ::Window window, ::Window reference) {
-    const auto deadline = Clock::now() + 5s;
-    std::string last;
-    while (Clock::now() < deadline) {
-        const Image shown = server.grab(window), wanted = server.grab(reference);
-        if (shown.width != wanted.width || shown.height != wanted.height) {
-            last = "windows of different sizes";
-        } else {
+    return until_empty(
+        [&]() -> std::string {
+            const Image shown = server.grab(window), wanted = server.grab(reference);
+            if (shown.width != wanted.width || shown.height != wanted.height) return "windows of different sizes";
             int differ = 0, first = -1;
             for (size_t i = 0; i < shown.pixels.size(); ++i) {
                 if (shown.pixels[i] == wanted.pixels[i]) continue;
@@ -189,12 +188,10 @@ std::string shows_as(const Server& server, ::Window window, ::Window reference) 
                 ++differ;
             }
             if (differ == 0) return "";
-            last = std::to_string(differ) + " pixels differ, the first at x=" + std::to_string(first % shown.width) +
+            return std::to_string(differ) + " pixels differ, the first at x=" + std::to_string(first % shown.width) +
                    ", y=" + std::to_string(first / shown.width);
-        }
-        std::this_thread::sleep_for(200ms);
-    }
-    return last;
+        },
+        5s, 200ms);
 }
 
 // QTerminal lays out each piece of text by its fonts' own advances: DejaVu Sans Mono has no

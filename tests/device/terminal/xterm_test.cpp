@@ -14,17 +14,15 @@ using namespace x_server;
 
 // Where the picture stands: inside xterm's border, which is a few pixels.
 std::string shows(const Server& server, ::Window window, const Image& screen) {
-    const auto deadline = Clock::now() + 5s;
-    std::string last = "no picture";
-    while (Clock::now() < deadline) {
+    return until_empty([&] {
         const Image shown = server.grab(window);
+        std::string last;
         for (int border = 0; border <= 4; ++border) {
             last = picture_difference(shown, screen, 2, border, border, 2);
-            if (last.empty()) return "";
+            if (last.empty()) break;
         }
-        std::this_thread::sleep_for(100ms);
-    }
-    return last;
+        return last;
+    });
 }
 
 TEST(Xterm, ShowsTheChartAtScaleTwoAsTiles) {

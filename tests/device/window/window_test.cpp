@@ -116,26 +116,16 @@ protected:
 
     // The window's pixels once they equal `want`, or the last grab after five seconds.
     std::string settles_to(const Image& want) {
-        const auto deadline = Clock::now() + 5s;
-        std::string difference;
-        while (Clock::now() < deadline) {
-            difference = first_difference(grab(), want);
-            if (difference.empty()) return "";
-            std::this_thread::sleep_for(50ms);
-        }
-        return difference;
+        return until_empty([&] { return first_difference(grab(), want); }, 5s, 50ms);
     }
     // The same for the whole window holding `want` fitted at its shape.
     std::string settles_fitted_to(const Image& want, bool four_to_three, long* checked = nullptr) {
-        const auto deadline = Clock::now() + 5s;
-        std::string difference;
-        while (Clock::now() < deadline) {
-            const auto [width, height] = client_size();
-            difference = fitted_difference(grab_all(), want, placement_in(width, height, four_to_three), checked);
-            if (difference.empty()) return "";
-            std::this_thread::sleep_for(50ms);
-        }
-        return difference;
+        return until_empty(
+            [&] {
+                const auto [width, height] = client_size();
+                return fitted_difference(grab_all(), want, placement_in(width, height, four_to_three), checked);
+            },
+            5s, 50ms);
     }
     // Waits until the client area is `width` x `height`; false after five seconds.
     bool sized(int width, int height) {
@@ -236,13 +226,7 @@ TEST_F(DesktopWindow, AtAWholeFactorEveryDevicePixelIsItsScreenPixel) {
     ASSERT_TRUE(sized(1280, 700));
     xdotool("key --delay 30 Return 1 2 1");
     const Image want = screenshot_for("\\r121");
-    const auto deadline = Clock::now() + 5s;
-    std::string difference = "nothing grabbed";
-    while (Clock::now() < deadline && !difference.empty()) {
-        difference = picture_difference(grab_all(), want, 2, 0, 0, 0);
-        std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_EQ(difference, "");
+    EXPECT_EQ(until_empty([&] { return picture_difference(grab_all(), want, 2, 0, 0, 0); }, 5s, 50ms), "");
     xdotool("key Escape");
     EXPECT_EQ(end(), 0);
 }
