@@ -47,8 +47,7 @@ TEST(TerminalEnvironment, OutsideUtf8TheChartIsInAscii) {
         EXPECT_EQ(run.screen.cell(0, 0).ch, U'+');  // the log window's corner
         EXPECT_EQ(run.screen.cell(1, 0).ch, U'|');
         EXPECT_EQ(run.screen.cell(0, 1).ch, U'=');
-        run.send("\x1b");
-        EXPECT_EQ(run.wait_for_exit(), 0);
+        EXPECT_EQ(run.quit(), 0);
         EXPECT_TRUE(all_ascii(run.written)) << environment[0];
     }
 }
@@ -57,8 +56,7 @@ TEST(TerminalEnvironment, UnderUtf8TheChartIsInBoxAndBrailleCharacters) {
     TerminalRun run(Launch().with_environment({"LC_ALL", "LC_CTYPE", "LANG=de_DE.utf8"}));
     run.send("\r1");
     ASSERT_TRUE(run.in_graphics());
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
     EXPECT_FALSE(all_ascii(run.written));
 }
 
@@ -68,8 +66,7 @@ TEST(TerminalEnvironment, NoColorMeansNoColourSequences) {
         run.send("\r1212");
         ASSERT_TRUE(run.read_until([&] { return run.screen.alternate_screen() && run.screen.cell(4, 2).ch == U'4'; }));
         EXPECT_EQ(run.screen.cell(0, 0).ch, U'╔');
-        run.send("\x1b");
-        EXPECT_EQ(run.wait_for_exit(), 0);
+        EXPECT_EQ(run.quit(), 0);
         // Every SGR sequence only resets.
         const std::regex sgr("\x1b\\[([0-9;]*)m");
         for (auto it = std::sregex_iterator(run.written.begin(), run.written.end(), sgr); it != std::sregex_iterator();

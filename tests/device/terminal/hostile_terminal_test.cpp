@@ -21,8 +21,7 @@ TEST(HostileTerminal, TooSmallAtStartItAsksAtOnceAndPaintsWhenItFits) {
     ASSERT_TRUE(asks_to_enlarge(run));  // on the explanation screen
     run.resize(25, 80);
     ASSERT_TRUE(run.at_explanation());
-    run.send("\r");
-    ASSERT_TRUE(run.in_graphics());
+    ASSERT_TRUE(run.enter_chart());
     run.resize(20, 60);
     ASSERT_TRUE(asks_to_enlarge(run));
     run.send("3");  // a fresh screen, through the text mode, while still too small
@@ -30,8 +29,7 @@ TEST(HostileTerminal, TooSmallAtStartItAsksAtOnceAndPaintsWhenItFits) {
     ASSERT_TRUE(asks_to_enlarge(run));
     run.resize(25, 80);
     EXPECT_TRUE(run.in_graphics());
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
     expect_restored(run);
 }
 
@@ -46,8 +44,7 @@ TEST(HostileTerminal, ANonBlockingTerminalLosesNoByte) {
     const auto want = screenshot_rows("\\r" + keys);
     EXPECT_TRUE(run.read_until([&] { return difference_from(run.screen, want).empty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(difference_from(run.screen, want), "");
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
 }
 
 TEST(HostileTerminal, APastedBurstEndsOnTheExactScreenWithoutSendingEveryFrame) {
@@ -67,8 +64,7 @@ TEST(HostileTerminal, APastedBurstEndsOnTheExactScreenWithoutSendingEveryFrame) 
     const auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
     const size_t bound = std::min<size_t>(static_cast<size_t>(elapsed / 16 + 30) * 2200, 500000);
     EXPECT_LT(run.written.size() - before, bound) << elapsed << " ms";
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
 }
 
 TEST(HostileTerminal, SignalsEndItWhileNobodyReadsTheScreen) {
@@ -87,20 +83,17 @@ TEST(HostileTerminal, SignalsEndItWhileNobodyReadsTheScreen) {
 
 TEST(HostileTerminal, AKeyAfterMegabytesOfJunkIsAnsweredAtOnce) {
     TerminalRun run;
-    run.send("\r");
-    ASSERT_TRUE(run.in_graphics());
+    ASSERT_TRUE(run.enter_chart());
     run.send("\x1b]" + std::string(4 << 20, 'x'));  // a string that never ends
     usleep(100000);
     run.send("1");
     EXPECT_TRUE(run.read_until([&] { return run.screen.cell(1, 5).ch == U'1'; }, milliseconds(1000)));
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
 }
 
 TEST(HostileTerminal, OddSequencesAreNeverReadAsKeys) {
     TerminalRun run;
-    run.send("\r");
-    ASSERT_TRUE(run.in_graphics());
+    ASSERT_TRUE(run.enter_chart());
     // A number past any int, an intermediate byte before a parameter, one first, a device
     // control string with digits in it: none is a key, so no day is entered.
     run.send("\x1b[99999999999~\x1b[1;2-3~\x1b[ 1A\x1bP1$r3;1m\x1b\\");
@@ -109,8 +102,7 @@ TEST(HostileTerminal, OddSequencesAreNeverReadAsKeys) {
     EXPECT_EQ(run.screen.cell(1, 7).ch, U'0');  // " 1)   0": one day, without a high
     EXPECT_EQ(run.screen.cell(1, 5).ch, U' ');
     EXPECT_EQ(run.screen.cell(2, 2).ch, U' ');
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
     expect_restored(run);
 }
 

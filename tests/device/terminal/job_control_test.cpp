@@ -27,8 +27,7 @@ TEST(JobControl, StartedInTheBackgroundItWaitsForTheForeground) {
     run.send("\r1");
     ASSERT_TRUE(run.in_graphics());
     EXPECT_TRUE(shows_day(run, 1));
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
     expect_restored(run);
 }
 
@@ -48,8 +47,7 @@ TEST(JobControl, ContinuedInTheBackgroundItStaysStoppedUntilBroughtBack) {
     EXPECT_TRUE(run.in_raw_mode());
     run.send("2");  // a key needs no Enter: raw mode is back
     EXPECT_TRUE(shows_day(run, 2));
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
     expect_restored(run);
 }
 
@@ -64,8 +62,7 @@ TEST(JobControl, CtrlZSuspendsEvenWhileNobodyReadsTheScreen) {
     EXPECT_TRUE(run.modes_restored());
     run.resume();
     ASSERT_TRUE(run.read_until([&] { return run.in_raw_mode(); }));
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
     expect_restored(run);
 }
 

@@ -182,6 +182,16 @@ public:
     bool in_graphics() {
         return read_until([&] { return screen.alternate_screen() && screen.cell(0, 0).ch == U'╔'; });
     }
+    // Enter leaves the explanation screen: whether the chart then shows.
+    bool enter_chart() {
+        send("\r");
+        return in_graphics();
+    }
+    // Escape ends the program: its exit status, or -1.
+    int quit() {
+        send("\x1b");
+        return wait_for_exit();
+    }
 
     // Waits for the program's end, reading what it still writes; its exit status, or -1.
     int wait_for_exit() {
@@ -357,6 +367,13 @@ inline void expect_restored(TerminalRun& run) {
     EXPECT_TRUE(run.modes_restored());
     EXPECT_FALSE(run.screen.alternate_screen());
     EXPECT_TRUE(run.screen.cursor_visible());
+}
+
+// Sends `key`, which ends the program with `status`, and holds the terminal to being as it was.
+inline void expect_ends(TerminalRun& run, const std::string& key, int status) {
+    run.send(key);
+    EXPECT_EQ(run.wait_for_exit(), status);
+    expect_restored(run);
 }
 
 }  // namespace terminal_run

@@ -17,11 +17,8 @@ using namespace terminal_run;
 TEST(TerminalSession, EscapeEndsWithStatusZero) {
     TerminalRun run;
     ASSERT_TRUE(run.at_explanation());
-    run.send("\r");
-    ASSERT_TRUE(run.in_graphics());
-    run.send("12\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
-    expect_restored(run);
+    ASSERT_TRUE(run.enter_chart());
+    expect_ends(run, "12\x1b", 0);
     // The user's own screen comes back as it was, with the explanation text: nothing clears it.
     EXPECT_EQ(run.screen.cell(23, 28).ch, U'H');
     EXPECT_EQ(run.written.find("\x1b[2J", run.written.rfind("\x1b[?1049l")), std::string::npos);
@@ -31,8 +28,7 @@ TEST(TerminalSession, TheDaysAreWrittenWhenItEndsWithStatusZero) {
     const std::string days = "/tmp/qv-terminal-days-" + std::to_string(getpid()) + ".csv";
     TerminalRun run(Launch().with_options({"--days", days}));
     ASSERT_TRUE(run.at_explanation());
-    run.send("\r");
-    ASSERT_TRUE(run.in_graphics());
+    ASSERT_TRUE(run.enter_chart());
     run.send("12\x1b");
     EXPECT_EQ(run.wait_for_exit(), 0);
     std::ifstream file(days);
@@ -44,26 +40,20 @@ TEST(TerminalSession, TheDaysAreWrittenWhenItEndsWithStatusZero) {
 
 TEST(TerminalSession, TheBreakKeyEndsAtOnceWithStatus130) {
     TerminalRun run;
-    run.send("\r");
-    ASSERT_TRUE(run.in_graphics());
-    run.send("\x03");
-    EXPECT_EQ(run.wait_for_exit(), 130);
-    expect_restored(run);
+    ASSERT_TRUE(run.enter_chart());
+    expect_ends(run, "\x03", 130);
 }
 
 TEST(TerminalSession, TheBreakKeyOnTheExplanationScreen) {
     TerminalRun run;
     ASSERT_TRUE(run.at_explanation());
-    run.send("\x03");
-    EXPECT_EQ(run.wait_for_exit(), 130);
-    expect_restored(run);
+    expect_ends(run, "\x03", 130);
 }
 
 TEST(TerminalSession, TerminationAndHangupRestoreTheTerminal) {
     for (const int number : {SIGTERM, SIGHUP}) {
         TerminalRun run;
-        run.send("\r");
-        ASSERT_TRUE(run.in_graphics());
+        ASSERT_TRUE(run.enter_chart());
         run.signal(number);
         EXPECT_EQ(run.wait_for_exit(), 128 + number) << strsignal(number);
         expect_restored(run);
@@ -92,8 +82,7 @@ TEST(TerminalSession, SuspendingRestoresTheTerminalAndResumingRepaints) {
     run.resume();
     ASSERT_TRUE(run.in_graphics());
     EXPECT_TRUE(run.read_until([&] { return run.screen.cell(1, 5).ch == U'1'; }));  // repainted
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
     expect_restored(run);
 }
 
@@ -125,33 +114,27 @@ TEST(TerminalSession, PixelModesSendImagesAndTakeThemAwayOnTheWayOut) {
 
 TEST(TerminalSession, ExtendedKeysArriveAsTwoCodes) {
     TerminalRun run;
-    run.send("\r");
-    ASSERT_TRUE(run.in_graphics());
+    ASSERT_TRUE(run.enter_chart());
     run.send("\x1b[A");  // Up: its 0 enters a day, its 72 another
     EXPECT_TRUE(run.read_until([&] { return run.screen.cell(2, 2).ch == U'2'; }));
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
 }
 
 TEST(TerminalSession, ASmallTerminalAsksToBeEnlargedAndKeysStillWork) {
     TerminalRun run;
-    run.send("\r");
-    ASSERT_TRUE(run.in_graphics());
+    ASSERT_TRUE(run.enter_chart());
     run.resize(20, 60);
     EXPECT_TRUE(run.read_until([&] { return run.screen.cell(0, 0).ch == U'P'; }));  // "Please enlarge"
     run.send("1");
     run.resize(25, 80);
     EXPECT_TRUE(run.read_until([&] { return run.screen.cell(1, 5).ch == U'1'; }));  // " 1) 100"
     EXPECT_EQ(run.screen.cell(0, 0).ch, U'╔');
-    run.send("\x1b");
-    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(run.quit(), 0);
 }
 
 TEST(TerminalSession, NoLogWindowRestoresTheTerminalThenSaysWhy) {
     TerminalRun run(Launch().with_binary(QV_BINARY_WITHOUT_WINDOW_MEMORY));
-    run.send("\r");
-    EXPECT_EQ(run.wait_for_exit(), 1);
-    expect_restored(run);
+    expect_ends(run, "\r", 1);
     const size_t message = run.written.find("quentorvallium: cannot open the log window");
     ASSERT_NE(message, std::string::npos);
     EXPECT_GT(message, run.written.rfind("\x1b[?1049l"));  // after leaving the alternate screen
