@@ -17,7 +17,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script) {
     std::string error;
     auto keys = device::parse_key_script(script, error);
     if (!keys) {
-        device::web::show_page_message("quentorvallium: the keys in the address: " + error);
+        device::web::show_page_message("the keys in the address: " + error);
         return dos::usage_status;
     }
     app::start_day_table(true);

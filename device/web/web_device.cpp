@@ -8,6 +8,7 @@
 #include "device/key_script.h"
 #include "device/run_on.h"
 #include "device/web/page_keys.h"
+#include "pc/end_run.h"
 #include "pc/machine.h"
 #include "pc/palette.h"
 #include "view/frame_view.h"
@@ -18,7 +19,8 @@
 EM_JS(void, page_show_pixels, (const std::uint8_t* rgba, int x, int y, int width, int height),
       { Module["page"]["showPixels"](HEAPU8.buffer, rgba, x, y, width, height); });
 EM_JS(void, page_show_text, (const char* utf8), { Module["page"]["showText"](UTF8ToString(utf8)); });
-EM_JS(void, page_show_message, (const char* utf8), { Module["page"]["showMessage"](UTF8ToString(utf8)); });
+EM_JS(void, page_show_message, (const char* name, const char* utf8),
+      { Module["page"]["showMessage"](UTF8ToString(name) + ": " + UTF8ToString(utf8)); });
 EM_JS(void, page_keys_taken, (const char* script), { Module["page"]["keysTaken"](UTF8ToString(script)); });
 EM_JS(int, page_queued_key, (), { return Module["page"]["queuedKey"](); });
 EM_ASYNC_JS(int, page_wait_for_key, (), { return await Module["page"]["waitForKey"](); });
@@ -118,7 +120,9 @@ int run_on_page(std::vector<pc::Key> script, int (*program)()) {
     return status;
 }
 
-void show_page_message(std::string_view message) { page_show_message(std::string(message).c_str()); }
+void show_page_message(std::string_view reason) {
+    page_show_message(pc::program_name.data(), std::string(reason).c_str());  // the name's literal ends in a 0
+}
 
 }  // namespace device::web
 

@@ -59,7 +59,7 @@ private:
 // returns.
 int run_on_page(std::vector<pc::Key> script, int (*program)());
 
-// Shows `message` on the page, in place of a line on stderr.
-void show_page_message(std::string_view message);
+// Shows "quentorvallium: `reason`" on the page, in place of a line on stderr.
+void show_page_message(std::string_view reason);
 
 }  // namespace device::web
