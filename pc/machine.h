@@ -38,7 +38,7 @@ struct Machine : Pens {
     void (*finish_drawing)() = nullptr;
 };
 
-// The one display of the program.
+// The one machine of the program.
 Machine& machine();
 
 // Starts the display afresh on `device`: text mode, both screens cleared, nothing pending. The

@@ -14,7 +14,7 @@ protected:
     void SetUp() override { pc::attach(device); }
     void TearDown() override { pc::detach(); }
 
-    void enter_graphics() { ASSERT_EQ(dos::_setvideomode(16), 25); }
+    void enter_graphics() { ASSERT_EQ(dos::_setvideomode(dos::graphics_mode), 25); }
 
     // The pixel screen as a device is handed it: with what the kit keeps pending drawn.
     const pc::PixelScreen& pixels() const {

@@ -91,7 +91,7 @@ TEST_F(Graphics, WithoutAGraphicsModeDrawingDoesNothing) {
 TEST_F(Graphics, ReturningToTheStartUpModeClearsTheTextScreen) {
     dos::printf("hello\n");
     enter_graphics();
-    EXPECT_EQ(_setvideomode(-1), 25);
+    EXPECT_EQ(_setvideomode(dos::start_up_mode), 25);
     EXPECT_EQ(pc::machine().mode, pc::Mode::text);
     EXPECT_EQ(view::view_cells(pc::machine().text)[0].ch, U' ');
     EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{0, 0}));
