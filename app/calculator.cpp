@@ -41,7 +41,7 @@ void set_up_screen() {
     chart::plot_point(0, 0, 0);
 }
 
-// Escape and "3": leave the screen, returning what the driver is to do.
+// Escape and "3": leave the screen, returning what the program (app/program) is to do.
 int leave_screen(int result) {
     chart::close_log_window();
     _setvideomode(dos::start_up_mode);
