@@ -10,43 +10,24 @@
 namespace device::window {
 namespace {
 
+// The arrow and editing keys, each with its keypad twin (which is one only without Num Lock).
+struct EditingKey {
+    SDL_Keycode key, keypad;
+    int scan_code;
+};
+constexpr EditingKey editing_keys[] = {
+    {SDLK_UP, SDLK_KP_8, pc::scan::up},          {SDLK_DOWN, SDLK_KP_2, pc::scan::down},
+    {SDLK_LEFT, SDLK_KP_4, pc::scan::left},      {SDLK_RIGHT, SDLK_KP_6, pc::scan::right},
+    {SDLK_HOME, SDLK_KP_7, pc::scan::home},      {SDLK_END, SDLK_KP_1, pc::scan::end},
+    {SDLK_PAGEUP, SDLK_KP_9, pc::scan::page_up}, {SDLK_PAGEDOWN, SDLK_KP_3, pc::scan::page_down},
+    {SDLK_INSERT, SDLK_KP_0, pc::scan::insert},  {SDLK_DELETE, SDLK_KP_PERIOD, pc::scan::del},
+};
+
 std::optional<int> extended_scan_code(SDL_Keycode key, Uint16 mod) {
-    switch (key) {
-        case SDLK_UP:
-        case SDLK_KP_8:
-            return pc::scan::up;
-        case SDLK_DOWN:
-        case SDLK_KP_2:
-            return pc::scan::down;
-        case SDLK_LEFT:
-        case SDLK_KP_4:
-            return pc::scan::left;
-        case SDLK_RIGHT:
-        case SDLK_KP_6:
-            return pc::scan::right;
-        case SDLK_HOME:
-        case SDLK_KP_7:
-            return pc::scan::home;
-        case SDLK_END:
-        case SDLK_KP_1:
-            return pc::scan::end;
-        case SDLK_PAGEUP:
-        case SDLK_KP_9:
-            return pc::scan::page_up;
-        case SDLK_PAGEDOWN:
-        case SDLK_KP_3:
-            return pc::scan::page_down;
-        case SDLK_INSERT:
-        case SDLK_KP_0:
-            return pc::scan::insert;
-        case SDLK_DELETE:
-        case SDLK_KP_PERIOD:
-            return pc::scan::del;
-        case SDLK_TAB:
-            return (mod & KMOD_SHIFT) ? std::optional<int>(pc::scan::shift_tab) : std::nullopt;
-        default:
-            break;
+    for (const EditingKey& editing : editing_keys) {
+        if (key == editing.key || key == editing.keypad) return editing.scan_code;
     }
+    if (key == SDLK_TAB && (mod & KMOD_SHIFT)) return pc::scan::shift_tab;
     if (key >= SDLK_F1 && key <= SDLK_F12) return pc::scan::function_key(static_cast<int>(key - SDLK_F1) + 1);
     return std::nullopt;
 }
