@@ -57,6 +57,9 @@ std::optional<std::string> output_fault(const app::Options& options) {
     if (options.screenshot && options.days && device::names_same_file(*options.days, *options.screenshot)) {
         return "cannot write " + device::printable(*options.days) + ": it is the screenshot's file too";
     }
+    if (options.screenshot && options.days == "-" && device::is_standard_output(*options.screenshot)) {
+        return "cannot write the days to standard output: it is the screenshot's file too";
+    }
     return std::nullopt;
 }
 

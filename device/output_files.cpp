@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-#include <system_error>
-
 #include "view/output_file.h"
 
 namespace device {
@@ -20,15 +17,12 @@ bool can_write_output(const std::string& path, const std::optional<std::string>&
 }
 
 bool names_same_file(const std::string& path, const std::string& other) {
-    if (view::is_same_file(path, other)) return true;
-    const auto a_target = view::link_target(path), b_target = view::link_target(other);
-    if (!a_target || !b_target) return false;
-    std::error_code failed;
-    const auto a = std::filesystem::weakly_canonical(*a_target, failed);
-    if (failed) return false;
-    const auto b = std::filesystem::weakly_canonical(*b_target, failed);
-    return !failed && a == b;
+    if (view::is_same_file(path, other)) return true;  // hard links too
+    const auto a = view::resolved_path(path), b = view::resolved_path(other);
+    return a && b && *a == *b;
 }
+
+bool is_standard_output(const std::string& path) { return view::is_same_file(path, STDOUT_FILENO); }
 
 bool write_output(const std::string& path, std::string_view contents, std::string& error) {
     return view::replace_file(path, contents, error);

@@ -16,6 +16,9 @@ bool can_write_output(const std::string& path, const std::optional<std::string>&
 // Whether `path` and `other` name one file, existing or not, once links are followed.
 bool names_same_file(const std::string& path, const std::string& other);
 
+// Whether `path` is the file that standard output writes to.
+bool is_standard_output(const std::string& path);
+
 // Writes `contents` to `path` (see replace_file). On failure returns false with the system's
 // reason in `error`.
 bool write_output(const std::string& path, std::string_view contents, std::string& error);

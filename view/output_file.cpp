@@ -1,12 +1,16 @@
 #include "view/output_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <optional>
 
 namespace view {
@@ -36,6 +40,18 @@ std::optional<std::string> link_target(const std::string& start) {
     }
     errno = ELOOP;
     return std::nullopt;
+}
+
+std::optional<std::string> resolved_path(const std::string& path) {
+    const auto target = link_target(path);
+    if (!target) return std::nullopt;
+    const size_t slash = target->rfind('/');
+    const std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
+    char* folder = realpath(folder_of(*target).c_str(), nullptr);
+    if (!folder) return std::nullopt;
+    std::string resolved = folder;
+    std::free(folder);
+    return (resolved == "/" ? "" : resolved) + "/" + name;
 }
 
 namespace {
@@ -84,6 +100,121 @@ bool flush_folder(const std::string& folder) {
     return ok;
 }
 
+// While a temporary file of the program's has a name, SIGINT, SIGTERM and SIGHUP remove it
+// before they end the program as they would have: an interrupted run leaves no file behind.
+// Signals that were ignored, or that have a handler of their own, are left as they are.
+class TemporaryNameGuard {
+public:
+    explicit TemporaryNameGuard(const std::string& name) {
+        if (name.size() >= sizeof pending_name) return;  // cannot be a name the system made
+        std::memcpy(pending_name, name.c_str(), name.size() + 1);
+        struct sigaction remove {};
+        remove.sa_handler = remove_and_end;
+        remove.sa_flags = SA_RESETHAND;  // the default action again, for the raise below
+        sigemptyset(&remove.sa_mask);
+        for (size_t i = 0; i < std::size(signals); ++i) {
+            installed_[i] = sigaction(signals[i], nullptr, &old_[i]) == 0 && old_[i].sa_handler == SIG_DFL &&
+                            sigaction(signals[i], &remove, nullptr) == 0;
+        }
+    }
+    ~TemporaryNameGuard() {
+        for (size_t i = 0; i < std::size(signals); ++i) {
+            if (installed_[i]) sigaction(signals[i], &old_[i], nullptr);
+        }
+        pending_name[0] = '\0';
+    }
+    TemporaryNameGuard(const TemporaryNameGuard&) = delete;
+    TemporaryNameGuard& operator=(const TemporaryNameGuard&) = delete;
+
+private:
+    static constexpr int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    static inline char pending_name[4096] = {};
+
+    static void remove_and_end(int signal) {
+        if (pending_name[0] != '\0') unlink(pending_name);
+        raise(signal);  // delivered as the handler returns, with the default action
+    }
+
+    struct sigaction old_[std::size(signals)]{};
+    bool installed_[std::size(signals)] = {};
+};
+
+// Flushes `fd` with `contents` in it, then closes it. On failure errno says why.
+bool fill_and_close(int fd, std::string_view contents, const std::string& target) {
+    take_over_attributes(fd, target);
+    bool ok = write_all(fd, contents) && fsync(fd) == 0;
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    errno = saved;
+    return ok;
+}
+
+// Gives `temporary` the place of `target` in one rename and flushes the folder; on failure the
+// temporary file is removed and errno says why.
+bool rename_into_place(const std::string& temporary, const std::string& target, const std::string& folder) {
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int saved = errno;
+        unlink(temporary.c_str());
+        errno = saved;
+        return false;
+    }
+    return flush_folder(folder);
+}
+
+#ifdef O_TMPFILE
+// A name for a link in `folder` that nothing holds yet (link_unnamed retries when it is taken).
+std::string fresh_name_in(const std::string& folder) {
+    static unsigned counter = 0;
+    const auto mix = static_cast<unsigned long>(getpid()) * 2654435761UL ^ static_cast<unsigned long>(time(nullptr)) ^
+                     (++counter * 40503UL);
+    char name[16];
+    std::snprintf(name, sizeof name, ".qv-%06lx", mix & 0xFFFFFF);
+    return folder + "/" + name;
+}
+
+// Gives the unnamed file open as `fd` the name `name`: through its descriptor where the
+// program may, else through /proc. False with errno set when neither works.
+bool link_unnamed(int fd, const std::string& name) {
+    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    const std::string through_proc = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, through_proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The whole replacement through a file that has no name until it is complete, so that not even
+// a kill leaves a part of it: its name exists only between the link and the rename. Nothing
+// when the system cannot make or link such a file (the caller then uses a named one).
+std::optional<bool> replace_through_unnamed(const std::string& target, const std::string& folder,
+                                            std::string_view contents) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return std::nullopt;
+    int linked_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);  // kept open to link the file once it is full
+    if (linked_fd < 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    if (!fill_and_close(fd, contents, target)) {
+        const int saved = errno;
+        close(linked_fd);
+        errno = saved;
+        return false;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = fresh_name_in(folder);
+        const TemporaryNameGuard guard(name);
+        if (link_unnamed(linked_fd, name)) {
+            close(linked_fd);
+            return rename_into_place(name, target, folder);
+        }
+        if (errno != EEXIST) break;
+    }
+    close(linked_fd);
+    return std::nullopt;
+}
+#endif
+
 }  // namespace
 
 bool replace_file(const std::string& path, std::string_view contents, std::string& error) {
@@ -93,27 +224,27 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
         return false;
     }
     const std::string folder = folder_of(*target);
+#ifdef O_TMPFILE
+    if (const auto done = replace_through_unnamed(*target, folder, contents)) {
+        if (!*done) error = std::strerror(errno ? errno : EIO);
+        return *done;
+    }
+#endif
     std::string temporary;
     const int fd = make_temporary_in(folder, temporary);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    take_over_attributes(fd, *target);
-    bool ok = write_all(fd, contents) && fsync(fd) == 0;
-    int saved = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), target->c_str()) == 0) {
-        if (flush_folder(folder)) return true;
-        error = std::strerror(errno);
+    const TemporaryNameGuard guard(temporary);
+    if (!fill_and_close(fd, contents, *target)) {
+        const int saved = errno;
+        unlink(temporary.c_str());
+        error = std::strerror(saved ? saved : EIO);
         return false;
     }
-    if (ok) saved = errno;
-    unlink(temporary.c_str());
-    error = std::strerror(saved ? saved : EIO);
+    if (rename_into_place(temporary, *target, folder)) return true;
+    error = std::strerror(errno ? errno : EIO);
     return false;
 }
 
@@ -124,8 +255,15 @@ bool can_replace_file(const std::string& path, std::string& error) {
         return false;
     }
     struct stat status {};
-    if (stat(target->c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    const bool exists = stat(target->c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode)) {
         error = std::strerror(EISDIR);
+        return false;
+    }
+    // A name the system refuses (a part too long, a folder that may not be searched) is told
+    // now, not by the rename at the end of the run.
+    if (!exists && errno != ENOENT) {
+        error = std::strerror(errno);
         return false;
     }
     std::string temporary;

@@ -18,13 +18,18 @@ namespace view {
 bool replace_file(const std::string& path, std::string_view contents, std::string& error);
 
 // Whether replace_file could write `path` now: its folder exists, is a folder and takes a new
-// file, and `path` is no folder. Asked before any work, so that a path that cannot be written
-// costs none. On failure returns false with the system's reason in `error`.
+// file, the system takes the name (no part of it too long), and `path` is no folder. Asked before any work, so that a
+// path that cannot be written costs none. On failure returns false with the system's reason in `error`.
 bool can_replace_file(const std::string& path, std::string& error);
 
 // The path that `path` names once every symbolic link at its end is followed (the last may name
 // a file not there yet): the file that replace_file writes. Nothing when the links go round.
 std::optional<std::string> link_target(const std::string& path);
+
+// The file that `path` names once links are followed (see link_target), as an absolute path
+// through no link, whether or not it exists yet: one file gives one path however it is spelt.
+// Nothing when the links go round or its folder cannot be resolved.
+std::optional<std::string> resolved_path(const std::string& path);
 
 // Whether `path` and the file open as `fd` are one file (the same after links are followed).
 // False where `path` does not exist.

@@ -217,30 +217,50 @@ void TerminalDevice::handle_events() {
     repaint();
 }
 
+// How long to wait for the rest of a sequence begun, counted from its first byte; -1 (for
+// ever) when none is begun.
+int TerminalDevice::sequence_wait_ms() {
+    if (!decoder_.incomplete()) {
+        sequence_due_.reset();
+        return -1;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!sequence_due_) sequence_due_ = now + std::chrono::milliseconds(escape_wait_ms);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*sequence_due_ - now).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
 std::optional<pc::Key> TerminalDevice::read_key() {
-    if (!keys_.empty()) {
+    if (next_key_ < keys_.size()) {
         draw_if_due();
-        const pc::Key key = keys_.front();
-        keys_.erase(keys_.begin());
+        const pc::Key key = keys_[next_key_++];
+        if (next_key_ == keys_.size()) {
+            keys_.clear();
+            next_key_ = 0;
+        }
         return key;
     }
     while (!input_ended_) {
         if (const auto key = decoder_.next()) {
+            sequence_due_.reset();  // a sequence still begun came after this key
             draw_if_due();
             return key;
         }
         while (decoder_.next_report()) {
         }  // late replies to the probe, or reports nobody asked for
-        // About to wait: what the program drew shows first, unless more input is already here.
-        if (undrawn_.pending() && !input_waiting()) draw_pending();
-        pollfd fds[2] = {{in_fd_, POLLIN, 0}, {event_fd(), POLLIN, 0}};
-        const int ready = poll(fds, 2, decoder_.incomplete() ? escape_wait_ms : -1);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) fail(std::string("cannot wait for keys: ") + std::strerror(errno));
-        if (ready == 0) {
+        const int wait_ms = sequence_wait_ms();
+        if (wait_ms == 0) {
+            sequence_due_.reset();
             if (const auto key = decoder_.settle()) return key;
             continue;
         }
+        // About to wait: what the program drew shows first, unless more input is already here.
+        if (undrawn_.pending() && !input_waiting()) draw_pending();
+        pollfd fds[2] = {{in_fd_, POLLIN, 0}, {event_fd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, wait_ms);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) fail(std::string("cannot wait for keys: ") + std::strerror(errno));
+        if (ready == 0) continue;  // a sequence's time is up: settled above
         if (fds[1].revents & POLLIN) handle_events();
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             char bytes[4096];
@@ -251,6 +271,7 @@ std::optional<pc::Key> TerminalDevice::read_key() {
                 break;
             }
             decoder_.feed(std::string_view(bytes, static_cast<size_t>(got)));
+            sequence_due_.reset();  // bytes came: a sequence begun goes on, and waits afresh
         }
     }
     draw_pending();

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "device/frame_pacer.h"
 #include "device/terminal/graphics_probe.h"
@@ -51,6 +53,7 @@ private:
     void draw_pending();
     void draw_if_due();
     bool input_waiting() const;
+    int sequence_wait_ms();
     void ask_to_enlarge();
     std::string terminal_text(std::string_view bytes) const;
     [[noreturn]] void fail(const std::string& error);
@@ -64,7 +67,11 @@ private:
     TerminalRenderer renderer_;
     PixelRenderer pixel_renderer_{PixelProtocol::braille};
     KeyDecoder decoder_;
-    std::vector<pc::Key> keys_;  // keys read while probing, not yet taken
+    std::vector<pc::Key> keys_;  // keys read while probing; those from next_key_ on not yet taken
+    size_t next_key_ = 0;
+    // When a sequence begun (a lone Escape) is settled: a fixed time after its last byte came,
+    // whatever else (a resize, a signal) wakes the program meanwhile.
+    std::optional<std::chrono::steady_clock::time_point> sequence_due_;
     pc::Mode mode_ = pc::Mode::text;
     // Frames are drawn only when the program would wait, or once a refresh while keys keep
     // coming: the keys already read run first.

@@ -66,8 +66,24 @@ TEST_F(Days, ALongRunAndAWrapKeepCountingAndRounding) {
 TEST_F(Days, WhatCannotBeWrittenIsRefusedBeforeTheFirstKey) {
     std::ofstream(dir / "plan.csv") << "\\r1";
     fs::create_symlink("shot.png", dir / "link.csv");
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("../shot.png", dir / "sub" / "days.csv");
+    fs::create_symlink("out", dir / "out.txt");  // standard output's file, by another name
     const std::string plan = (dir / "plan.csv").string();
+    // Relative spellings of names whose files are not there yet: one file all the same.
+    const std::string here = fs::relative(dir).string();
+    const std::string too_long = (dir / (std::string(300, 'n') + ".png")).string();
     const std::pair<std::string, std::string> cases[] = {
+        {"--keys 1 --days " + here + "/link.csv --screenshot " + here + "/shot.png",
+         "cannot write " + here + "/link.csv: it is the screenshot's file too"},
+        {"--keys 1 --days " + here + "/./link.csv --screenshot " + here + "/shot.png",
+         "cannot write " + here + "/./link.csv: it is the screenshot's file too"},
+        {"--keys 1 --days " + here + "/sub/days.csv --screenshot " + here + "/shot.png",
+         "cannot write " + here + "/sub/days.csv: it is the screenshot's file too"},
+        {"--keys 1 --days - --screenshot " + (dir / "out.txt").string(),
+         "cannot write the days to standard output: it is the screenshot's file too"},
+        {"--keys x --screenshot " + too_long, "cannot write " + too_long + ": File name too long"},
+        {"--keys x --days " + too_long + ".csv", "cannot write " + too_long + ".csv: File name too long"},
         {"--keys 1 --days /no/such/days.csv", "cannot write /no/such/days.csv: No such file or directory"},
         {"--keys-file " + plan + " --days " + plan,
          "cannot write " + plan + ": it is the key script (input file is output file)"},
@@ -83,6 +99,7 @@ TEST_F(Days, WhatCannotBeWrittenIsRefusedBeforeTheFirstKey) {
         EXPECT_EQ(read("err"), "quentorvallium: " + said + "\n") << arguments;
     }
     EXPECT_EQ(read("plan.csv"), "\\r1");
+    EXPECT_FALSE(fs::exists(dir / "shot.png"));
 }
 
 TEST_F(Days, AKilledRunWritesNone) {

@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -111,6 +116,42 @@ TEST_F(OutputFile, TheSameFileIsKnownThroughLinksAndDescriptors) {
     const int fd = ::open((dir / "plan.txt").c_str(), O_RDONLY);
     EXPECT_TRUE(view::is_same_file(dir / "link.txt", fd));
     close(fd);
+}
+
+// The folder's entries that a process has open, as /proc shows them (an unnamed file as
+// "FOLDER/#INODE (deleted)").
+std::vector<std::string> open_in(pid_t pid, const fs::path& folder) {
+    std::vector<std::string> open;
+    std::error_code failed;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", failed)) {
+        const std::string target = fs::read_symlink(entry.path(), failed).string();
+        if (!failed && target.starts_with(folder.string() + "/")) open.push_back(target);
+    }
+    return open;
+}
+
+TEST_F(OutputFile, ASignalWhileTheNewFileFillsLeavesTheOldFileAndNothingElse) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+        put(dir / "days.csv", "old");
+        const pid_t child = fork();
+        if (child == 0) {
+            const std::string contents(512u << 20, 'x');  // long enough to be caught while it is written
+            std::string error;
+            _exit(view::replace_file(dir / "days.csv", contents, error) ? 0 : 1);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (open_in(child, dir).empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        const auto writing = open_in(child, dir);
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_FALSE(writing.empty()) << "the child never opened its new file (signal " << signal << ")";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_EQ(contents(dir / "days.csv"), "old") << signal;
+        EXPECT_EQ(entries(), 1u) << "after signal " << signal << ", while it wrote " << writing[0];
+    }
 }
 
 }  // namespace

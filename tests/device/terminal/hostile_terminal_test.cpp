@@ -81,6 +81,23 @@ TEST(HostileTerminal, SignalsEndItWhileNobodyReadsTheScreen) {
     }
 }
 
+TEST(HostileTerminal, EscapeQuitsWhileTheTerminalIsResizedOverAndOver) {
+    TerminalRun run;
+    ASSERT_TRUE(run.enter_chart());
+    run.send("\x1b");
+    // A window dragged: a resize every few milliseconds, for longer than a lone Escape waits.
+    int status = -1;
+    const auto storm_ends = Clock::now() + std::chrono::seconds(3);
+    int resizes = 0;
+    while (status < 0 && Clock::now() < storm_ends) {
+        run.signal(SIGWINCH);
+        ++resizes;
+        run.read_screen();
+        status = run.wait_for_exit_unread(milliseconds(5));
+    }
+    EXPECT_EQ(status, 0) << "still running after " << resizes << " resizes";
+}
+
 TEST(HostileTerminal, AKeyAfterMegabytesOfJunkIsAnsweredAtOnce) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
