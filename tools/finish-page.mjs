@@ -1,6 +1,6 @@
 // Finishes a built web page in FOLDER: writes its service worker (sw.js, from
-// device/web/service-worker.js) with the list of the files it keeps and a cache name made from
-// a hash of them, and beside each file a brotli (FILE.br) and a gzip (FILE.gz) copy, each at
+// device/web/service-worker.js) with the files it keeps, each with the SHA-256 of its bytes (the
+// worker keeps only a file that matches), and a cache name made from a hash of them all, and beside each file a brotli (FILE.br) and a gzip (FILE.gz) copy, each at
 // maximum compression, for hosts that send them to browsers that accept them.
 //
 // usage: node tools/finish-page.mjs FOLDER
@@ -25,10 +25,15 @@ export function firstLoadFiles(folder) {
 
 export function finishPage(folder) {
     const hash = createHash('sha256');
-    for (const file of pageFiles.slice(1)) hash.update(file).update(readFileSync(path.join(folder, file)));
+    const own = {};
+    for (const file of pageFiles) {
+        const bytes = readFileSync(path.join(folder, file === './' ? 'index.html' : file));
+        own[file] = createHash('sha256').update(bytes).digest('hex');
+        if (file !== './') hash.update(file).update(bytes);
+    }
     const template = readFileSync(new URL('../device/web/service-worker.js', import.meta.url), 'utf8')
         .replace(/^\s*\/\/.*\n/gm, '');  // its comments are for its readers
-    const worker = template.replace('FILES', JSON.stringify(pageFiles))
+    const worker = template.replace('FILES', JSON.stringify(own))
         .replace('HASH', JSON.stringify(hash.digest('hex').slice(0, 16)));
     writeFileSync(path.join(folder, 'sw.js'), worker);
     for (const file of readdirSync(folder)) {

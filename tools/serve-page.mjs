@@ -2,13 +2,15 @@
 // files under `mount`, each with its own content type (wasm streams only as application/wasm);
 // FILE.br or FILE.gz where the build made one and the browser accepts it, with
 // Content-Encoding and Vary: Accept-Encoding; an ETag, and 304 to a request that has it; and
-// Cache-Control: no-cache for the page and its service worker (so that a new build is seen at
-// once), a day's max-age for the rest (which the service worker fetches past the cache anyway).
-// Nothing outside the folder is served.
+// Cache-Control: no-cache for every file, so that a browser asks again each time (a cheap 304)
+// and never pairs a new page with a script or wasm of another build, whose names never change.
+// Nothing outside the folder is served, not even through a link; a file's name with a "/" after
+// it names no file. 404 only for a file that is not there; 503 when it cannot be read now (no
+// file descriptor left).
 //
 // usage: node tools/serve-page.mjs FOLDER [PORT]   (make run-web; PORT 8080 by default)
 import {createHash} from 'node:crypto';
-import {readFile} from 'node:fs/promises';
+import {readFile, realpath} from 'node:fs/promises';
 import {createServer} from 'node:http';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -21,8 +23,6 @@ export const types = {
     '.webmanifest': 'application/manifest+json',
     '.png': 'image/png',
 };
-const alwaysAsked = new Set(['.html', 'sw.js']);  // checked with the server on every load
-
 // The file of `folder` that `url` names below `mount`, or null for one outside it.
 function fileFor(root, mount, url) {
     let name;
@@ -33,6 +33,7 @@ function fileFor(root, mount, url) {
     } catch {
         return null;  // not percent-encoded
     }
+    if (name.endsWith('/')) return null;  // "page.js/" is no file
     const file = path.resolve(root, name);
     return file.startsWith(root + path.sep) ? file : null;
 }
@@ -43,21 +44,37 @@ function encodingsFor(accepted = '') {
     return [['br', '.br'], ['gzip', '.gz']].filter(([name]) => allowed.has(name));
 }
 
-// Reads `file` as the request asks for it: {body, encoding} (encoding null for the file itself).
-async function bodyFor(file, accepted) {
+// Whether the system says of `error` that the file is not there (or is no file), rather than
+// that it cannot be read now.
+const missing = error => ['ENOENT', 'ENOTDIR', 'EISDIR', 'ELOOP', 'ENAMETOOLONG'].includes(error?.code);
+
+// Reads `file` as the request asks for it: {body, encoding} (encoding null for the file itself),
+// or null where it is not there or lies outside `root` once its links are followed. Throws what
+// keeps a file that is there from being read.
+async function bodyFor(root, file, accepted) {
     for (const [encoding, suffix] of encodingsFor(accepted)) {
         try {
-            return {body: await readFile(file + suffix), encoding};
-        } catch {}  // no such copy: the next, or the file itself
+            const found = await realpath(file + suffix);
+            if (found.startsWith(root + path.sep)) return {body: await readFile(found), encoding};
+        } catch (error) {
+            if (!missing(error)) throw error;
+        }  // no such copy: the next, or the file itself
     }
-    return {body: await readFile(file), encoding: null};
+    try {
+        const found = await realpath(file);
+        return found.startsWith(root + path.sep) ? {body: await readFile(found), encoding: null} : null;
+    } catch (error) {
+        if (missing(error)) return null;
+        throw error;
+    }
 }
 
 // Starts serving `folder` at `mount` (a path ending in "/") on `port` (0: any free one).
 // `onRequest`, when given, is told each URL asked for. Resolves to {server, url, serve}, where
 // serve(other) serves another folder from then on (a new build at the same address).
 export async function servePage(folder, {mount = '/', port = 0, onRequest} = {}) {
-    let root = path.resolve(folder);
+    const rootOf = async other => realpath(path.resolve(other));
+    let root = await rootOf(folder);
     const server = createServer(async (request, response) => {
         onRequest?.(request.url);
         const file = fileFor(root, mount, request.url);
@@ -66,12 +83,16 @@ export async function servePage(folder, {mount = '/', port = 0, onRequest} = {})
             return;
         }
         try {
-            const {body, encoding} = await bodyFor(file, request.headers['accept-encoding']);
+            const found = await bodyFor(root, file, request.headers['accept-encoding']);
+            if (!found) {
+                response.writeHead(404).end();
+                return;
+            }
+            const {body, encoding} = found;
             const tag = `"${createHash('sha256').update(body).digest('base64url').slice(0, 22)}${encoding ? '-' + encoding : ''}"`;
-            const name = path.basename(file);
             const headers = {
                 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                'Cache-Control': alwaysAsked.has(path.extname(file)) || alwaysAsked.has(name) ? 'no-cache' : 'max-age=86400',
+                'Cache-Control': 'no-cache',
                 'Vary': 'Accept-Encoding',
                 'ETag': tag,
             };
@@ -84,15 +105,15 @@ export async function servePage(folder, {mount = '/', port = 0, onRequest} = {})
             response.writeHead(200, headers);
             response.end(request.method === 'GET' ? body : undefined);
         } catch {
-            response.writeHead(404).end();
+            response.writeHead(503, {'Retry-After': '1'}).end();  // there, but not readable now
         }
     });
     await new Promise((resolve, reject) => {
         server.once('error', reject);
         server.listen(port, '127.0.0.1', resolve);
     });
-    const serve = other => {
-        root = path.resolve(other);
+    const serve = async other => {
+        root = await rootOf(other);
     };
     return {server, url: `http://127.0.0.1:${server.address().port}${mount}`, serve};
 }

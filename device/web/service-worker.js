@@ -1,17 +1,40 @@
 // The page's service worker: it keeps every file that the page loads, so that a reload and a new
 // tab work without a network after the first visit. The build names its cache from a hash of
 // those files, so that a new build is a new cache: it is fetched past the HTTP cache, takes over
-// at once, and deletes every older cache of this page.
+// at once, and deletes every older cache of this page. Each file is checked against the hash
+// the build gave it, so that a visit during a deploy, when the host serves some files of the
+// old build, never keeps them under the new build's name: the worker then does not install,
+// and the next visit tries again.
 'use strict';
 
+// Each file's SHA-256, as the build made it; './' is index.html.
 const files = FILES;
 const prefix = `quentorvallium ${self.registration.scope} `;
 const current = prefix + HASH;
+const scopePath = new URL(self.registration.scope).pathname;
+
+function hex(buffer) {
+    return Array.from(new Uint8Array(buffer), byte => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// `file` from the network, past the HTTP cache, once it is this build's own: asked again twice,
+// a moment apart, while the host serves another build's; then refused.
+async function fetchOwn(file) {
+    for (let attempt = 0; ; ++attempt) {
+        const response = await fetch(new Request(file, {cache: 'reload'}));
+        if (!response.ok) throw new Error(`${file}: ${response.status}`);
+        const digest = hex(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+        if (digest === files[file]) return response;
+        if (attempt === 2) throw new Error(`${file} is not this build's`);
+        await new Promise(resolve => setTimeout(resolve, 500));
+    }
+}
 
 self.addEventListener('install', event => {
     event.waitUntil(caches.open(current)
-        .then(cache => cache.addAll(files.map(file => new Request(file, {cache: 'reload'}))))
-        .then(() => self.skipWaiting()));
+        .then(cache => Promise.all(Object.keys(files).map(file => fetchOwn(file).then(response => cache.put(file, response)))))
+        .then(() => self.skipWaiting(),
+              error => caches.delete(current).then(() => Promise.reject(error))));
 });
 
 self.addEventListener('activate', event => {
@@ -21,13 +44,19 @@ self.addEventListener('activate', event => {
         .then(() => self.clients.claim()));
 });
 
-// The page's files from the cache, the page itself for any address of its folder (the keys are in
-// the fragment, which no request carries); anything else from the network.
+// The page's files from the cache, the page itself for its own address (whatever its query; the
+// keys are in the fragment, which no request carries); anything else from the network, other
+// addresses below the page's folder too.
 self.addEventListener('fetch', event => {
     const request = event.request;
     if (request.method !== 'GET') return;
-    const lookup = request.mode === 'navigate' ? new URL('./', self.registration.scope).href : request;
+    const navigation = request.mode === 'navigate';
+    if (navigation) {
+        const {pathname} = new URL(request.url);
+        if (pathname !== scopePath && pathname !== scopePath + 'index.html') return;
+    }
+    const lookup = navigation ? new URL('./', self.registration.scope).href : request;
     event.respondWith(caches.open(current)
-        .then(cache => cache.match(lookup, {ignoreSearch: request.mode === 'navigate'}))
+        .then(cache => cache.match(lookup, {ignoreSearch: navigation}))
         .then(found => found || fetch(request)));
 });

@@ -4,9 +4,9 @@
 //
 // QV_PAGE_DIR is the built page, QV_BINARY the native program; QV_CHROMIUM, when set, the browser.
 import assert from 'node:assert/strict';
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawn} from 'node:child_process';
 import http from 'node:http';
-import {cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
@@ -506,15 +506,52 @@ test('a screen reader is told only what changed, and finds the page sound (axe)'
     await page.close();
 });
 
-test('the page\'s server serves its folder and nothing outside it', async () => {
+test('the page\'s server serves its folder and nothing outside it, and 404 only what is not there', async () => {
+    // A copy of the page with links out of it and within it.
+    const folder = mkdtempSync(path.join(scratch, 'served-'));
+    cpSync(pageDir, folder, {recursive: true});
+    writeFileSync(path.join(scratch, 'secret.txt'), 'outside');
+    symlinkSync(path.join(scratch, 'secret.txt'), path.join(folder, 'out.txt'));
+    symlinkSync('..', path.join(folder, 'up'));
+    symlinkSync('page.css', path.join(folder, 'style.css'));
     const cases = [['', 200], ['quentorvallium.wasm', 200], ['%2e%2e/emscripten/CMakeCache.txt', 404],
-                   ['..%2F..%2FMakefile', 404], ['%E0%A4%A', 404], ['missing.js', 404]];
-    const {server: own, url} = await servePage(pageDir, {mount});
+                   ['..%2F..%2FMakefile', 404], ['%E0%A4%A', 404], ['missing.js', 404],
+                   ['out.txt', 404], ['up/secret.txt', 404], ['style.css', 200],
+                   ['index.html/', 404], ['page.js/', 404], ['page.js/x', 404]];
+    const {server: own, url} = await servePage(folder, {mount});
     try {
         for (const [name, status] of cases) assert.equal((await fetch(url + name)).status, status, name);
         assert.equal((await fetch(url + 'quentorvallium.wasm')).headers.get('content-type'), 'application/wasm');
     } finally {
         own.close();
+    }
+});
+
+test('with its file descriptors used up, the server says 503, never 404, for a file that is there', async () => {
+    const port = 20000 + (process.pid % 20000);
+    const script = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../tools/serve-page.mjs');
+    const child = spawn('bash', ['-c', 'ulimit -n 40 && exec node "$0" "$1" "$2"', script, pageDir, String(port)],
+                        {stdio: ['ignore', 'pipe', 'inherit']});
+    try {
+        await new Promise((resolve, reject) => {
+            child.stdout.once('data', resolve);
+            child.once('exit', code => reject(new Error(`the server ended with ${code}`)));
+        });
+        const agent = new http.Agent({maxSockets: 240});
+        const statuses = await Promise.all(Array.from({length: 240}, () => new Promise(resolve => {
+            http.get(`http://127.0.0.1:${port}/quentorvallium.wasm`, {agent}, response => {
+                response.resume();
+                response.on('end', () => resolve(response.statusCode));
+            }).on('error', () => resolve('refused'));
+        })));
+        agent.destroy();
+        const counts = {};
+        for (const status of statuses) counts[status] = (counts[status] ?? 0) + 1;
+        assert.equal(counts[404], undefined, JSON.stringify(counts));
+        assert.ok(counts[503] > 0, `the descriptors never ran out: ${JSON.stringify(counts)}`);
+        assert.equal((await fetch(`http://127.0.0.1:${port}/quentorvallium.wasm`)).status, 200, 'once they are back');
+    } finally {
+        child.kill();
     }
 });
 
@@ -605,7 +642,7 @@ test('a new build is shown by the second reload at the latest, and no old file i
         await page.goto(own.url);
         await settled(page);
         await controlled(page);
-        own.serve(second);
+        await own.serve(second);
         const css = () => page.evaluate(() => fetch('page.css').then(response => response.text()));
         // The first reload still comes from the old build's cache, and has the new worker fetched;
         // once it has taken over, the second comes from the new build's.
@@ -636,6 +673,113 @@ test('a new build is shown by the second reload at the latest, and no old file i
     }
 });
 
+// Two builds of the page: A as built, and B with `changes` ({file: text to append}), finished
+// as the build finishes a page. {first, second}: their folders.
+function twoBuilds(changes) {
+    const first = mkdtempSync(path.join(scratch, 'build-a-')), second = mkdtempSync(path.join(scratch, 'build-b-'));
+    cpSync(pageDir, first, {recursive: true});
+    cpSync(pageDir, second, {recursive: true});
+    for (const [file, text] of Object.entries(changes)) {
+        writeFileSync(path.join(second, file), readFileSync(path.join(second, file), 'utf8') + text);
+    }
+    finishPage(second);
+    return {first, second};
+}
+
+// The texts of `file` in every cache of the page's origin.
+function cachedTexts(page, file) {
+    return page.evaluate(async file => {
+        const texts = [];
+        for (const name of await caches.keys()) {
+            const cache = await caches.open(name);
+            for (const request of await cache.keys()) {
+                if (request.url.endsWith('/' + file)) texts.push(await (await cache.match(request)).text());
+            }
+        }
+        return texts;
+    }, file);
+}
+
+test('a visit during a deploy keeps no file of the other build, and the next visit installs the new one', async () => {
+    const {first, second} = twoBuilds({'help.html': '<p>B</p>\n'});
+    // B's worker and files, but A's help text still served.
+    const mixed = mkdtempSync(path.join(scratch, 'mixed-'));
+    cpSync(second, mixed, {recursive: true});
+    for (const suffix of ['', '.br', '.gz']) cpSync(path.join(first, 'help.html' + suffix), path.join(mixed, 'help.html' + suffix));
+    const own = await ownServer(mixed);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    try {
+        await page.goto(own.url);
+        await settled(page);
+        // The worker tries, and does not install.
+        const outcome = await page.evaluate(() => navigator.serviceWorker.getRegistration().then(registration => {
+            const worker = registration?.installing || registration?.waiting || registration?.active;
+            if (!worker) return 'none';
+            if (worker.state === 'activated' || worker.state === 'redundant') return worker.state;
+            return new Promise(resolve => worker.addEventListener('statechange', () => {
+                if (['activated', 'redundant'].includes(worker.state)) resolve(worker.state);
+            }));
+        }));
+        assert.equal(outcome, 'redundant');
+        assert.deepEqual(await cachedTexts(page, 'help.html'), []);
+        await own.serve(second);
+        await page.reload();
+        await settled(page);
+        await controlled(page);
+        assert.deepEqual(await cachedTexts(page, 'help.html'), [readFileSync(path.join(second, 'help.html'), 'utf8')]);
+    } finally {
+        await context.close();
+        await own.stop();
+    }
+});
+
+test('the service worker answers only the page\'s own address with the page', async () => {
+    const own = await ownServer(pageDir);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    try {
+        await page.goto(own.url);
+        await settled(page);
+        await controlled(page);
+        for (const [address, status] of [['x/', 404], ['a/b/', 404], ['index.html?x=1', 200], ['?x=1', 200]]) {
+            const response = await page.goto(own.url + address);
+            assert.equal(response.status(), status, address);
+            if (status === 200) await settled(page);
+        }
+    } finally {
+        await context.close();
+        await own.stop();
+    }
+});
+
+test('without a service worker a reload after a deploy loads every file of the new build', async () => {
+    const marker = {'page.js': '\ndocument.documentElement.dataset.pageBuild = "B";\n',
+                    'quentorvallium.js': '\nself.glueBuild = "B";\n'};
+    const {first, second} = twoBuilds(marker);
+    const asked = [];
+    const own = await servePage(first, {mount, onRequest: url => asked.push(url)});
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    try {
+        await page.setBypassServiceWorker(true);
+        await page.goto(new URL(mount, own.url).href);
+        await settled(page);
+        await own.serve(second);
+        asked.length = 0;
+        await page.reload();
+        await settled(page);
+        assert.deepEqual(await page.evaluate(() => [document.documentElement.dataset.pageBuild, self.glueBuild]), ['B', 'B']);
+        for (const file of ['page.js', 'quentorvallium.js', 'quentorvallium.wasm', 'page.css']) {
+            assert.ok(asked.includes(mount + file), `${file} was not asked for again: ${asked.join(' ')}`);
+        }
+    } finally {
+        await context.close();
+        own.server.closeAllConnections();
+        own.server.close();
+    }
+});
+
 test('every file has its brotli and gzip copies, and the server sends them as a static host should', async () => {
     let brotli = 0;
     for (const file of readdirSync(pageDir).filter(name => !/\.(br|gz|png)$/.test(name))) {
@@ -662,7 +806,7 @@ test('every file has its brotli and gzip copies, and the server sends them as a 
                 assert.equal(again.status, 304, `${name}: 304 for its ETag`);
             }
             const caching = (await rawGet(url + file, {})).headers['cache-control'];
-            assert.equal(caching, ['', 'sw.js'].includes(file) ? 'no-cache' : 'max-age=86400', name);
+            assert.equal(caching, 'no-cache', name);
         }
     } finally {
         own.close();
