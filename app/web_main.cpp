@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/day_table.h"
 #include "app/program.h"
@@ -11,11 +12,12 @@
 #include "dos/dos.h"
 #include "dos/format.h"
 
-// Runs the program on the page, `script` (the syntax of --keys) playing first. Returns its exit
-// status, or 2, with the reason on the page, when `script` is no key script.
-extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script) {
+// Runs the program on the page, the `length` bytes at `script` (the syntax of --keys, a NUL as
+// any other byte) playing first. Returns its exit status, or 2, with the reason on the page,
+// when they are no key script.
+extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script, int length) {
     std::string error;
-    auto keys = device::parse_key_script(script, error);
+    auto keys = device::parse_key_script(std::string_view(script, static_cast<size_t>(length)), error);
     if (!keys) {
         device::web::show_page_message("the keys in the address: " + error);
         return dos::usage_status;

@@ -20,9 +20,15 @@ set(PAUSING_FUNCTIONS
 list(JOIN PAUSING_FUNCTIONS "\n" pausing)
 file(WRITE ${CMAKE_BINARY_DIR}/pausing_functions.txt "${pausing}\n")
 
-# The page `target` in `folder`: the program, linked with `ARGN` besides, and the page's files.
+# The page `target` in `folder`: the program, linked with the SOURCES given besides, and the
+# page's files. Its memory grows as a plan needs (a plan of a million days takes about
+# 100 MB), unless FIXED_MEMORY keeps it at its first 16 MiB.
 function(add_page target folder)
-    add_executable(${target} app/web_main.cpp ${ARGN})
+    cmake_parse_arguments(PAGE "FIXED_MEMORY" "" "SOURCES" ${ARGN})
+    add_executable(${target} app/web_main.cpp ${PAGE_SOURCES})
+    if(NOT PAGE_FIXED_MEMORY)
+        target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1)
+    endif()
     target_link_libraries(${target} PRIVATE qv_program qv_web)
     # The JavaScript glue minified by the Closure compiler (tools/install-deps web installs it).
     target_link_options(${target} PRIVATE --closure 1)
@@ -41,7 +47,7 @@ function(add_page target folder)
         -Oz
         -sMODULARIZE=1
         -sEXPORT_NAME=Quentorvallium
-        -sINCOMING_MODULE_JS_API=page,quit,printErr
+        -sINCOMING_MODULE_JS_API=page,quit,printErr,onAbort
         -sTEXTDECODER=2
         -sSUPPORT_LONGJMP=0
         -sSUPPORT_ERRNO=0
@@ -102,4 +108,7 @@ add_page(quentorvallium_page ${QV_PAGE_DIR})
 # For the tests: a page whose window kit has no memory, the one way to reach the program's
 # sudden end on purpose. It is built beside the page, never into it.
 add_page(quentorvallium_page_without_window_memory ${QV_PAGE_DIR}-without-window-memory
-         tests/dos/without_window_memory.cpp)
+         SOURCES tests/dos/without_window_memory.cpp)
+# And one whose memory cannot grow, where a long enough plan runs out of it: the way to reach
+# an abort on purpose.
+add_page(quentorvallium_page_fixed_memory ${QV_PAGE_DIR}-fixed-memory FIXED_MEMORY)

@@ -30,12 +30,15 @@
     const pngButton = document.getElementById('png');
     const csvButton = document.getElementById('csv');
 
-    let program = null;       // the loaded module
+    let program = null;       // the loaded module (none while it loads, or after it aborted)
     let early = [];           // keys pressed before it loaded: [name, shift]
     let queued = [];          // key values the program has not read yet
     let wake = null;          // ends the program's wait for a key
-    let keys = '';            // the key script of this run, as the address is to hold it
+    let keys = '';            // the key script of this run, percent-encoded, as the address holds it
     let addressStale = false; // keys came since the address was last set
+    let addressDue = 0;       // when the address may follow the keys again (performance.now())
+    let addressTimer = 0;     // the address's update waiting for that
+    let aborted = '';         // why the module stopped for good, once it has
     let stopping = false;     // the program is asked to end (the address changed)
     let restart = null;       // what to run once it has: {script}
     let planSaid = '';        // what the status line last said of the plan
@@ -57,10 +60,26 @@
     }
 
     function showKeysInAddress() {
+        clearTimeout(addressTimer);
+        addressTimer = 0;
         addressStale = false;
-        const address = location.pathname + location.search + (keys ? fragmentStart + encodeURIComponent(keys) : '');
-        history.replaceState(null, '', address);
+        const started = performance.now();
+        history.replaceState(null, '', location.pathname + location.search + (keys ? fragmentStart + keys : ''));
+        // The address is rewritten whole, which costs more as the plan grows: it follows the
+        // keys after the task that ran them, and at most a twentieth of the time, so that a key
+        // costs the same at any length of plan.
+        addressDue = performance.now() + 20 * (performance.now() - started);
     }
+
+    // The address is to follow the keys: soon, and at once where something reads it.
+    function addressFollows() {
+        addressStale = true;
+        if (!addressTimer) addressTimer = setTimeout(showKeysInAddress, Math.max(0, addressDue - performance.now()));
+    }
+    function addressNow() {
+        if (addressStale) showKeysInAddress();
+    }
+    addEventListener('pagehide', addressNow);
 
     // The page's hooks, which the program calls.
     const page = {
@@ -76,15 +95,14 @@
             say(message);
         },
         keysTaken(script) {
-            keys += script;
-            addressStale = true;
+            keys += encodeURIComponent(script);
+            addressFollows();
         },
         queuedKey() {
             if (stopping) return endOfInput;
             return queued.length ? queued.shift() : noKey;
         },
         waitForKey() {
-            if (addressStale) showKeysInAddress();
             if (stopping) return Promise.resolve(endOfInput);
             queueMicrotask(tellPlan);  // once the program has paused: it may not be entered while it pauses
             setState('waiting');
@@ -122,7 +140,7 @@
             start(script);
             return;
         }
-        if (addressStale) showKeysInAddress();
+        addressNow();
         tellPlan();
         const said = status.textContent ? status.textContent + ' ' : '';
         say(`${said}The program has ended (status ${exitStatus}). Press a key or tap a button to start it again.`);
@@ -133,7 +151,7 @@
         stopping = false;
         queued = [];
         const refused = typeof script === 'string' ? '' : script.refused;
-        keys = refused ? '' : script;
+        keys = refused ? '' : encodeURIComponent(script);
         planSaid = '';
         say('');
         delete root.dataset.status;  // the status of the run before is no longer this run's
@@ -143,13 +161,16 @@
             ended(2);
             return;
         }
+        // The script goes with its length: a NUL in it is a key like any other.
+        const length = program.lengthBytesUTF8(script);
         const address = newString(script);
+        const running = program;
         try {
-            Promise.resolve(program.ccall('run_page', 'number', ['number'], [address], {async: true}))
+            Promise.resolve(running.ccall('run_page', 'number', ['number', 'number'], [address, length], {async: true}))
                 .then(ended)
-                .finally(() => program._free(address));
+                .finally(() => running === program && program._free(address));
         } catch (error) {
-            if (error !== exitThrown) throw error;  // it ended before its first wait
+            if (error !== exitThrown && !aborted) throw error;  // it ended before its first wait
         }
     }
 
@@ -159,6 +180,20 @@
         const address = program._malloc(size);
         program.stringToUTF8(text, address, size);
         return address;
+    }
+
+    // The module stopped for good (out of memory, say): the run ends as by an exit, and the next
+    // key or address loads a new module.
+    function abortedRun() {
+        program = null;
+        wake = null;
+        stopping = false;
+        restart = null;
+        queued = [];
+        addressNow();
+        root.dataset.status = '1';
+        say(`The program stopped (${aborted}). Press a key or tap a button to start it again.`);
+        setState('ended');
     }
 
     // The value of key `name` for the program, or noKey when it is none of its keys.
@@ -172,6 +207,12 @@
 
     // Gives the program the key; true when it took it (the browser is then to do nothing more).
     function press(name, shift) {
+        if (aborted && !loading) {  // the key starts a new module, as it starts a new run after an end
+            keys = '';
+            showKeysInAddress();
+            load(() => start(''));
+            return true;
+        }
         if (!program) {
             early.push([name, shift]);
             return true;
@@ -205,6 +246,10 @@
 
     // A new address (edited, or a link followed): the program ends, then runs its keys.
     addEventListener('hashchange', () => {
+        if (aborted) {
+            load(() => start(addressScript()));
+            return;
+        }
         if (!program) return;
         const script = addressScript();
         if (root.dataset.state === 'ended') {
@@ -378,6 +423,7 @@
         shareButton.firstChild.textContent = 'Share ';
     }
     shareButton.addEventListener('click', () => {
+        addressNow();
         const address = location.href;
         if (navigator.share) {
             navigator.share({title: document.title, url: address}).then(() => say('Link shared.'), () => {});
@@ -387,10 +433,12 @@
                                                     () => say(`The link could not be copied; it is ${address}`));
     });
     pngButton.addEventListener('click', () => {
+        if (!program) return;
         const day = program._page_last_day();
         canvas.toBlob(blob => download(blob, `quentorvallium-day-${day}.png`), 'image/png');
     });
     csvButton.addEventListener('click', () => {
+        if (!program) return;
         const table = program.UTF8ToString(program._page_days_csv());
         download(new Blob([table], {type: 'text/csv'}), 'quentorvallium-days.csv');
     });
@@ -405,21 +453,37 @@
         throw thrown;
     }
     addEventListener('unhandledrejection', event => {
-        if (event.reason === exitThrown) event.preventDefault();
+        if (event.reason === exitThrown || aborted) event.preventDefault();
     });
-    const printErr = line => page.showMessage(line);
+    const printErr = line => aborted || page.showMessage(line);
+    // Called as the module aborts, before it throws out of the program's code: the run is
+    // ended once that has unwound.
+    function onAbort(what) {
+        aborted = String(what);
+        queueMicrotask(abortedRun);
+    }
 
     // Kept for visits without a network (sw.js); a browser without service workers just goes on.
     if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 
-    Quentorvallium({page, quit, printErr}).then(module => {
-        program = module;
-        for (const button of [shareButton, pngButton, csvButton]) button.disabled = false;
-        start(addressScript());
-        for (const [name, shift] of early) press(name, shift);
-        early = [];
-    }, error => {
-        say(`The program could not be loaded: ${error}`);
-        console.error(error);
-    });
+    // Loads the module, then calls `then`; keys pressed meanwhile wait for it.
+    function load(then) {
+        if (loading) return;
+        loading = true;
+        Quentorvallium({page, quit, printErr, onAbort}).then(module => {
+            loading = false;
+            aborted = '';
+            program = module;
+            for (const button of [shareButton, pngButton, csvButton]) button.disabled = false;
+            then();
+            for (const [name, shift] of early) press(name, shift);
+            early = [];
+        }, error => {
+            loading = false;
+            say(`The program could not be loaded: ${error}`);
+            console.error(error);
+        });
+    }
+    let loading = false;
+    load(() => start(addressScript()));
 })();

@@ -42,8 +42,12 @@ after(async () => {
 // The native program's screen after `script`: {rgba, text}.
 function nativeScreen(script) {
     const png = path.join(scratch, 'screen.png'), txt = path.join(scratch, 'screen.txt');
-    execFileSync(binary, ['--keys', script, '--screenshot', png]);
-    execFileSync(binary, ['--keys', script, '--screenshot', txt]);
+    // A NUL cannot stand in an argument: such a script goes as a file.
+    const file = path.join(scratch, 'keys');
+    if (script.includes('\0')) writeFileSync(file, script);
+    const keys = script.includes('\0') ? ['--keys-file', file] : ['--keys', script];
+    execFileSync(binary, [...keys, '--screenshot', png]);
+    execFileSync(binary, [...keys, '--screenshot', txt]);
     const image = decodePng(readFileSync(png));
     assert.equal(image.width, 640);
     assert.equal(image.height, 350);
@@ -237,6 +241,51 @@ test('an address that holds no key script ends the run with status 2 and says wh
         // The new run has no status until it ends.
         assert.deepEqual(await state(page), ['waiting', null], fragment);  // undefined comes back as null
         await close(page);
+    }
+});
+
+test('a NUL in the address is a key like any other, and the address still reproduces the screen', async () => {
+    const page = await openPage('\\r1\x0022');
+    await assertShows(page, '\\r1\x0022');
+    await page.keyboard.press('1');
+    await settled(page);
+    await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 50)));  // the address follows
+    assert.equal(fragmentKeys(page), '\\r1\x00221');
+    await page.reload();
+    await settled(page);
+    await assertShows(page, '\\r1\x00221');
+    await close(page);
+});
+
+test('a plan of 200,000 days plays: the memory grows as the plan needs', async () => {
+    const page = await openPage('\\r' + '12'.repeat(100000));
+    assert.deepEqual(await state(page), ['waiting', null]);
+    assert.match(await page.$eval('#status', element => element.textContent), /^Day 200000: /);
+    await close(page);
+});
+
+test('an abort (out of memory) ends the run as an exit does, and a key or a new address starts again', async () => {
+    const {server: other, url} = await servePage(`${pageDir}-fixed-memory`, {mount});
+    const huge = '#keys=' + encodeURIComponent('\\r' + '12'.repeat(100000));
+    const ended = async page => {
+        await page.waitForFunction(() => document.documentElement.dataset.state === 'ended', {timeout: 20000});
+        assert.equal((await state(page))[1], '1');
+        assert.match(await page.$eval('#status', element => element.textContent),
+                     /^The program stopped \(.+\)\. Press a key or tap a button to start it again\.$/);
+    };
+    try {
+        const page = await openAddress(url + huge);
+        await ended(page);
+        await page.keyboard.press('Enter');
+        await settled(page);
+        assert.deepEqual(await state(page), ['waiting', null]);
+        await page.evaluate(address => { location.hash = address; }, huge);
+        await ended(page);
+        await page.evaluate(() => { location.hash = '#keys=%5Cr1'; });
+        await page.waitForFunction(() => document.getElementById('status').textContent === 'Day 1: 100 %', {timeout: 20000});
+        await close(page);
+    } finally {
+        other.close();
     }
 });
 
@@ -555,13 +604,13 @@ test('with its file descriptors used up, the server says 503, never 404, for a f
     }
 });
 
-test('a first visit loads at most 64 KiB (26 KiB as brotli), and nothing but the page\'s own files', () => {
+test('a first visit loads at most 72 KiB (30 KiB as brotli), and nothing but the page\'s own files', () => {
     const files = firstLoadFiles(pageDir);
     assert.deepEqual(files.slice().sort(), ['index.html', 'manifest.webmanifest', 'page.css', 'page.js', 'quentorvallium.js',
                                             'quentorvallium.wasm'].sort());
     const size = suffix => files.reduce((sum, file) => sum + statSync(path.join(pageDir, file + suffix)).size, 0);
-    assert.ok(size('') <= 64 * 1024, `${size('')} bytes`);
-    assert.ok(size('.br') <= 26 * 1024, `${size('.br')} bytes as brotli`);
+    assert.ok(size('') <= 72 * 1024, `${size('')} bytes`);
+    assert.ok(size('.br') <= 30 * 1024, `${size('.br')} bytes as brotli`);
     for (const url of served) assert.ok(url.startsWith(mount), `the server was asked for ${url}`);
 });
 
