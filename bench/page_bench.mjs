@@ -47,11 +47,11 @@ async function firstWait(browser, url) {
     return ms;
 }
 
-// Milliseconds from each key's keydown to the program's next wait, over `count` keys of a
-// chart (highs and days without, which wrap the curve and scroll the log).
-async function perKey(browser, url, count) {
+// Milliseconds from each key's keydown to the program's next wait, over `count` keys of a chart (highs and days without,
+// which wrap the curve and scroll the log) typed after the plan `before`.
+async function perKey(browser, url, count, before = '') {
     const page = await browser.newPage();
-    await page.goto(url + '#keys=%5Cr');
+    await page.goto(url + '#keys=%5Cr' + before);
     await page.waitForFunction(() => document.documentElement.dataset.state === 'waiting');
     const times = await page.evaluate(async count => {
         const waited = () => new Promise(resolve => {
@@ -111,6 +111,8 @@ try {
     const times = await perKey(browser, url, keys);
     show(`ms from a key to the next wait, median of ${keys} keys`, median(times), 2);
     show('ms from a key to the next wait, slowest key', Math.max(...times), 2);
+    const late = await perKey(browser, url, keys, '12'.repeat(50000));
+    show(`ms from a key to the next wait after 100,000 days, median of ${keys} keys`, median(late), 2);
     writeFileSync(lastRunFile, [...now].map(([name, value]) => `${name}\t${value}\n`).join(''));
 } finally {
     await browser.close();
