@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +17,28 @@
 
 namespace drawing_comparison {
 
-// A headless device that keeps the pixels of the frames that `sampled` picks (by their number).
+// A 64-bit fingerprint of a frame's pixels, eight at a time: frames are compared by it, and
+// only a pair that differs is kept whole, so that a plan of many frames costs no copies.
+inline std::uint64_t fingerprint(const pc::PixelScreen& screen) {
+    std::uint64_t hash = 0x9E3779B97F4A7C15u;
+    const auto& pixels = screen.pixels;
+    size_t i = 0;
+    for (; i + 8 <= pixels.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, pixels.data() + i, 8);
+        hash = (hash ^ word) * 0x100000001B3u;
+        hash ^= hash >> 29;
+    }
+    for (; i < pixels.size(); ++i) hash = (hash ^ pixels[i]) * 0x100000001B3u;
+    return hash;
+}
+
+// A headless device that keeps the fingerprints of the frames that the pattern picks (by their
+// number), and the whole pixels of frame `kept` (none: -1).
 class SamplingDevice : public device::HeadlessDevice {
 public:
-    SamplingDevice(std::vector<pc::Key> keys, std::uint32_t pattern)
-        : HeadlessDevice(std::move(keys)), pattern_(pattern) {}
+    SamplingDevice(std::vector<pc::Key> keys, std::uint32_t pattern, long kept)
+        : HeadlessDevice(std::move(keys)), pattern_(pattern), kept_(kept) {}
 
     bool reads_pixels_rarely() const override { return true; }
     void present(const pc::Frame& frame) override {
@@ -29,44 +47,57 @@ public:
         // Some frames in a row, some far apart: the pattern's bits choose, one a frame.
         if (!((pattern_ >> (number % 32)) & 1u) && number % 97 != 0) return;
         pc::bring_screen_up_to_date();
-        frames.push_back(std::make_unique<pc::PixelScreen>(frame.pixels));
-        modes.push_back(frame.mode);
+        sample(frame.pixels, frame.mode);
+    }
+    void sample(const pc::PixelScreen& pixels, pc::Mode mode) {
+        if (static_cast<long>(prints.size()) == kept_) kept = std::make_unique<pc::PixelScreen>(pixels);
+        prints.push_back(fingerprint(pixels));
+        modes.push_back(mode);
     }
 
-    std::vector<std::unique_ptr<pc::PixelScreen>> frames;
+    std::vector<std::uint64_t> prints;
     std::vector<pc::Mode> modes;
+    std::unique_ptr<pc::PixelScreen> kept;
 
 private:
     std::uint32_t pattern_;
+    long kept_;
     std::uint32_t presented_ = 0;
 };
 
-inline std::unique_ptr<SamplingDevice> play(const std::vector<pc::Key>& keys, std::uint32_t pattern, bool deferred) {
-    auto device = std::make_unique<SamplingDevice>(keys, pattern);
+inline std::unique_ptr<SamplingDevice> play(const std::vector<pc::Key>& keys, std::uint32_t pattern, bool deferred,
+                                            long kept = -1) {
+    auto device = std::make_unique<SamplingDevice>(keys, pattern, kept);
     dos::defer_window_pixels = deferred;
     device::run_on(*device, app::run_program);
     pc::bring_screen_up_to_date();
-    device->frames.push_back(std::make_unique<pc::PixelScreen>(pc::machine().pixels));
-    device->modes.push_back(pc::machine().mode);
+    device->sample(pc::machine().pixels, pc::machine().mode);
     dos::defer_window_pixels = true;
     return device;
+}
+
+// Where two frames first differ.
+inline std::string where_they_differ(size_t frame, const pc::PixelScreen& got, const pc::PixelScreen& want) {
+    for (size_t p = 0; p < got.pixels.size(); ++p) {
+        if (got.pixels[p] != want.pixels[p]) {
+            return "frame " + std::to_string(frame) + ", x=" + std::to_string(p % pc::screen_width) +
+                   ", y=" + std::to_string(p / pc::screen_width) + ": got " + std::to_string(got.pixels[p]) +
+                   ", want " + std::to_string(want.pixels[p]);
+        }
+    }
+    return "frame " + std::to_string(frame) + ": another fingerprint of the same pixels";
 }
 
 // "" when both drawings hand the sampled frames the same pixels, else where they first differ.
 inline std::string first_difference(const std::vector<pc::Key>& keys, std::uint32_t pattern) {
     const auto pending = play(keys, pattern, true), at_once = play(keys, pattern, false);
-    if (pending->frames.size() != at_once->frames.size()) return "a different number of frames";
-    for (size_t i = 0; i < pending->frames.size(); ++i) {
+    if (pending->prints.size() != at_once->prints.size()) return "a different number of frames";
+    for (size_t i = 0; i < pending->prints.size(); ++i) {
         if (pending->modes[i] != at_once->modes[i]) return "frame " + std::to_string(i) + ": another mode";
-        const auto& a = pending->frames[i]->pixels;
-        const auto& b = at_once->frames[i]->pixels;
-        for (size_t p = 0; p < a.size(); ++p) {
-            if (a[p] != b[p]) {
-                return "frame " + std::to_string(i) + ", x=" + std::to_string(p % pc::screen_width) +
-                       ", y=" + std::to_string(p / pc::screen_width) + ": got " + std::to_string(a[p]) + ", want " +
-                       std::to_string(b[p]);
-            }
-        }
+        if (pending->prints[i] == at_once->prints[i]) continue;
+        // The two frames again, whole, to say where.
+        const long frame = static_cast<long>(i);
+        return where_they_differ(i, *play(keys, pattern, true, frame)->kept, *play(keys, pattern, false, frame)->kept);
     }
     return "";
 }
