@@ -1,6 +1,7 @@
 #include "device/terminal/pixel_renderer.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "view/kitty_encoder.h"
 #include "view/sixel_encoder.h"
@@ -15,12 +16,17 @@ constexpr int largest_sixel = 1000;
 // The largest multiple of `step` that is at most `limit` (the limit itself without a step).
 int whole_steps(int limit, int step) { return step > 0 && step <= limit ? limit / step * step : limit; }
 
+// The rows a sixel tile's height is a multiple of, wherever the picture goes on below it: whole
+// six-row bands, as Konsole paints a last band six rows tall whatever the image's height, that
+// also end at the bottom of a cell, as mlterm fills the rest of an image's last row of cells
+// with the terminal's background (not with what was there).
+int tile_rows_step(int cell_height) { return cell_height > 0 ? std::lcm(6, cell_height) : 6; }
+
 // `region` cut into tiles of at most largest_sixel pixels each way, each starting at a cell's
-// corner.
+// corner, and each but the last of a column of tiles a whole number of row steps tall.
 std::vector<view::Region> tiles_of(const view::Region& region, int cell_width, int cell_height) {
     const int tile_width = whole_steps(largest_sixel, cell_width);
-    // Room for the rounding up to six-row bands (see sixel_tiles) within the limit.
-    const int tile_height = whole_steps(largest_sixel - 5, cell_height);
+    const int tile_height = whole_steps(largest_sixel, tile_rows_step(cell_height));
     std::vector<view::Region> tiles;
     for (int y = 0; y < region.height; y += tile_height) {
         for (int x = 0; x < region.width; x += tile_width) {
@@ -47,12 +53,12 @@ std::string sixel_tiles(const pc::PixelScreen& screen, int scale, const std::vec
     for (const view::Region& region : regions) {
         for (view::Region tile :
              by_cell ? tiles_of(region, cell_width, cell_height) : std::vector<view::Region>{region}) {
-            // A whole number of six-row bands wherever the picture goes on below: Konsole paints
-            // a last band six rows tall whatever the image's height, so the extra rows carry the
+            // Whole row steps wherever the picture goes on below, the extra rows carrying the
             // picture's own pixels. The picture's own last band cannot be (350 = 58 x 6 + 2):
-            // there register 0, the terminal's background, fills.
+            // there register 0, the terminal's background, fills, as it is below the picture.
             if (tile.y + tile.height < image_height) {
-                tile.height = std::min({(tile.height + 5) / 6 * 6, image_height - tile.y, largest_sixel});
+                const int step = tile_rows_step(by_cell ? cell_height : 0);
+                tile.height = std::min({(tile.height + step - 1) / step * step, image_height - tile.y, largest_sixel});
             }
             const int row = by_cell ? tile.y / cell_height : 0;
             const int column = by_cell ? tile.x / cell_width : 0;

@@ -104,12 +104,14 @@ void plays_the_chart(Server& server, ::Window window, pid_t terminal) {
     kill(-terminal, SIGKILL);
 }
 
-TEST(MoreTerminals, MltermShowsTheSixelPicturePixelForPixel) {
+// mlterm with the profile `files` (none: its own defaults, a white background, a scroll bar and
+// a larger font) in `cells` columns x rows.
+void mlterm_plays(const std::vector<std::pair<std::string, std::string>>& files, const std::string& cells) {
     if (!installed("mlterm")) GTEST_SKIP() << "mlterm is not installed";
     Server server(1600, 1000);
     ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
-    const auto home = home_with({{".mlterm/main", "fontsize = 10\nscrollbar_mode = none\n"}});
-    const pid_t mlterm = spawn({"mlterm", "-g", "220x60", "-e", QV_BINARY, "--graphics", "sixel"}, server.name(),
+    const auto home = home_with(files);
+    const pid_t mlterm = spawn({"mlterm", "-g", cells, "-e", QV_BINARY, "--graphics", "sixel"}, server.name(),
                                {"HOME=" + home.string(), "LC_ALL=C.UTF-8"}, true);
     const ::Window window = server.find_window("--class", "^mlterm$");
     if (window == 0) {
@@ -119,6 +121,12 @@ TEST(MoreTerminals, MltermShowsTheSixelPicturePixelForPixel) {
     plays_the_chart(server, window, mlterm);
     std::filesystem::remove_all(home);
 }
+
+TEST(MoreTerminals, MltermShowsTheSixelPicturePixelForPixel) {
+    mlterm_plays({{".mlterm/main", "fontsize = 10\nscrollbar_mode = none\n"}}, "220x60");
+}
+
+TEST(MoreTerminals, MltermAtItsDefaultsShowsTheSixelPicturePixelForPixel) { mlterm_plays({}, "150x50"); }
 
 // Konsole, with a profile that fixes its font and size and hides its bars.
 void konsole_plays(const char* graphics) {

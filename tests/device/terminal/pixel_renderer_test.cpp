@@ -53,7 +53,8 @@ std::pair<int, int> largest_images(const std::string& bytes) {
 
 // Sixel's own rules: xterm shows no sixel image larger than 1000 x 1000, so a frame goes as
 // tiles; and each tile paints only its own pixels: P2=1, its size as raster attributes, and a
-// whole number of six-row bands but where the picture itself ends.
+// whole number of six-row bands and of cells (mlterm fills the rest of a last row of cells with
+// the background) but where the picture itself ends.
 void expect_tiles_paint_only_themselves(const std::string& bytes, const Row& row) {
     const auto [widest, tallest] = largest_images(bytes);
     EXPECT_LE(widest, 1000);
@@ -66,7 +67,8 @@ void expect_tiles_paint_only_themselves(const std::string& bytes, const Row& row
         ASSERT_EQ(bytes.compare(start, 8, "\x1bP0;1;0q"), 0);
         ASSERT_EQ(std::sscanf(bytes.c_str() + start + 8, "\"1;1;%d;%d", &tile_width, &tile_height), 2);
         const int top = (cell_row - 1) * row.cell_height;
-        EXPECT_TRUE(tile_height % 6 == 0 || top + tile_height == 350 * row.scale)
+        EXPECT_TRUE((tile_height % 6 == 0 && tile_height % row.cell_height == 0) ||
+                    top + tile_height == 350 * row.scale)
             << "a tile of " << tile_height << " rows at y=" << top;
     }
 }
