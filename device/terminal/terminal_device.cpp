@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,6 +24,24 @@ constexpr int escape_wait_ms = 50;
 
 bool shows_characters(PixelProtocol protocol) {
     return protocol == PixelProtocol::braille || protocol == PixelProtocol::ascii;
+}
+
+// `text` in lines of at most `columns` characters, broken at spaces where it can be, joined by
+// CR LF; as many lines as `rows` holds.
+std::string wrapped(std::string_view text, int columns, int rows) {
+    std::string out;
+    for (int row = 0; row < rows && !text.empty(); ++row) {
+        size_t length = std::min(text.size(), static_cast<size_t>(std::max(columns, 1)));
+        if (length < text.size()) {
+            const size_t space = text.rfind(' ', length);
+            if (space != std::string_view::npos && space > 0) length = space;
+        }
+        if (row > 0) out += "\r\n";
+        out += text.substr(0, length);
+        text.remove_prefix(length);
+        while (text.starts_with(' ')) text.remove_prefix(1);
+    }
+    return out;
 }
 
 }  // namespace
@@ -90,32 +109,69 @@ std::string TerminalDevice::terminal_text(std::string_view bytes) const {
     return out;
 }
 
-// Whether the screen fits: 80 x 25 cells, or in pixel modes the image at scale 1 above the
-// last row where the terminal tells its size in pixels.
+bool TerminalDevice::cells_fit() const {
+    return geometry_.columns >= pc::text_columns && geometry_.rows >= pc::text_rows;
+}
+
+// The text area's pixels above its last row, where a picture may go without scrolling the
+// terminal: 0 where the terminal does not tell them.
+int TerminalDevice::picture_room_height() const { return (geometry_.rows - 1) * geometry_.cell_height(); }
+
+// Whether the picture at scale 1 fits above the terminal's last row; taken as so where the
+// terminal does not tell its size in pixels.
+bool TerminalDevice::picture_fits() const {
+    return geometry_.cell_height() == 0 ||
+           (geometry_.pixel_width >= pc::screen_width && picture_room_height() >= pc::screen_height);
+}
+
+// How the graphics screen is shown at the terminal's size now: as the pictures chosen where they
+// fit (or were asked for), else as braille, as a terminal without pictures gets it.
+PixelProtocol TerminalDevice::shown_as() const {
+    if (shows_characters(protocol_) || choice_.forced || picture_fits()) return protocol_;
+    return PixelProtocol::braille;
+}
+
+// Whether the screen fits: 80 x 25 cells, and for pictures the picture too.
 bool TerminalDevice::fits() const {
-    if (geometry_.columns < pc::text_columns || geometry_.rows < pc::text_rows) return false;
-    if (mode_ == pc::Mode::text || shows_characters(protocol_) || geometry_.cell_height() == 0) return true;
-    return geometry_.pixel_width >= pc::screen_width &&
-           (geometry_.rows - 1) * geometry_.cell_height() >= pc::screen_height;
+    if (!cells_fit()) return false;
+    return mode_ == pc::Mode::text || shows_characters(shown_as()) || picture_fits();
+}
+
+// What the request to grow says: what is missing, cells or, for pictures asked for, pixels.
+std::string TerminalDevice::enlarge_request() const {
+    if (cells_fit()) {
+        return "the picture needs 640 x 350 pixels of the text area (now " + std::to_string(geometry_.pixel_width) +
+               " x " + std::to_string(picture_room_height()) + ")";
+    }
+    const auto more = [](int count, const char* one) {
+        return (count == 1 ? std::string("one") : std::to_string(count)) + " " + one + (count == 1 ? "" : "s");
+    };
+    const int columns = pc::text_columns - geometry_.columns, rows = pc::text_rows - geometry_.rows;
+    std::string missing = columns > 0 ? more(columns, "column") : "";
+    if (rows > 0) missing += (missing.empty() ? "" : " and ") + more(rows, "row");
+    return missing + " more: the screen needs 80 x 25 (now " + std::to_string(geometry_.columns) + " x " +
+           std::to_string(geometry_.rows) + "); it comes as soon as it fits";
 }
 
 // The alternate screen holds one line, asking for a larger terminal, until the screen fits.
 void TerminalDevice::ask_to_enlarge() {
     set_alternate_screen(true);
-    std::string message = "Please enlarge the terminal to 80 x 25 (now " + std::to_string(geometry_.columns) + " x " +
-                          std::to_string(geometry_.rows) + ")";
-    if (static_cast<int>(message.size()) > geometry_.columns) message.resize(static_cast<size_t>(geometry_.columns));
-    write_to_terminal("\x1b[0m\x1b[H\x1b[2J" + message);
+    write_to_terminal("\x1b[0m\x1b[H\x1b[2J" + wrapped(enlarge_request(), geometry_.columns, geometry_.rows));
     renderer_.invalidate();
     pixel_renderer_.invalidate();
     cells_valid_ = false;
     asking_to_enlarge_ = true;
 }
 
-void TerminalDevice::mode_changed(pc::Mode mode) {
-    if (mode_ == pc::Mode::graphics && protocol_ == PixelProtocol::kitty) {
+// Removes the kitty pictures where they were shown.
+void TerminalDevice::remove_pictures() {
+    if (drawn_as_ == PixelProtocol::kitty) {
         write_to_terminal(view::kitty_delete() + view::kitty_delete(view::kitty_patch_id));
     }
+}
+
+void TerminalDevice::mode_changed(pc::Mode mode) {
+    if (mode_ == pc::Mode::graphics) remove_pictures();
     mode_ = mode;
     screen_.reset();
     undrawn_.mode_changed();  // the first frame of the mode is drawn whole
@@ -162,7 +218,8 @@ bool TerminalDevice::input_waiting() const {
 
 // What changed since the last frame drawn (`damage`): as cells, or as pixels.
 void TerminalDevice::show(const pc::Damage& damage) {
-    if (shows_characters(protocol_)) {
+    drawn_as_ = shown_as();
+    if (shows_characters(drawn_as_)) {
         if (cells_valid_) {
             update_cells(cells_, *screen_, damage);
         } else {
@@ -184,6 +241,7 @@ void TerminalDevice::repaint() {
     renderer_.invalidate();
     pixel_renderer_.invalidate();
     cells_valid_ = false;
+    if (shown_as() != drawn_as_) remove_pictures();  // pictures and characters change places
     if (mode_ == pc::Mode::text) {
         if (was_asking) set_alternate_screen(false);
         write_to_terminal(terminal_text(held_text_));

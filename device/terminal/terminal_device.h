@@ -49,6 +49,12 @@ private:
     void repaint();
     void handle_events();
     bool fits() const;
+    bool cells_fit() const;
+    bool picture_fits() const;
+    int picture_room_height() const;
+    PixelProtocol shown_as() const;
+    std::string enlarge_request() const;
+    void remove_pictures();
     void show(const pc::Damage& damage);
     void draw_pending();
     void draw_if_due();
@@ -63,7 +69,8 @@ private:
     ColourMode colours_;
     GraphicsChoice choice_;
     bool utf8_;
-    PixelProtocol protocol_ = PixelProtocol::braille;
+    PixelProtocol protocol_ = PixelProtocol::braille;   // what the graphics screen is shown as where it fits
+    PixelProtocol drawn_as_ = PixelProtocol::braille;   // what it was last drawn as
     TerminalRenderer renderer_;
     PixelRenderer pixel_renderer_{PixelProtocol::braille};
     KeyDecoder decoder_;

@@ -38,9 +38,10 @@ struct Pty {
     int slave = -1;
 };
 
-inline Pty open_pty(unsigned short rows = 25, unsigned short columns = 80) {
+inline Pty open_pty(unsigned short rows = 25, unsigned short columns = 80, unsigned short pixel_width = 0,
+                    unsigned short pixel_height = 0) {
     Pty pty;
-    winsize size{rows, columns, 0, 0};
+    winsize size{rows, columns, pixel_width, pixel_height};
     EXPECT_EQ(openpty(&pty.master, &pty.slave, nullptr, nullptr, &size), 0);
     return pty;
 }
@@ -65,24 +66,31 @@ struct Launch {
     std::vector<std::string> environment;
     unsigned short rows = 25;
     unsigned short columns = 80;
+    unsigned short pixel_width = 0, pixel_height = 0;  // the text area's pixels, as the terminal tells them
+    bool answers_kitty = false;  // answers the kitty graphics query OK, as kitty and Konsole do
 
     Launch& in(Setting how) { return setting = how, *this; }
     Launch& with_options(std::vector<std::string> words) { return options = std::move(words), *this; }
     Launch& with_binary(std::string path) { return binary = std::move(path), *this; }
     Launch& with_environment(std::vector<std::string> changes) { return environment = std::move(changes), *this; }
     Launch& of_size(unsigned short r, unsigned short c) { return rows = r, columns = c, *this; }
+    Launch& of_pixels(unsigned short w, unsigned short h) { return pixel_width = w, pixel_height = h, *this; }
+    Launch& answering_kitty() { return answers_kitty = true, *this; }
 };
 
 class TerminalRun {
 public:
-    explicit TerminalRun(Launch launch = Launch()) : output_(open_pty(launch.rows, launch.columns)) {
+    explicit TerminalRun(Launch launch = Launch())
+        : output_(open_pty(launch.rows, launch.columns, launch.pixel_width, launch.pixel_height)) {
         arguments_.push_back(std::move(launch.binary));
         for (auto& option : launch.options) arguments_.push_back(std::move(option));
         input_ = launch.setting == separate_input ? open_pty() : output_;
         // The emulator answers what the program asks of it (device attributes), as a terminal does.
-        screen.on_reply([this](std::string_view reply) {
-            if (input_.master >= 0) [[maybe_unused]]
-                auto ignored = write(input_.master, reply.data(), reply.size());
+        screen.on_reply([this, kitty = launch.answers_kitty](std::string_view reply) {
+            if (input_.master < 0) return;
+            // The kitty query's answer comes before that of the device attributes that follow it.
+            const std::string answer = (kitty ? std::string("\x1b_Gi=31;OK\x1b\\") : std::string()) + std::string(reply);
+            [[maybe_unused]] auto ignored = write(input_.master, answer.data(), answer.size());
         });
         screen.resize(launch.rows, launch.columns);
         tcgetattr(input_.slave, &before_);
@@ -159,10 +167,11 @@ public:
     // Sets O_NONBLOCK on the terminal's file description, which the program shares, as another
     // program on the same terminal may.
     void make_non_blocking() { fcntl(output_.slave, F_SETFL, fcntl(output_.slave, F_GETFL) | O_NONBLOCK); }
-    void resize(unsigned short rows, unsigned short columns) {
+    void resize(unsigned short rows, unsigned short columns, unsigned short pixel_width = 0,
+                unsigned short pixel_height = 0) {
         pump(0);  // what was written for the old size
         screen.resize(rows, columns);
-        winsize size{rows, columns, 0, 0};
+        winsize size{rows, columns, pixel_width, pixel_height};
         ioctl(output_.slave, TIOCSWINSZ, &size);
     }
 

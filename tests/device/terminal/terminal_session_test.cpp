@@ -124,11 +124,65 @@ TEST(TerminalSession, ASmallTerminalAsksToBeEnlargedAndKeysStillWork) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
     run.resize(20, 60);
-    EXPECT_TRUE(run.read_until([&] { return run.screen.cell(0, 0).ch == U'P'; }));  // "Please enlarge"
+    EXPECT_TRUE(run.read_until([&] { return run.screen.row_text(0, 7) == "20 colu"; }));  // "20 columns and 5 rows more"
     run.send("1");
     run.resize(25, 80);
     EXPECT_TRUE(run.read_until([&] { return run.screen.cell(1, 5).ch == U'1'; }));  // " 1) 100"
     EXPECT_EQ(run.screen.cell(0, 0).ch, U'╔');
+    EXPECT_EQ(run.quit(), 0);
+}
+
+// The first rows' text, each without its trailing blanks, joined by spaces.
+std::string first_row(TerminalRun& run, int columns) {
+    std::string joined;
+    for (int row = 0; row < 3; ++row) {
+        std::string text = run.screen.row_text(row, columns);
+        text.resize(text.find_last_not_of(' ') + 1);
+        if (!text.empty()) joined += (joined.empty() ? "" : " ") + text;
+    }
+    return joined;
+}
+
+TEST(TerminalSession, TheRequestToGrowSaysWhatIsMissing) {
+    const struct {
+        unsigned short rows, columns;
+        const char* said;
+    } cases[] = {
+        {24, 80, "one row more: the screen needs 80 x 25 (now 80 x 24); it comes as soon as it fits"},
+        {25, 79, "one column more: the screen needs 80 x 25 (now 79 x 25); it comes as soon as it fits"},
+        {22, 78, "2 columns and 3 rows more: the screen needs 80 x 25 (now 78 x 22); it comes as soon as it fits"},
+    };
+    for (const auto& c : cases) {
+        TerminalRun run(Launch().of_size(c.rows, c.columns));
+        EXPECT_TRUE(run.read_until([&] { return first_row(run, c.columns) == c.said; }))
+            << first_row(run, c.columns);
+    }
+}
+
+// 100 x 40 cells of 6 x 13 pixels: the cells fit, but the picture does not (600 pixels wide).
+TEST(TerminalSession, PicturesThatDoNotFitGiveWayToBrailleOrSayWhichPixelsAreMissing) {
+    {
+        // Asked for, the picture says what it needs.
+        TerminalRun run(Launch().of_size(40, 100).of_pixels(600, 520).with_options({"--graphics", "sixel"}));
+        run.send("\r");
+        EXPECT_TRUE(run.read_until([&] {
+            return first_row(run, 100) == "the picture needs 640 x 350 pixels of the text area (now 600 x 507)";
+        })) << first_row(run, 100);
+    }
+    // Chosen by the probe (a terminal that shows kitty pictures): braille while the picture does
+    // not fit, the picture once it does, and braille again.
+    TerminalRun run(Launch().of_size(40, 100).of_pixels(600, 520).answering_kitty());
+    ASSERT_TRUE(run.enter_chart());
+    EXPECT_EQ(run.written.find("\x1b_Ga=T"), std::string::npos);
+    run.resize(40, 100, 1000, 800);
+    ASSERT_TRUE(run.read_until([&] { return run.written.find("\x1b_Ga=T") != std::string::npos; }));
+    const size_t pictures = run.written.size();
+    run.resize(40, 100, 600, 520);
+    EXPECT_TRUE(run.read_until([&] {
+        return run.written.find("\x1b_Ga=d", pictures) != std::string::npos && run.screen.cell(0, 0).ch == U'╔';
+    }));
+    run.send("1");
+    EXPECT_TRUE(run.read_until([&] { return run.screen.cell(1, 5).ch == U'1'; }));  // " 1) 100", as braille's text
     EXPECT_EQ(run.quit(), 0);
 }
 
