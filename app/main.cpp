@@ -124,6 +124,14 @@ int run_in_terminal(const app::Options& options) {
         complain("this build has no sixel pictures (it was built with QV_SIXEL=OFF)");
         return usage_status;
     }
+    if (graphics.forced == device::terminal::PixelProtocol::kitty) {
+        if (const auto inside = device::terminal::multiplexer()) {
+            complain("--graphics kitty cannot show here: " + *inside +
+                     " does not pass kitty pictures on to the terminal (use --graphics braille, or run outside " +
+                     *inside + ")");
+            return usage_status;
+        }
+    }
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         complain("needs a terminal; use --keys KEYS to run without one, or --window for a desktop window");
         return usage_status;

@@ -108,6 +108,12 @@ ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vec
 
 bool can_send(PixelProtocol protocol) { return protocol != PixelProtocol::sixel || view::has_sixel_encoder(); }
 
-bool inside_multiplexer() { return std::getenv("TMUX") || std::getenv("STY"); }
+std::optional<std::string> multiplexer() {
+    if (std::getenv("TMUX")) return "tmux";
+    if (std::getenv("STY")) return "GNU screen";
+    return std::nullopt;
+}
+
+bool inside_multiplexer() { return multiplexer().has_value(); }
 
 }  // namespace device::terminal

@@ -64,4 +64,7 @@ bool can_send(PixelProtocol protocol);
 // Inside tmux or GNU screen images do not reach the terminal: braille there.
 bool inside_multiplexer();
 
+// The multiplexer that the program runs inside ("tmux", "GNU screen"), if any.
+std::optional<std::string> multiplexer();
+
 }  // namespace device::terminal

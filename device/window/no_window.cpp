@@ -1,10 +1,11 @@
-// The desktop window in a build without SDL2: there is none, and the entry says so.
+// The desktop window in a build with QV_WINDOW=OFF (the default where SDL2 is not found):
+// there is none, and the entry says so.
 #include "device/window/open_window.h"
 
 namespace device::window {
 
 std::unique_ptr<pc::Device> open_window(int, Aspect, std::string& error) {
-    error = "this build has no desktop window (it was built without SDL2)";
+    error = "this build has no desktop window (it was built with QV_WINDOW=OFF)";
     return nullptr;
 }
 

@@ -191,7 +191,7 @@ TEST_F(Binary, ADeviceThisBuildLacksIsNamed) {
         EXPECT_EQ(run("--window"), 2);
         EXPECT_EQ(read("err"),
                   "quentorvallium: cannot open a window: this build has no desktop window "
-                  "(it was built without SDL2)\n");
+                  "(it was built with QV_WINDOW=OFF)\n");
     }
     if (!QV_HAS_SIXEL) {
         EXPECT_EQ(run("--graphics sixel"), 2);

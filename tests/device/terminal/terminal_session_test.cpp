@@ -186,6 +186,31 @@ TEST(TerminalSession, PicturesThatDoNotFitGiveWayToBrailleOrSayWhichPixelsAreMis
     EXPECT_EQ(run.quit(), 0);
 }
 
+// tmux passes no kitty pictures on: asked for there, they are refused before the start.
+TEST(TerminalSession, KittyPicturesAreRefusedInsideTmux) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string stem = "/tmp/qv-tmux-" + std::to_string(getpid());
+    const std::string tmux = "tmux -L qv-" + std::to_string(getpid()) + " -f /dev/null";
+    const std::string command = std::string(QV_BINARY) + " --graphics kitty 2>" + stem + ".err; echo $? >" + stem +
+                                ".tmp; mv " + stem + ".tmp " + stem + ".status";
+    ASSERT_EQ(std::system((tmux + " new-session -d -x 100 -y 30 '" + command + "'").c_str()), 0);
+    const auto read_file = [](const std::string& name) {
+        std::ifstream file(name);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (read_file(stem + ".status").empty() && Clock::now() < deadline) usleep(20000);
+    EXPECT_EQ(read_file(stem + ".status"), "2\n");
+    EXPECT_EQ(read_file(stem + ".err"),
+              "quentorvallium: --graphics kitty cannot show here: tmux does not pass kitty pictures on to the "
+              "terminal (use --graphics braille, or run outside tmux)\n");
+    [[maybe_unused]] const int killed = std::system((tmux + " kill-server 2>/dev/null").c_str());
+    std::remove((stem + ".status").c_str());
+    std::remove((stem + ".err").c_str());
+}
+
 TEST(TerminalSession, NoLogWindowRestoresTheTerminalThenSaysWhy) {
     TerminalRun run(Launch().with_binary(QV_BINARY_WITHOUT_WINDOW_MEMORY));
     expect_ends(run, "\r", 1);
