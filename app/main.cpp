@@ -14,6 +14,7 @@
 #include "device/headless.h"
 #include "device/key_script.h"
 #include "device/key_source.h"
+#include "device/keys_first.h"
 #include "device/output_files.h"
 #include "device/run_on.h"
 #include "device/terminal/environment.h"
@@ -29,8 +30,33 @@ void complain(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", std::string(dos::program_name).c_str(), message.c_str());
 }
 
-// Runs the program on a device that is already open.
-int run_on(pc::Device& device) { return device::run_on(device, app::run_program); }
+// Runs the program on a device that is already open, the key script `first` (if any) playing
+// before the device's own keys. A fault in the script ends the run there, with status 2.
+int run_on(pc::Device& device, std::unique_ptr<device::KeySource> first = nullptr) {
+    if (!first) return device::run_on(device, app::run_program);
+    device::KeysFirst keys_first(std::move(first), device);
+    const int status = device::run_on(keys_first, app::run_program);
+    if (const auto fault = keys_first.fault()) {
+        complain(*fault);
+        return usage_status;
+    }
+    return status;
+}
+
+// The keys of --keys or --keys-file, or null with the reason in `error`.
+std::unique_ptr<device::KeySource> script_keys(const app::Options& options, std::string& error) {
+    if (options.keys) return std::make_unique<device::KeyList>(*options.keys);
+    return device::open_key_script(*options.keys_file, error);
+}
+
+// Whether a key script plays where the user then goes on typing, as a link does on the page:
+// in the window, or in the terminal where standard input and output are both one; not with a
+// screenshot, nor where standard input is the script or standard output the table of days.
+bool plays_on_a_device(const app::Options& options) {
+    if (options.screenshot) return false;
+    if (options.window) return true;
+    return options.keys_file != "-" && options.days != "-" && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
 
 // Ends what was written to standard output, as careful tools do: output that did not reach its
 // place (a closed descriptor, a full disk, a broken pipe) is a failure, status 1, not a success.
@@ -85,14 +111,13 @@ int write_days(const app::Options& options, int status) {
 // read, with status 2 and no screenshot.
 int run_headless(const app::Options& options) {
     std::string error;
-    std::unique_ptr<device::KeySource> keys = options.keys ? std::make_unique<device::KeyList>(*options.keys)
-                                                           : device::open_key_script(*options.keys_file, error);
+    std::unique_ptr<device::KeySource> keys = script_keys(options, error);
     if (!keys) {
         complain(error);
         return usage_status;
     }
     device::HeadlessDevice device(std::move(keys));
-    const int status = run_on(device);
+    const int status = device::run_on(device, app::run_program);
     if (const auto fault = device.keys_fault()) {
         complain(*fault);
         return usage_status;
@@ -105,7 +130,7 @@ int run_headless(const app::Options& options) {
     return 0;
 }
 
-int run_in_window(const app::Options& options) {
+int run_in_window(const app::Options& options, std::unique_ptr<device::KeySource> first) {
     std::string error;
     const auto device =
         device::window::open_window(options.scale.value_or(device::window::default_window_scale),
@@ -114,11 +139,11 @@ int run_in_window(const app::Options& options) {
         complain("cannot open a window: " + error);
         return usage_status;
     }
-    return run_on(*device);
+    return run_on(*device, std::move(first));
 }
 
 // Runs in the terminal that started the program: the default.
-int run_in_terminal(const app::Options& options) {
+int run_in_terminal(const app::Options& options, std::unique_ptr<device::KeySource> first) {
     const device::terminal::GraphicsChoice graphics = options.graphics.value_or(device::terminal::GraphicsChoice{});
     if (graphics.forced && !device::terminal::can_send(*graphics.forced)) {
         complain("this build has no sixel pictures (it was built with QV_SIXEL=OFF)");
@@ -133,13 +158,15 @@ int run_in_terminal(const app::Options& options) {
         }
     }
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        complain("needs a terminal; use --keys KEYS to run without one, or --window for a desktop window");
+        complain(
+            "needs a terminal; use --keys KEYS with --screenshot FILE to run without one, or --window for a desktop "
+            "window");
         return usage_status;
     }
     if (const auto why = device::terminal::terminal_unusable()) {
         complain(*why +
                  ", so the terminal may not move its cursor: use --window for a desktop window, "
-                 "or --keys KEYS to run without a terminal");
+                 "or --keys KEYS with --screenshot FILE to run without a terminal");
         return usage_status;
     }
     device::terminal::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO,
@@ -150,7 +177,7 @@ int run_in_terminal(const app::Options& options) {
         complain(error);
         return 1;
     }
-    return run_on(device);
+    return run_on(device, std::move(first));
 }
 
 }  // namespace
@@ -174,8 +201,19 @@ int main(int argc, char** argv) {
         complain(*fault);
         return usage_status;
     }
+    const bool on_a_device = !options->scripted() || plays_on_a_device(*options);
+    if (!on_a_device && !options->screenshot && !options->days) {
+        complain(std::string(options->keys ? "--keys" : "--keys-file") +
+                 " without a terminal runs unseen: add --screenshot FILE or --days FILE to keep what it plays");
+        return usage_status;
+    }
+    std::unique_ptr<device::KeySource> first;
+    if (options->scripted() && on_a_device && !(first = script_keys(*options, error))) {
+        complain(error);
+        return usage_status;
+    }
     app::start_day_table(options->days.has_value());
-    if (options->scripted()) return write_days(*options, run_headless(*options));
-    if (options->window) return write_days(*options, run_in_window(*options));
-    return write_days(*options, run_in_terminal(*options));
+    if (!on_a_device) return write_days(*options, run_headless(*options));
+    if (options->window) return write_days(*options, run_in_window(*options, std::move(first)));
+    return write_days(*options, run_in_terminal(*options, std::move(first)));
 }

@@ -40,11 +40,10 @@ std::optional<int> parse_scale(const std::string& text, std::string& error) {
 // The first rule that `options` breaks, or nothing.
 std::optional<std::string> first_conflict(const Options& options) {
     if (options.keys && options.keys_file) return "--keys and --keys-file exclude each other";
-    const char* keys_option = options.keys ? "--keys" : "--keys-file";
-    if (options.window && options.scripted()) return std::string("--window and ") + keys_option + " exclude each other";
+    if (options.window && options.screenshot) return "--window and --screenshot exclude each other";
     if (options.graphics && options.window) return "--graphics is for the terminal, not for --window";
-    if (options.graphics && options.scripted())
-        return std::string("--graphics is for the terminal, not for ") + keys_option;
+    if (options.graphics && options.screenshot) return "--graphics is for the terminal, not for --screenshot";
+    if (options.graphics && options.keys_file == "-") return "--graphics is for the terminal, not for --keys-file -";
     if (options.scale && !options.window) return "--scale needs --window";
     if (options.aspect && !options.window) return "--aspect needs --window";
     if (options.screenshot && !options.scripted()) return "--screenshot needs --keys or --keys-file";
@@ -115,21 +114,25 @@ std::string canonical(const std::string& name) {
 }  // namespace
 
 const char* usage_text() {
-    return "usage: quentorvallium [--graphics MODE | --window [--scale N] [--aspect A] |\n"
-           "                      (--keys KEYS | --keys-file FILE) [--screenshot FILE]]\n"
+    return "usage: quentorvallium [--graphics MODE | --window [--scale N] [--aspect A]]\n"
+           "                      [--keys KEYS | --keys-file FILE] [--screenshot FILE]\n"
            "                      [--days FILE.csv]\n"
            "\n"
            "Charts, day by day, how much THC the body's fat holds. Keys on the chart:\n"
            "1 got high today, 2 no smoke today, 3 starts the plan again at 0, Esc quits.\n"
            "Without options it runs in this terminal.\n"
            "\n"
-           "  --keys KEYS        run without a terminal, taking the keys from KEYS: each\n"
-           "                     character is one key; \\e is Escape, \\r Enter, \\xHH any\n"
-           "                     code (\\x00H is the Up arrow), \\\\ a backslash\n"
+           "  --keys KEYS        play the keys of KEYS first: each character is one key;\n"
+           "                     \\e is Escape, \\r Enter, \\xHH any code (\\x00H is the Up\n"
+           "                     arrow), \\\\ a backslash. In a terminal (or --window) the\n"
+           "                     program then goes on with the keys typed; with\n"
+           "                     --screenshot, or without a terminal, it runs unseen, and\n"
+           "                     needs --screenshot or --days to keep what it plays\n"
            "  --keys-file FILE   the same with the keys read from FILE as they play, - for\n"
-           "                     standard input; its line ends are no keys\n"
-           "  --screenshot FILE  with --keys or --keys-file: when the keys run out (or the\n"
-           "                     program ends), write the screen to FILE.png (640 x 350\n"
+           "                     standard input (then unseen); its line ends are no keys\n"
+           "  --screenshot FILE  with --keys or --keys-file: write the screen of the\n"
+           "                     program's last wait for a key (when the keys ran out, or\n"
+           "                     before the Escape that ended it) to FILE.png (640 x 350\n"
            "                     pixels) or FILE.txt (80 x 25 characters) and exit; the\n"
            "                     file is replaced whole, keeping its mode and links\n"
            "  --days FILE.csv    when the program ends (status 0), write every day entered\n"

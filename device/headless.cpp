@@ -1,5 +1,6 @@
 #include "device/headless.h"
 
+#include "pc/key_codes.h"
 #include "pc/machine.h"
 #include "view/screenshot.h"
 
@@ -13,13 +14,22 @@ bool HeadlessDevice::keys_ran_out() {
     return !ahead_;
 }
 
+// A wait for a key: its frame is kept where it may be the last wait, when the keys have run out
+// or the key to come is Escape, after which the chart waits no more. That is one copy or two in
+// a run, not one a key; a later wait of that kind replaces it.
+// A wait for a key: its frame is kept where it may be the last wait, when the keys have run out
+// or the key to come is Escape, after which the chart waits no more. That is a copy or two in a
+// run, not one a key; a later wait of that kind replaces it.
 void HeadlessDevice::present(const pc::Frame& frame) {
-    if (when_keys_ran_out_ || !keys_ran_out()) return;
+    if (kept_when_keys_ran_out_) return;  // the screen when the keys ran out stays
+    const bool ran_out = keys_ran_out();
+    if (!ran_out && *ahead_ != pc::Key{pc::key::escape}) return;
+    kept_when_keys_ran_out_ = ran_out;
     pc::bring_screen_up_to_date();
-    when_keys_ran_out_ = std::make_unique<Snapshot>();
-    when_keys_ran_out_->mode = frame.mode;
-    when_keys_ran_out_->pixels = frame.pixels;
-    when_keys_ran_out_->text = frame.text;
+    if (!at_last_wait_) at_last_wait_ = std::make_unique<Snapshot>();
+    at_last_wait_->mode = frame.mode;
+    at_last_wait_->pixels = frame.pixels;
+    at_last_wait_->text = frame.text;
 }
 
 std::optional<pc::Key> HeadlessDevice::read_key() {
@@ -31,8 +41,8 @@ std::optional<pc::Key> HeadlessDevice::read_key() {
 }
 
 bool HeadlessDevice::save_screenshot(const std::string& path, std::string& error) const {
-    if (!when_keys_ran_out_) pc::bring_screen_up_to_date();
-    const pc::Frame frame = when_keys_ran_out_ ? when_keys_ran_out_->frame() : pc::current_frame();
+    if (!at_last_wait_) pc::bring_screen_up_to_date();
+    const pc::Frame frame = at_last_wait_ ? at_last_wait_->frame() : pc::current_frame();
     return view::write_screenshot(frame, path, error);
 }
 

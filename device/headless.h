@@ -30,8 +30,9 @@ public:
     // Why the keys ended before their script did (see KeySource::fault), or nothing.
     std::optional<std::string> keys_fault() const { return keys_->fault(); }
 
-    // A copy of the screens and mode as they were when the last key had been taken and the
-    // program next waited for one, i.e. the screen that the keys led to. Null until then.
+    // A copy of the screens and mode as they were when the program last waited for a key: when
+    // the keys had run out, or before an Escape that ended it (the screen it showed then, not
+    // the one it left). Null until then.
     struct Snapshot {
         pc::Mode mode = pc::Mode::text;
         pc::PixelScreen pixels;
@@ -39,10 +40,11 @@ public:
 
         pc::Frame frame() const { return pc::Frame{mode, pixels, text}; }
     };
-    const Snapshot* when_keys_ran_out() const { return when_keys_ran_out_.get(); }
+    const Snapshot* at_last_wait() const { return at_last_wait_.get(); }
 
-    // Writes the screen of the run to `path` (see write_screenshot): as it was when the keys ran
-    // out, or as the program left it if it ended first. On failure returns false and says why in
+    // Writes the screen of the run to `path` (see write_screenshot): as it was at the program's
+    // last wait for a key (see at_last_wait), or as the program left it if it ended
+    // otherwise. On failure returns false and says why in
     // `error`.
     bool save_screenshot(const std::string& path, std::string& error) const;
 
@@ -57,7 +59,8 @@ private:
     std::optional<pc::Key> ahead_;  // read from the source, not yet delivered
     bool ended_ = false;            // the source has given its last key
     size_t keys_read_ = 0;
-    std::unique_ptr<Snapshot> when_keys_ran_out_;
+    std::unique_ptr<Snapshot> at_last_wait_;
+    bool kept_when_keys_ran_out_ = false;  // at_last_wait_ is the screen when the keys ran out
 };
 
 }  // namespace device

@@ -69,8 +69,8 @@ private:
     ColourMode colours_;
     GraphicsChoice choice_;
     bool utf8_;
-    PixelProtocol protocol_ = PixelProtocol::braille;   // what the graphics screen is shown as where it fits
-    PixelProtocol drawn_as_ = PixelProtocol::braille;   // what it was last drawn as
+    PixelProtocol protocol_ = PixelProtocol::braille;  // what the graphics screen is shown as where it fits
+    PixelProtocol drawn_as_ = PixelProtocol::braille;  // what it was last drawn as
     TerminalRenderer renderer_;
     PixelRenderer pixel_renderer_{PixelProtocol::braille};
     KeyDecoder decoder_;

@@ -47,7 +47,9 @@ std::string no_window_reason() {
                 (display ? std::string("DISPLAY=") + display : std::string("WAYLAND_DISPLAY=") + wayland) + " (" +
                 SDL_GetError() + ")";
     }
-    return where + "; run without --window to use the terminal, or with --keys KEYS to run without a display";
+    return where +
+           "; run without --window to use the terminal, or with --keys KEYS --screenshot FILE to run without a "
+           "display";
 }
 
 std::array<Uint32, 16> argb_palette() {

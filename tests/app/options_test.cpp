@@ -43,10 +43,11 @@ TEST(Options, FaultsAreNamed) {
          "unexpected operand '--window': the program takes options only (see --help)"},
         {{"--screenshot", "a.png"}, "--screenshot needs --keys or --keys-file"},
         {{"--keys", "1", "--keys-file", "plan"}, "--keys and --keys-file exclude each other"},
-        {{"--window", "--keys-file", "plan"}, "--window and --keys-file exclude each other"},
-        {{"--window", "--keys", "1"}, "--window and --keys exclude each other"},
+        {{"--window", "--keys", "1", "--screenshot", "a.png"}, "--window and --screenshot exclude each other"},
         {{"--graphics", "kitty", "--window"}, "--graphics is for the terminal, not for --window"},
-        {{"--keys", "1", "--graphics=sixel"}, "--graphics is for the terminal, not for --keys"},
+        {{"--keys", "1", "--graphics=sixel", "--screenshot=a.txt"},
+         "--graphics is for the terminal, not for --screenshot"},
+        {{"--keys-file", "-", "--graphics=sixel"}, "--graphics is for the terminal, not for --keys-file -"},
         {{"--scale", "3"}, "--scale needs --window"},
         {{"--aspect", "4:3"}, "--aspect needs --window"},
         {{"--window", "--aspect", "16:9"}, "--aspect takes 4:3 or 1:1, not '16:9'"},
@@ -97,14 +98,10 @@ TEST_F(Binary, WritesScreenshotsOfTheScreenTheKeysLedTo) {
     EXPECT_EQ(files(), 4u);  // out, err and the two shots: no temporary left behind
 }
 
-TEST_F(Binary, EscapeEndsTheProgramFirstAndTheShotShowsTheClearedTextScreen) {
+TEST_F(Binary, EscapeEndsTheProgramFirstAndTheShotShowsTheScreenItEndedAt) {
     EXPECT_EQ(run("--keys '\\r1\\e11' --screenshot " + (dir / "end.txt").string()), 0);
-    const std::string text = read("end.txt");
-    EXPECT_EQ(text, [] {
-        std::string blank;
-        for (int row = 0; row < 25; ++row) blank += std::string(80, ' ') + "\n";
-        return blank;
-    }());
+    EXPECT_EQ(run("--keys '\\r1' --screenshot " + (dir / "day.txt").string()), 0);
+    EXPECT_EQ(read("end.txt"), read("day.txt"));  // the keys after Escape are not taken
 }
 
 TEST_F(Binary, BadCommandLinesSayWhyAndWriteNothing) {
@@ -145,8 +142,14 @@ TEST_F(Binary, HelpVersionAndPlainKeys) {
     }
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-    EXPECT_EQ(run("--keys 12"), 0);
-    EXPECT_EQ(read("out"), "");  // headless: nothing on the terminal
+    // Without a terminal and with nothing to keep what it plays, a script is refused.
+    for (const std::string script : {"--keys 12", "--keys-file -"}) {
+        EXPECT_EQ(run(script), 2) << script;
+        EXPECT_EQ(read("err"), "quentorvallium: " + script.substr(0, script.find(' ')) +
+                                   " without a terminal runs unseen: add --screenshot FILE or --days FILE to keep "
+                                   "what it plays\n");
+        EXPECT_EQ(read("out"), "");
+    }
 }
 
 TEST_F(Binary, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheKeysRun) {
@@ -174,13 +177,14 @@ TEST_F(Binary, KeysFromAFileOrStandardInput) {
                                 " --keys-file - --screenshot " + (dir / "c.txt").string();
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(read("c.txt"), read("b.txt"));
-    EXPECT_EQ(run("--keys-file " + (dir / "none").string()), 2);
+    const std::string days = " --days " + (dir / "days.csv").string();
+    EXPECT_EQ(run("--keys-file " + (dir / "none").string() + days), 2);
     EXPECT_EQ(read("err"), "quentorvallium: cannot read " + (dir / "none").string() + ": No such file or directory\n");
     {
         std::ofstream plan(dir / "bad");
         plan << "12\n3\\q";
     }
-    EXPECT_EQ(run("--keys-file " + (dir / "bad").string()), 2);
+    EXPECT_EQ(run("--keys-file " + (dir / "bad").string() + days), 2);
     EXPECT_EQ(read("err"), "quentorvallium: " + (dir / "bad").string() +
                                ": bad escape at character 5 of the keys (use \\e, \\r, \\xHH or \\\\)\n");
 }
@@ -197,6 +201,22 @@ TEST_F(Binary, ADeviceThisBuildLacksIsNamed) {
         EXPECT_EQ(run("--graphics sixel"), 2);
         EXPECT_EQ(read("err"), "quentorvallium: this build has no sixel pictures (it was built with QV_SIXEL=OFF)\n");
     }
+}
+
+// Keys that end in Escape give the screen the program showed as it waited for the Escape, as
+// the page keeps it, not the empty text screen it leaves.
+TEST_F(Binary, AScreenshotAfterEscapeIsTheScreenShownBeforeIt) {
+    for (const std::string ending : {".png", ".txt"}) {
+        const std::string escaped = (dir / ("escaped" + ending)).string(), plain = (dir / ("plain" + ending)).string();
+        ASSERT_EQ(run("--keys '\\r1121\\e' --screenshot " + escaped), 0) << read("err");
+        ASSERT_EQ(run("--keys '\\r1121' --screenshot " + plain), 0) << read("err");
+        EXPECT_EQ(read("escaped" + ending), read("plain" + ending)) << ending;
+    }
+    EXPECT_TRUE(read("escaped.txt").starts_with("\u2554")) << read("escaped.txt").substr(0, 80);  // the log's frame
+    // Escape on the explanation screen only leaves it: the screenshot is of the keys' end.
+    ASSERT_EQ(run("--keys '\\e1' --screenshot " + (dir / "late.txt").string()), 0);
+    ASSERT_EQ(run("--keys '\\r1' --screenshot " + (dir / "early.txt").string()), 0);
+    EXPECT_EQ(read("late.txt"), read("early.txt"));
 }
 
 }  // namespace

@@ -28,11 +28,11 @@ protected:
     void run_keys(std::vector<pc::Key> keys) {
         device = device::HeadlessDevice(std::move(keys));
         status = device::run_on(device, app::run_program);
-        ASSERT_NE(device.when_keys_ran_out(), nullptr) << "the program ended before its keys did";
-        cells = view::view_cells(device.when_keys_ran_out()->frame());
+        ASSERT_NE(device.at_last_wait(), nullptr) << "the program never waited for a key";
+        cells = view::view_cells(device.at_last_wait()->frame());
     }
 
-    const pc::PixelScreen& pixels() const { return device.when_keys_ran_out()->pixels; }
+    const pc::PixelScreen& pixels() const { return device.at_last_wait()->pixels; }
     int pixel(int x, int y) const { return pixels().at(x, y); }
 
     view::ViewCell cell(int row, int column) const { return cells[row * pc::text_columns + column]; }

@@ -10,7 +10,7 @@ using Program = ProgramTest;
 
 TEST_F(Program, TheExplanationScreenScrollsUpToEndAboveTheCursor) {
     run("", false);
-    EXPECT_EQ(device.when_keys_ran_out()->mode, pc::Mode::text);
+    EXPECT_EQ(device.at_last_wait()->mode, pc::Mode::text);
     EXPECT_EQ(text(3, 0, 80), std::string(80, ' '));
     EXPECT_EQ(text(4, 0, 80), std::string(28, ' ') + "Quentorvallium Ver. 1.0" + std::string(29, ' '));
     EXPECT_EQ(text(6, 0, 80), "This  program  allows  you to calculate whether a urine drug  test  will  test  ");
@@ -20,7 +20,7 @@ TEST_F(Program, TheExplanationScreenScrollsUpToEndAboveTheCursor) {
 
 TEST_F(Program, AnyKeyLeavesTheExplanationScreenEscapeToo) {
     run("\x1b", false);
-    EXPECT_EQ(device.when_keys_ran_out()->mode, pc::Mode::graphics);
+    EXPECT_EQ(device.at_last_wait()->mode, pc::Mode::graphics);
 }
 
 TEST_F(Program, TheSetUpScreenHasItsTextsInPlace) {

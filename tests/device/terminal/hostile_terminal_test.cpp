@@ -13,7 +13,9 @@ using namespace terminal_run;
 using std::chrono::milliseconds;
 
 bool asks_to_enlarge(TerminalRun& run) {
-    return run.read_until([&] { return run.screen.alternate_screen() && run.screen.row_text(0, 60).find(" more: the screen needs 80 x 25") != std::string::npos;
+    return run.read_until([&] {
+        return run.screen.alternate_screen() &&
+               run.screen.row_text(0, 60).find(" more: the screen needs 80 x 25") != std::string::npos;
     });
 }
 

@@ -67,7 +67,7 @@ struct Launch {
     unsigned short rows = 25;
     unsigned short columns = 80;
     unsigned short pixel_width = 0, pixel_height = 0;  // the text area's pixels, as the terminal tells them
-    bool answers_kitty = false;  // answers the kitty graphics query OK, as kitty and Konsole do
+    bool answers_kitty = false;                        // answers the kitty graphics query OK, as kitty and Konsole do
 
     Launch& in(Setting how) { return setting = how, *this; }
     Launch& with_options(std::vector<std::string> words) { return options = std::move(words), *this; }
@@ -89,7 +89,8 @@ public:
         screen.on_reply([this, kitty = launch.answers_kitty](std::string_view reply) {
             if (input_.master < 0) return;
             // The kitty query's answer comes before that of the device attributes that follow it.
-            const std::string answer = (kitty ? std::string("\x1b_Gi=31;OK\x1b\\") : std::string()) + std::string(reply);
+            const std::string answer =
+                (kitty ? std::string("\x1b_Gi=31;OK\x1b\\") : std::string()) + std::string(reply);
             [[maybe_unused]] auto ignored = write(input_.master, answer.data(), answer.size());
         });
         screen.resize(launch.rows, launch.columns);

@@ -38,6 +38,24 @@ TEST(TerminalSession, TheDaysAreWrittenWhenItEndsWithStatusZero) {
     std::remove(days.c_str());
 }
 
+// On a terminal, --keys plays its keys there, as a link does on the page, and the user goes on.
+TEST(TerminalSession, KeysGivenPlayOnTheTerminalAndTypingGoesOn) {
+    const std::string days = "/tmp/qv-terminal-played-" + std::to_string(getpid()) + ".csv";
+    TerminalRun run(Launch().with_options({"--keys", "\\r12", "--days", days}));
+    ASSERT_TRUE(run.in_graphics());
+    EXPECT_TRUE(run.read_until([&] { return run.screen.row_text(2, 10) == "║ 2)  90  "; }))
+        << run.screen.row_text(2, 10);
+    run.send("1");
+    EXPECT_TRUE(run.read_until([&] { return run.screen.row_text(3, 10) == "║ 3) 181  "; }))
+        << run.screen.row_text(3, 10);
+    EXPECT_EQ(run.quit(), 0);
+    std::ifstream file(days);
+    std::stringstream table;
+    table << file.rdbuf();
+    EXPECT_EQ(table.str(), "run,day,high,level\n1,1,1,100\n1,2,0,90\n1,3,1,181\n");
+    std::remove(days.c_str());
+}
+
 TEST(TerminalSession, TheBreakKeyEndsAtOnceWithStatus130) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
@@ -124,7 +142,8 @@ TEST(TerminalSession, ASmallTerminalAsksToBeEnlargedAndKeysStillWork) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
     run.resize(20, 60);
-    EXPECT_TRUE(run.read_until([&] { return run.screen.row_text(0, 7) == "20 colu"; }));  // "20 columns and 5 rows more"
+    EXPECT_TRUE(
+        run.read_until([&] { return run.screen.row_text(0, 7) == "20 colu"; }));  // "20 columns and 5 rows more"
     run.send("1");
     run.resize(25, 80);
     EXPECT_TRUE(run.read_until([&] { return run.screen.cell(1, 5).ch == U'1'; }));  // " 1) 100"
@@ -154,8 +173,7 @@ TEST(TerminalSession, TheRequestToGrowSaysWhatIsMissing) {
     };
     for (const auto& c : cases) {
         TerminalRun run(Launch().of_size(c.rows, c.columns));
-        EXPECT_TRUE(run.read_until([&] { return first_row(run, c.columns) == c.said; }))
-            << first_row(run, c.columns);
+        EXPECT_TRUE(run.read_until([&] { return first_row(run, c.columns) == c.said; })) << first_row(run, c.columns);
     }
 }
 

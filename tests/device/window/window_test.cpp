@@ -299,7 +299,9 @@ TEST(WindowWithoutDisplay, SaysWhichDisplayItTriedAndWhatToUseInsteadAndExits2) 
         const std::string out =
             output_of(environment + " " + std::string(QV_BINARY) + " --window 2>&1; echo status=$?");
         EXPECT_EQ(out.rfind("quentorvallium: " + said, 0), 0u) << out;
-        EXPECT_NE(out.find("run without --window to use the terminal, or with --keys KEYS"), std::string::npos) << out;
+        EXPECT_NE(out.find("run without --window to use the terminal, or with --keys KEYS --screenshot FILE"),
+                  std::string::npos)
+            << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // one line, then the status
         EXPECT_NE(out.find("status=2"), std::string::npos) << out;
     }

@@ -1,0 +1,36 @@
+// A device that plays a key script before the keys of another device: the scripted keys run on
+// the terminal or the window as a link runs on the page, and then the user goes on typing. The
+// other device shows every frame; the script's keys run before anything is drawn, as keys
+// already waiting do.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "device/key_source.h"
+#include "pc/device_port.h"
+
+namespace device {
+
+class KeysFirst : public pc::Device {
+public:
+    KeysFirst(std::unique_ptr<KeySource> script, pc::Device& device) : script_(std::move(script)), device_(device) {}
+
+    void mode_changed(pc::Mode mode) override { device_.mode_changed(mode); }
+    void console_output(std::string_view bytes) override { device_.console_output(bytes); }
+    void present(const pc::Frame& frame) override { device_.present(frame); }
+    bool reads_pixels_rarely() const override { return device_.reads_pixels_rarely(); }
+    void release() override { device_.release(); }
+    std::optional<pc::Key> read_key() override;
+
+    // Why the script ended before its end (see KeySource::fault), or nothing.
+    std::optional<std::string> fault() const { return fault_; }
+
+private:
+    std::unique_ptr<KeySource> script_;  // none once its keys have run out
+    pc::Device& device_;
+    std::optional<std::string> fault_;
+};
+
+}  // namespace device
