@@ -11,20 +11,37 @@ bool keeping = false;
 int run = 0;
 std::optional<DayRecord> last;
 std::string table;
+bool has_gone_under = false;  // in this calculator run, the level has gone under the red line
+
+// How `level` stands to the red line against the run's day before (`last`, if of this run).
+RedLineCrossing crossing_of(double level) {
+    const double before = last && last->run == run ? last->level : 0;  // a run starts at 0
+    if (level < red_line_level && before >= red_line_level) {
+        has_gone_under = true;
+        return RedLineCrossing::went_under;
+    }
+    if (level >= red_line_level && before < red_line_level && has_gone_under) return RedLineCrossing::over_again;
+    return RedLineCrossing::none;
+}
 
 }  // namespace
 
 void start_day_table(bool keep_table) {
     keeping = keep_table;
     run = 0;
+    has_gone_under = false;
     last.reset();
     table = keep_table ? header : "";
 }
 
-void begin_calculator_run() { ++run; }
+void begin_calculator_run() {
+    ++run;
+    has_gone_under = false;
+}
 
 void record_day(double day, bool high, double level) {
-    last = DayRecord{run, day, high, level};
+    const RedLineCrossing crossing = crossing_of(level);
+    last = DayRecord{run, day, high, level, crossing};
     if (!keeping) return;
     table += dos::format("%d,%.0f,%d,", run, day, high ? 1 : 0);
     table += level_text(level);

@@ -7,6 +7,14 @@
 
 namespace app {
 
+// The level, in percent, under which a urine test is passed: where the red line stands.
+inline constexpr double red_line_level = 50;
+
+// How a day's level stands to the red line against the day before in its calculator run: the
+// day it goes under, the day it comes over again after having gone under, or neither (every day
+// between, and the first time over from the start at 0).
+enum class RedLineCrossing { none, went_under, over_again };
+
 // One day as its log line shows it: the calculator run it belongs to (1, then 2 after the first
 // "3", ...), its number, whether it was a high day, and its level.
 struct DayRecord {
@@ -14,6 +22,7 @@ struct DayRecord {
     double day = 0;
     bool high = false;
     double level = 0;
+    RedLineCrossing crossing = RedLineCrossing::none;
 };
 
 // Starts a program run afresh: no days, no calculator run yet. With `keep_table`, every day's

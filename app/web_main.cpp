@@ -19,7 +19,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script, int length) {
     std::string error;
     auto keys = device::parse_key_script(std::string_view(script, static_cast<size_t>(length)), error);
     if (!keys) {
-        device::web::show_page_message("the keys in the address: " + error);
+        // The page's status line has two short lines: the fault said of the address, without
+        // the hint on escapes, which is for a script typed by hand.
+        std::string fault = error.substr(0, error.find(" (use "));
+        if (const size_t keys = fault.find(" of the keys"); keys != std::string::npos) {
+            fault.replace(keys, 12, " of the address");
+        }
+        if (const size_t key = fault.find(" no key of the PC keyboard"); key != std::string::npos) {
+            fault.replace(key, 26, " no PC key");
+        }
+        device::web::show_page_message(fault);
         return dos::usage_status;
     }
     app::start_day_table(true);
@@ -36,13 +45,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int page_last_day() {
 }
 
 // What the page's status line says of the plan now: the last day as its log line gives it
-// ("Day 3: 81 %", and that it is below the red line under 50 %), that a new plan has started,
-// or nothing before the first day.
+// ("Day 3: 81 %."), with "Under the red line." on the day its level goes under the red line and
+// "Over the red line again." on the day it comes back over; that a new plan has started; or
+// nothing before the first day.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_status() {
     static std::string said;
     const auto day = app::last_day();
     if (day && day->run == app::current_run()) {
-        said = dos::format("Day %.0f: %.0f %%%s", day->day, day->level, day->level < 50 ? ", below the red line" : "");
+        const char* crossing = day->crossing == app::RedLineCrossing::went_under   ? " Under the red line."
+                               : day->crossing == app::RedLineCrossing::over_again ? " Over the red line again."
+                                                                                   : "";
+        said = dos::format("Day %.0f: %.0f %%.%s", day->day, day->level, crossing);
     } else {
         said = app::current_run() > 1 ? "A new plan: no day entered yet." : "";
     }

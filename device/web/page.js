@@ -29,6 +29,8 @@
     const shareButton = document.getElementById('share');
     const pngButton = document.getElementById('png');
     const csvButton = document.getElementById('csv');
+    const help = document.getElementById('help');
+    const helpButton = document.getElementById('help-open');
 
     let program = null;       // the loaded module (none while it loads, or after it aborted)
     let early = [];           // keys pressed before it loaded: [name, shift]
@@ -39,6 +41,9 @@
     let addressDue = 0;       // when the address may follow the keys again (performance.now())
     let addressTimer = 0;     // the address's update waiting for that
     let aborted = '';         // why the module stopped for good, once it has
+    let lastPiece = '';       // the script of the last key taken
+    let addressPending = false; // the address still holds the plan before this run, which has no day yet
+    let lastError = '';       // what the program last said on stderr, without its name
     let stopping = false;     // the program is asked to end (the address changed)
     let restart = null;       // what to run once it has: {script}
     let planSaid = '';        // what the status line last said of the plan
@@ -62,9 +67,18 @@
     function showKeysInAddress() {
         clearTimeout(addressTimer);
         addressTimer = 0;
+        // A new run of the program takes the address (as a new entry of the history, so that Back
+        // goes to the plan before) once its first day is entered; until then the plan before stays.
+        if (addressPending && !(program && program._page_last_day() > 0)) return;
         addressStale = false;
         const started = performance.now();
-        history.replaceState(null, '', location.pathname + location.search + (keys ? fragmentStart + keys : ''));
+        const address = location.pathname + location.search + (keys ? fragmentStart + keys : '');
+        if (addressPending) {
+            addressPending = false;
+            history.pushState(null, '', address);
+        } else {
+            history.replaceState(null, '', address);
+        }
         // The address is rewritten whole, which costs more as the plan grows: it follows the
         // keys after the task that ran them, and at most a twentieth of the time, so that a key
         // costs the same at any length of plan.
@@ -92,10 +106,11 @@
             screenText.textContent = text;
         },
         showMessage(message) {
-            say(message);
+            heard(message);
         },
         keysTaken(script) {
             keys += encodeURIComponent(script);
+            lastPiece = script;
             addressFollows();
         },
         queuedKey() {
@@ -114,10 +129,29 @@
 
     // The status line says only what changed of the plan: the day just entered, a new plan.
     function tellPlan() {
+        showDownloads();
         const said = program.UTF8ToString(program._page_plan_status());
         if (said === planSaid) return;
         planSaid = said;
         say(said);
+    }
+
+    // The PNG and the CSV are there to take while the run shown has a day entered.
+    function showDownloads() {
+        const none = !program || program._page_last_day() === 0;
+        pngButton.disabled = none;
+        csvButton.disabled = none;
+    }
+
+    // A line the program wrote on stderr (its name first), kept for the end it comes before.
+    function heard(line) {
+        lastError = line.replace(/^quentorvallium: /, '');
+    }
+
+    // `text` as a sentence: its first letter a capital, a full stop at its end.
+    function sentence(text) {
+        const trimmed = text.trim();
+        return trimmed.charAt(0).toUpperCase() + trimmed.slice(1) + (/[.!?]$/.test(trimmed) ? '' : '.');
     }
 
     function give(value) {
@@ -140,24 +174,33 @@
             start(script);
             return;
         }
+        // The address keeps the plan: an Escape that ended it is no part of it.
+        if (exitStatus === 0 && lastPiece === '\\e' && keys.endsWith(encodeURIComponent('\\e'))) {
+            keys = keys.slice(0, -encodeURIComponent('\\e').length);
+            addressStale = true;
+        }
         addressNow();
         tellPlan();
-        const said = status.textContent ? status.textContent + ' ' : '';
-        say(`${said}The program has ended (status ${exitStatus}). Press a key or tap a button to start it again.`);
+        const why = exitStatus === 0 || !lastError ? 'The program has ended.' : sentence(lastError);
+        say(`${why} Press a key to start again.`);
         setState('ended');
     }
 
-    function start(script) {
+    function start(script, fresh = false) {
         stopping = false;
         queued = [];
+        lastPiece = '';
+        lastError = '';
+        addressPending = fresh;
         const refused = typeof script === 'string' ? '' : script.refused;
         keys = refused ? '' : encodeURIComponent(script);
         planSaid = '';
         say('');
         delete root.dataset.status;  // the status of the run before is no longer this run's
         setState('running');
+        showDownloads();
         if (refused) {
-            page.showMessage(`quentorvallium: ${refused}`);
+            heard(refused);
             ended(2);
             return;
         }
@@ -191,8 +234,9 @@
         restart = null;
         queued = [];
         addressNow();
+        showDownloads();
         root.dataset.status = '1';
-        say(`The program stopped (${aborted}). Press a key or tap a button to start it again.`);
+        say(`The program stopped (${aborted}). Press a key to start again.`);
         setState('ended');
     }
 
@@ -207,10 +251,9 @@
 
     // Gives the program the key; true when it took it (the browser is then to do nothing more).
     function press(name, shift) {
+        if (passing) say('');  // a passing message goes at the next key
         if (aborted && !loading) {  // the key starts a new module, as it starts a new run after an end
-            keys = '';
-            showKeysInAddress();
-            load(() => start(''));
+            load(() => start('', true));
             return true;
         }
         if (!program) {
@@ -220,9 +263,7 @@
         const value = keyValue(name, shift);
         if (value === noKey) return false;
         if (root.dataset.state === 'ended') {
-            keys = '';
-            showKeysInAddress();
-            start('');
+            start('', true);
         } else {
             give(value);
         }
@@ -231,11 +272,12 @@
 
     addEventListener('keydown', event => {
         if (event.isComposing || event.metaKey) return;
+        if (document.querySelector('dialog[open]')) return;  // a dialog's keys are its own: Escape closes it
         if ((event.ctrlKey || event.altKey) && !event.getModifierState('AltGraph')) return;  // the browser's
         // Tab moves between the page's controls, as on any page; and a focused control takes
         // Enter and Space itself. Every other key is the program's.
         if (event.key === 'Tab') return;
-        const control = event.target instanceof Element && event.target.closest('#tools button, #tools summary');
+        const control = event.target instanceof Element && event.target.closest('#tools button');
         if (control && (event.key === 'Enter' || event.key === ' ')) return;
         if (press(event.key, event.shiftKey)) event.preventDefault();
     });
@@ -261,8 +303,12 @@
         if (wake) give(endOfInput);
     });
 
-    // The one status line: cut to its line when longer, the whole text in its title.
-    function say(text) {
+    // The one status line (two lines on narrow pages), the whole text in its title too. A passing
+    // message (a link copied) goes after a few seconds or at the next key, leaving the line empty.
+    let passing = 0;
+    function say(text, passes = false) {
+        clearTimeout(passing);
+        passing = passes ? setTimeout(() => say(''), 4000) : 0;
         status.textContent = text;
         status.title = text;
     }
@@ -378,35 +424,57 @@
         fitPicture();
     });
 
-    // Fullscreen for the picture, where the browser has it (not on every phone).
+    // Fullscreen for the picture, where the browser has it (not on every phone). On a touch
+    // screen the key buttons and the controls go with it, the way back among them.
+    const wholePage = document.getElementById('page');
     if (document.fullscreenEnabled && stage.requestFullscreen) {
         fullscreenButton.hidden = false;
         fullscreenButton.addEventListener('click', () => {
             if (document.fullscreenElement) {
                 document.exitFullscreen();
             } else {
-                stage.requestFullscreen().catch(() => {});
+                const touch = matchMedia('(pointer: coarse)').matches;
+                (touch ? wholePage : stage).requestFullscreen().catch(() => {});
             }
         });
         document.addEventListener('fullscreenchange', () => {
             fullscreenButton.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
         });
     }
-    for (const control of document.querySelectorAll('#tools button, #tools summary')) {
-        control.addEventListener('mousedown', event => event.preventDefault());  // focus stays where it was
+    for (const control of document.querySelectorAll('#tools button')) {
+        if (control !== helpButton) control.addEventListener('mousedown', event => event.preventDefault());  // focus stays where it was
     }
 
-    // The help text comes with its first opening (help.html, kept offline with the rest): a first
-    // visit loads only what shows.
-    const help = document.getElementById('help');
-    help.addEventListener('toggle', () => {
+    // Help is a dialog: inside the viewport at every size, scrolling inside itself, closed by
+    // Escape, its button or a tap outside it (which does nothing else). Its text comes with its
+    // first opening (help.html, kept offline with the rest): a first visit loads only what shows.
+    // It stands clear of the controls (above them, or beside them on a phone on its side), so
+    // that the key buttons stay in view.
+    function placeHelp() {
+        const controls = document.getElementById('controls').getBoundingClientRect();
+        const beside = controls.left > innerWidth / 2;
+        help.classList.toggle('beside', beside);
+        help.style.maxHeight = beside ? '' : `${Math.max(160, controls.top - 16)}px`;
+        help.style.maxWidth = beside ? `${Math.max(200, controls.left - 16)}px` : '';
+    }
+    addEventListener('resize', () => help.open && placeHelp());
+    helpButton.addEventListener('click', () => {
+        placeHelp();
+        help.showModal();
         const text = document.getElementById('help-text');
-        if (!help.open || text.childElementCount) return;
+        if (text.childElementCount) return;
         fetch('help.html').then(response => response.text()).then(html => {
             text.innerHTML = html;  // the page's own file, from its own folder
         }, () => {
             text.textContent = 'The help text could not be loaded.';
         });
+    });
+    document.getElementById('help-close').addEventListener('click', () => help.close());
+    help.addEventListener('click', event => {
+        const box = help.getBoundingClientRect();
+        const inside = event.clientX >= box.left && event.clientX <= box.right && event.clientY >= box.top &&
+                       event.clientY <= box.bottom;
+        if (!inside) help.close();
     });
 
     // The plan given back: the address to share, the screen as a PNG, the days as CSV.
@@ -426,11 +494,11 @@
         addressNow();
         const address = location.href;
         if (navigator.share) {
-            navigator.share({title: document.title, url: address}).then(() => say('Link shared.'), () => {});
+            navigator.share({title: document.title, url: address}).then(() => say('Link shared.', true), () => {});
             return;
         }
-        navigator.clipboard.writeText(address).then(() => say('Link copied: it shows this plan again.'),
-                                                    () => say(`The link could not be copied; it is ${address}`));
+        navigator.clipboard.writeText(address).then(() => say('Link copied.', true),
+                                                    () => say('The link could not be copied: copy the address instead.', true));
     });
     pngButton.addEventListener('click', () => {
         if (!program) return;
@@ -455,7 +523,7 @@
     addEventListener('unhandledrejection', event => {
         if (event.reason === exitThrown || aborted) event.preventDefault();
     });
-    const printErr = line => aborted || page.showMessage(line);
+    const printErr = line => aborted || heard(line);
     // Called as the module aborts, before it throws out of the program's code: the run is
     // ended once that has unwound.
     function onAbort(what) {
@@ -474,7 +542,7 @@
             loading = false;
             aborted = '';
             program = module;
-            for (const button of [shareButton, pngButton, csvButton]) button.disabled = false;
+            shareButton.disabled = false;
             then();
             for (const [name, shift] of early) press(name, shift);
             early = [];

@@ -196,13 +196,14 @@ test('states: running, then waiting; Escape ends with status 0; a key or a butto
     await page.keyboard.press('Escape');
     await settled(page);
     assert.deepEqual(await state(page), ['ended', '0']);
-    assert.match(await page.$eval('#status', element => element.textContent), /ended \(status 0\)/);
-    assert.equal(fragmentKeys(page), '\\e\\e');
+    assert.equal(await page.$eval('#status', element => element.textContent),
+                 'The program has ended. Press a key to start again.');
+    assert.equal(fragmentKeys(page), '\\e', 'the Escape that ended it is no part of the plan');
 
     await page.keyboard.press('Enter');
     await settled(page);
     assert.equal((await state(page))[0], 'waiting');
-    assert.equal(fragmentKeys(page), null, 'a new run starts with no keys');
+    assert.equal(fragmentKeys(page), '\\e', 'the plan stays until the new run has a day');
     assert.equal(await page.$eval('#status', element => element.textContent), '');
     await assertShows(page, '');
 
@@ -229,9 +230,9 @@ test('a new address ends the run and plays its keys', async () => {
 });
 
 test('an address that holds no key script ends the run with status 2 and says why', async () => {
-    const cases = [['#keys=\\q', /^quentorvallium: the keys in the address/],
-                   ['#keys=%E0%A4%A', /^quentorvallium: the keys in the address are not percent-encoded/],
-                   ['#hello', /^quentorvallium: the address holds no #keys= key script/]];
+    const cases = [['#keys=\\q', /^Bad escape at character 1 of the address\. Press a key to start again\.$/],
+                   ['#keys=%E0%A4%A', /^The keys in the address are not percent-encoded\. Press a key to start again\.$/],
+                   ['#hello', /^The address holds no #keys= key script\. Press a key to start again\.$/]];
     for (const [fragment, said] of cases) {
         const page = await openAddress(`${origin}${mount}${fragment}`);
         assert.deepEqual(await state(page), ['ended', '2'], fragment);
@@ -271,7 +272,7 @@ test('an abort (out of memory) ends the run as an exit does, and a key or a new 
         await page.waitForFunction(() => document.documentElement.dataset.state === 'ended', {timeout: 20000});
         assert.equal((await state(page))[1], '1');
         assert.match(await page.$eval('#status', element => element.textContent),
-                     /^The program stopped \(.+\)\. Press a key or tap a button to start it again\.$/);
+                     /^The program stopped \(.+\)\. Press a key to start again\.$/);
     };
     try {
         const page = await openAddress(url + huge);
@@ -279,10 +280,10 @@ test('an abort (out of memory) ends the run as an exit does, and a key or a new 
         await page.keyboard.press('Enter');
         await settled(page);
         assert.deepEqual(await state(page), ['waiting', null]);
-        await page.evaluate(address => { location.hash = address; }, huge);
+        await page.evaluate(address => { location.hash = address; }, huge + '1');  // another plan: the address changes
         await ended(page);
         await page.evaluate(() => { location.hash = '#keys=%5Cr1'; });
-        await page.waitForFunction(() => document.getElementById('status').textContent === 'Day 1: 100 %', {timeout: 20000});
+        await page.waitForFunction(() => document.getElementById('status').textContent === 'Day 1: 100 %.', {timeout: 20000});
         await close(page);
     } finally {
         other.close();
@@ -300,7 +301,7 @@ test('a sudden end shows its reason, and a key starts the program again', async 
             await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
             assert.equal((await state(page))[1], '1');
             assert.match(await page.$eval('#status', element => element.textContent),
-                         /^quentorvallium: cannot open the log window\s+The program has ended \(status 1\)/);
+                         /^Cannot open the log window\. Press a key to start again\.$/);
             await page.keyboard.press('Enter');
         }
         await close(page);
@@ -459,6 +460,126 @@ test('the fullscreen control puts the picture on the whole screen and takes it b
     await close(page);
 });
 
+test('on a touch screen fullscreen holds the picture, the key buttons and the way back', async () => {
+    const page = await openPage('', {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await page.tap('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'page', {timeout: 5000});
+    await page.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Leave fullscreen');
+    const shown = await page.evaluate(() => [...document.querySelectorAll('#keys button, #fullscreen')].map(button => {
+        const box = button.getBoundingClientRect();
+        return box.width > 0 && box.height > 0 && box.bottom <= innerHeight && document.fullscreenElement.contains(button);
+    }));
+    assert.deepEqual(shown, [true, true, true, true, true, true]);
+    await page.tap('#keys button[data-key="Enter"]');
+    await page.waitForFunction(() => document.getElementById('status').textContent === '' &&
+                               document.documentElement.dataset.state === 'waiting');
+    await page.tap('#fullscreen');
+    await page.waitForFunction(() => !document.fullscreenElement);
+    await close(page);
+});
+
+test('Help lies inside the viewport on phones and closes by Escape, its button or a tap outside, and nothing else', async () => {
+    for (const width of [360, 390, 412]) {
+        const page = await openPage('\\r1', {width, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+        const open = async () => {
+            await page.tap('#help-open');
+            await page.waitForFunction(() => /rule of thumb/.test(document.getElementById('help-text').textContent));
+        };
+        await open();
+        const box = await page.$eval('#help', help => {
+            const {left, top, right, bottom} = help.getBoundingClientRect();
+            return {left, top, right, bottom, scrolls: getComputedStyle(help).overflowY, width: innerWidth, height: innerHeight};
+        });
+        assert.ok(box.left >= 0 && box.top >= 0 && box.right <= box.width && box.bottom <= box.height,
+                  `${width} px: ${JSON.stringify(box)}`);
+        assert.equal(box.scrolls, 'auto');
+        // Escape closes it, and the program gets no key (no day, no end).
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => !document.getElementById('help').open);
+        assert.deepEqual(await state(page), ['waiting', null]);
+        await open();
+        await page.tap('#help-close');
+        await page.waitForFunction(() => !document.getElementById('help').open);
+        // A tap outside, where the key 1 stands, only closes it.
+        await open();
+        const key = await page.$eval('#keys button[data-key="1"]', button => {
+            const {x, y, width, height} = button.getBoundingClientRect();
+            return {x: x + width / 2, y: y + height / 2};
+        });
+        const dialog = await page.$eval('#help', help => help.getBoundingClientRect().toJSON());
+        assert.ok(key.y > dialog.bottom, `${width} px: the key stands below the dialog`);
+        await page.touchscreen.tap(key.x, key.y);
+        await page.waitForFunction(() => !document.getElementById('help').open);
+        await new Promise(resolve => setTimeout(resolve, 100));
+        assert.equal(fragmentKeys(page), '\\r1', `${width} px: the tap gave no key`);
+        await close(page);
+    }
+});
+
+test('after Escape the address keeps the plan; a new run takes it with its first day; Back gives the plan before', async () => {
+    const page = await openPage('\\r12');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
+    assert.equal(fragmentKeys(page), '\\r12');
+    const link = await openAddress(page.url());  // whoever opens the link sees the plan, running
+    assert.deepEqual(await state(link), ['waiting', null]);
+    await assertShows(link, '\\r12');
+    await close(link);
+    await page.keyboard.press('Enter');  // a new run: the explanation screen, no day yet
+    await settled(page);
+    await page.keyboard.press('Enter');
+    await settled(page);
+    assert.equal(fragmentKeys(page), '\\r12', 'the plan stays until the new run has a day');
+    await page.keyboard.press('1');
+    await page.waitForFunction(() => location.hash === '#keys=%5Cr1');
+    await page.goBack();
+    await page.waitForFunction(() => location.hash === '#keys=%5Cr12');
+    await settled(page);
+    await assertShows(page, '\\r12');
+    await close(page);
+});
+
+test('the status line: a passing message goes, every message fits its lines at 360 px, and downloads wait for a day', async () => {
+    const page = await openPage('', {width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    const downloads = () => page.evaluate(() => [document.getElementById('png').disabled, document.getElementById('csv').disabled]);
+    assert.deepEqual(await downloads(), [true, true], 'no day on the explanation screen');
+    const fits = () => page.$eval('#status', status => ({
+        text: status.textContent, fits: status.scrollHeight <= status.clientHeight + 1,
+        lines: Math.round(status.clientHeight / parseFloat(getComputedStyle(status).lineHeight)),
+    }));
+    const messages = [];
+    for (const fragment of ['#keys=\\q', '#keys=%E0%A4%A', '#hello', '#keys=' + encodeURIComponent('\\r1' + '2'.repeat(20) + '1')]) {
+        await page.evaluate(address => { location.hash = address; }, fragment);
+        await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+        await settled(page);
+        messages.push(await fits());
+    }
+    assert.deepEqual(await downloads(), [false, false], 'a day entered');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
+    messages.push(await fits());
+    for (const message of messages) {
+        assert.ok(message.text && message.fits, JSON.stringify(message));
+        assert.equal(message.lines, 2, 'two lines kept on a narrow page');
+    }
+    // "Link copied." passes at the next key, and the day is not said again.
+    await browser.defaultBrowserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await page.keyboard.press('Enter');
+    await settled(page);
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('1');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Day 1: 100 %.');
+    await page.bringToFront();
+    await page.tap('#share');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Link copied.');
+    await page.keyboard.press('x');  // not a day the status line had
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Day 2: 90 %.');
+    await page.tap('#share');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Link copied.');
+    await page.waitForFunction(() => document.getElementById('status').textContent === '', {timeout: 8000});
+    await close(page);
+});
+
 // The native --days table of `script`.
 function nativeDays(script) {
     const csv = path.join(scratch, 'days.csv');
@@ -528,22 +649,24 @@ test('a screen reader is told only what changed, and finds the page sound (axe)'
         assert.ok(structure.names.some(name => word.test(name)), `a control named for ${word}`);
     }
     const said = async () => page.$eval('#status', element => element.textContent);
-    const cases = [['1', 'Day 1: 100 %'], ['2', 'Day 2: 90 %'], ['x', 'Day 3: 81 %']];
+    // Each day once, and the red line only on the days it is crossed: under on day 8
+    // (47.82969), over again on day 11 (100 + 0.9 x 38.7).
+    const cases = [['1', 'Day 1: 100 %.'], ['2', 'Day 2: 90 %.'], ['x', 'Day 3: 81 %.'], ['2', 'Day 4: 73 %.'],
+                   ['2', 'Day 5: 66 %.'], ['2', 'Day 6: 59 %.'], ['2', 'Day 7: 53 %.'],
+                   ['2', 'Day 8: 48 %. Under the red line.'], ['2', 'Day 9: 43 %.'], ['2', 'Day 10: 39 %.'],
+                   ['1', 'Day 11: 135 %. Over the red line again.'], ['2', 'Day 12: 121 %.']];
     for (const [key, expected] of cases) {
         await page.keyboard.press(key);
         await page.waitForFunction(text => document.getElementById('status').textContent === text, {timeout: 5000}, expected);
     }
-    for (let day = 4; day <= 10; ++day) await page.keyboard.press('2');  // 0.9^7 of 81: 38.7
-    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Day 10'));
-    assert.equal(await said(), 'Day 10: 39 %, below the red line');
     assert.ok((await said()).length < 200);
     await page.keyboard.press('3');
     await page.waitForFunction(() => /new plan/i.test(document.getElementById('status').textContent));
 
     // The help text opens (fetched at its first opening) and closes again.
-    await page.click('#help summary');
+    await page.click('#help-open');
     await page.waitForFunction(() => /rule of thumb from the 1980s/.test(document.getElementById('help-text').textContent));
-    await page.click('#help summary');
+    await page.click('#help-close');
     assert.equal(await page.$eval('#help', help => help.open), false);
 
     await page.setBypassCSP(true);
@@ -636,6 +759,8 @@ test('the manifest names the page, and its icons are the sizes they declare', as
         const manifest = await response.json();
         assert.equal(manifest.name, 'Quentorvallium');
         assert.ok(manifest.short_name && manifest.theme_color && manifest.background_color);
+        assert.equal(new URL(manifest.id, url).href, url, 'the app is known by its folder');
+        assert.match(manifest.description, /THC/);
         assert.equal(manifest.display, 'standalone');
         for (const key of ['start_url', 'scope']) {
             assert.ok(new URL(manifest[key], url).href.startsWith(url), `${key} inside the page's folder`);
