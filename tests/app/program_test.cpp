@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
 #include "tests/app/program_fixture.h"
 
 namespace {
@@ -8,14 +12,39 @@ constexpr int green = 2, cyan = 3, red = 4, magenta = 5, grey = 7;
 
 using Program = ProgramTest;
 
+// Every row of the explanation screen, as the program must show it: 28 lines of output on 25
+// rows, so that the top four empty lines have scrolled away and the cursor stands under the
+// prompt. Each explanation line is 78 characters (the row adds two blanks).
 TEST_F(Program, TheExplanationScreenScrollsUpToEndAboveTheCursor) {
     run("", false);
     EXPECT_EQ(device.at_last_wait()->mode, pc::Mode::text);
-    EXPECT_EQ(text(3, 0, 80), std::string(80, ' '));
-    EXPECT_EQ(text(4, 0, 80), std::string(28, ' ') + "Quentorvallium Ver. 1.0" + std::string(29, ' '));
-    EXPECT_EQ(text(6, 0, 80), "This  program  allows  you to calculate whether a urine drug  test  will  test  ");
-    EXPECT_EQ(text(22, 0, 59), "and can only attain 100 percent blood saturation every day.");
-    EXPECT_EQ(text(23, 0, 80), std::string(28, ' ') + "Hit <ENTER> to continue" + std::string(29, ' '));
+    const std::string blank(80, ' ');
+    const std::string explanation[] = {
+        "This  program  allows  you to calculate whether a urine drug  test  will  test",
+        "positive for THC. Time and THC saturation determine this. Unfortunately THC is",
+        "fat  soluble.  What this means is that THC is stored in fat  cells. Once one's",
+        "system reaches terminal saturation,  it takes roughly 4 to 6 weeks to  dry out",
+        "enough to pass a urine drug test.  Fortunately there is a way to calculate how",
+        "THC is stored in fat tissue.  It works like this; Each  time  you  get stoned,",
+        "you  saturate  your blood  with THC.   Blood  saturation  reaches 100  percent",
+        "fairly quickly and can't be exceeded.  (keep smoking  and you are wasting good",
+        "pot). Assume that all 100 percent is absorbed by body fat. Body fat dissipates",
+        "THC at the rate of 10  percent of total fat saturation per day. This means the",
+        "day after you still have 90  percent blood saturation.  The day after that you",
+        "have 81 percent blood saturation left.  etc...  Current urine tests can detect",
+        "60 percent blood saturation.  So if someone has never smoked pot before smokes",
+        "one time,  it takes three to seven days to dry out. However if you smoke every",
+        "day your fat saturation level climbs to 1000 percent!  This is maximum because",
+        "you lose 10  percent of 1000 percent every day (100 percent blood saturation),",
+        "and can only attain 100 percent blood saturation every day.                   ",
+    };
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(text(row, 0, 80), blank) << "row " << row;
+    EXPECT_EQ(text(4, 0, 80), "                            Quentorvallium Ver. 1.0                             ");
+    EXPECT_EQ(text(5, 0, 80), blank);
+    for (int line = 0; line < 17; ++line) EXPECT_EQ(text(6 + line, 0, 80), explanation[line] + "  ") << "line " << line + 1;
+    EXPECT_EQ(text(23, 0, 80), "                            Hit <ENTER> to continue                             ");
+    EXPECT_EQ(text(24, 0, 80), blank);
+    for (int row = 0; row < 25; ++row) EXPECT_TRUE(coloured(row, 0, 80, grey)) << "row " << row;
 }
 
 TEST_F(Program, AnyKeyLeavesTheExplanationScreenEscapeToo) {
@@ -175,6 +204,28 @@ TEST_F(Program, AnExtendedKeyEntersADayWithItsZeroThenActsAsItsCode) {
     device = device::HeadlessDevice({Key{'\r'}, Key{'3', true}, Key{27, true}, Key{'x'}});
     EXPECT_EQ(device::run_on(device, app::run_program), 0);  // 0 a day, '3' a fresh run, 0 a day, then Escape
     EXPECT_EQ(device.keys_read(), 3u);                       // the last key is never read
+}
+
+// Whole screens pinned by a fingerprint of their pixels (FNV-1a over the colour numbers, row by
+// row), written here by hand from a run that was looked at: any pixel that moves changes it.
+TEST_F(Program, WholeScreensKeepTheirFingerprints) {
+    const auto fingerprint = [&] {
+        std::uint64_t hash = 0xcbf29ce484222325u;
+        for (int y = 0; y < 350; ++y) {
+            for (int x = 0; x < 640; ++x) hash = (hash ^ static_cast<std::uint64_t>(pixel(x, y))) * 0x100000001b3u;
+        }
+        return hash;
+    };
+    const std::pair<std::string, std::uint64_t> cases[] = {
+        {"", 3881204942914842662u},
+        {"1121221x", 15459351078836901513u},
+        {"1111111122222222222222222x1", 2321330328718792112u},  // docs/screen.png
+        {std::string(30, '1') + std::string(40, '2') + "3122", 14902055834932819251u},
+    };
+    for (const auto& [keys, want] : cases) {
+        run(keys);
+        EXPECT_EQ(fingerprint(), want) << "keys " << keys;
+    }
 }
 
 }  // namespace
