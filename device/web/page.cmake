@@ -32,8 +32,11 @@ function(add_page target folder)
     target_link_libraries(${target} PRIVATE qv_program qv_web)
     # The JavaScript glue minified by the Closure compiler (tools/install-deps web installs it).
     target_link_options(${target} PRIVATE --closure 1)
+    # Binaryen's warnings on the inlined pausing functions (see PAUSING_FUNCTIONS) are taken out,
+    # so that a good build prints none.
     set_target_properties(${target} PROPERTIES
-        RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${CLOSURE_COMPILER}")
+        RULE_LAUNCH_LINK
+        "${CMAKE_SOURCE_DIR}/tools/without-known-warnings ${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${CLOSURE_COMPILER}")
     # binaryen's optimiser once more, to a fixed point: a few hundred bytes that emcc's one pass leaves.
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${WASM_OPT} -Oz --converge --enable-mutable-globals --enable-sign-ext --enable-bulk-memory
