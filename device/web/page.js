@@ -319,19 +319,35 @@
         if (localStorage.getItem(shapeKey) === '1:1') shape = '1:1';
     } catch {}  // storage refused: the default
 
-    // Places canvas#view: the largest rectangle of the shape that fits the stage, centred.
+    // Whether the browser tells the picture's size in its own device pixels (WebKit does not).
+    const devicePixelsTold = typeof ResizeObserverEntry !== 'undefined' &&
+                             'devicePixelContentBoxSize' in ResizeObserverEntry.prototype;
+
+    // Places canvas#view: the largest rectangle of the shape that fits the stage, centred. Where
+    // the browser does not tell device pixels, the box is placed on whole device pixels (its
+    // size and offsets counted in them, then divided by the ratio), so that the canvas, of
+    // round(CSS size x ratio) pixels, and the box the browser snaps to its grid agree.
     function fitPicture() {
         const [across, down] = shape === '4:3' ? [4, 3] : [width, height];
-        const roomWidth = stage.clientWidth, roomHeight = stage.clientHeight;
+        const ratio = devicePixelsTold ? 1 : devicePixelRatio || 1;
+        const origin = devicePixelsTold ? {left: 0, top: 0} : stage.getBoundingClientRect();
+        const roomWidth = stage.clientWidth * ratio, roomHeight = stage.clientHeight * ratio;
         let shownWidth = roomWidth, shownHeight = roomWidth * down / across;
         if (shownHeight > roomHeight) {
             shownHeight = roomHeight;
             shownWidth = roomHeight * across / down;
         }
-        view.style.width = `${shownWidth}px`;
-        view.style.height = `${shownHeight}px`;
-        view.style.left = `${(roomWidth - shownWidth) / 2}px`;
-        view.style.top = `${(roomHeight - shownHeight) / 2}px`;
+        let left = (roomWidth - shownWidth) / 2, top = (roomHeight - shownHeight) / 2;
+        if (!devicePixelsTold) {
+            shownWidth = Math.floor(shownWidth);
+            shownHeight = Math.floor(shownHeight);
+            left = Math.round(origin.left * ratio + (roomWidth - shownWidth) / 2) - origin.left * ratio;
+            top = Math.round(origin.top * ratio + (roomHeight - shownHeight) / 2) - origin.top * ratio;
+        }
+        view.style.width = `${shownWidth / ratio}px`;
+        view.style.height = `${shownHeight / ratio}px`;
+        view.style.left = `${left / ratio}px`;
+        view.style.top = `${top / ratio}px`;
         shapeButton.setAttribute('aria-pressed', String(shape === '1:1'));
     }
 

@@ -181,7 +181,7 @@ TEST(TerminalSession, TheRequestToGrowSaysWhatIsMissing) {
 TEST(TerminalSession, PicturesThatDoNotFitGiveWayToBrailleOrSayWhichPixelsAreMissing) {
     {
         // Asked for, the picture says what it needs.
-        TerminalRun run(Launch().of_size(40, 100).of_pixels(600, 520).with_options({"--graphics", "sixel"}));
+        TerminalRun run(Launch().of_size(40, 100).of_pixels(600, 520).with_options({"--graphics", "kitty"}));
         run.send("\r");
         EXPECT_TRUE(run.read_until([&] {
             return first_row(run, 100) == "the picture needs 640 x 350 pixels of the text area (now 600 x 507)";
