@@ -41,7 +41,8 @@ TEST_F(Program, TheExplanationScreenScrollsUpToEndAboveTheCursor) {
     for (int row = 0; row < 4; ++row) EXPECT_EQ(text(row, 0, 80), blank) << "row " << row;
     EXPECT_EQ(text(4, 0, 80), "                            Quentorvallium Ver. 1.0                             ");
     EXPECT_EQ(text(5, 0, 80), blank);
-    for (int line = 0; line < 17; ++line) EXPECT_EQ(text(6 + line, 0, 80), explanation[line] + "  ") << "line " << line + 1;
+    for (int line = 0; line < 17; ++line)
+        EXPECT_EQ(text(6 + line, 0, 80), explanation[line] + "  ") << "line " << line + 1;
     EXPECT_EQ(text(23, 0, 80), "                            Hit <ENTER> to continue                             ");
     EXPECT_EQ(text(24, 0, 80), blank);
     for (int row = 0; row < 25; ++row) EXPECT_TRUE(coloured(row, 0, 80, grey)) << "row " << row;

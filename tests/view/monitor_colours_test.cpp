@@ -16,7 +16,8 @@ TEST(MonitorColours, TheScreenshotShowsEachColourAsTheMonitorDid) {
     ASSERT_EQ(shown.width, 16);
     for (int colour = 0; colour < 16; ++colour) {
         const auto* rgb = &shown.rgb[static_cast<size_t>(colour) * 3];
-        EXPECT_EQ(static_cast<unsigned long>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2], monitor[colour]) << "colour " << colour;
+        EXPECT_EQ(static_cast<unsigned long>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2], monitor[colour])
+            << "colour " << colour;
     }
 }
 
