@@ -611,6 +611,19 @@ async function ownServer(folder) {
     })};
 }
 
+// The page of `folder` on a server of its own, opened in a fresh browser context (nothing kept
+// from other tests), settled and, unless `controlledToo` is false, controlled by its worker:
+// {own, context, page}.
+async function openOnOwnServer(folder, controlledToo = true) {
+    const own = await ownServer(folder);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(own.url);
+    await settled(page);
+    if (controlledToo) await controlled(page);
+    return {own, context, page};
+}
+
 test('the manifest names the page, and its icons are the sizes they declare', async () => {
     const {server: own, url} = await servePage(pageDir, {mount});
     try {
@@ -663,19 +676,10 @@ test('installable, and offline after the first visit: a reload and a new tab, ke
 });
 
 test('a new build is shown by the second reload at the latest, and no old file is kept', async () => {
-    const first = mkdtempSync(path.join(scratch, 'first-')), second = mkdtempSync(path.join(scratch, 'second-'));
-    cpSync(pageDir, first, {recursive: true});
-    cpSync(pageDir, second, {recursive: true});
-    const changed = readFileSync(path.join(second, 'page.css'), 'utf8') + '\n#status{letter-spacing:0}\n';
-    writeFileSync(path.join(second, 'page.css'), changed);
-    finishPage(second);
-    const own = await ownServer(first);
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+    const {first, second} = twoBuilds({'page.css': '\n#status{letter-spacing:0}\n'});
+    const changed = readFileSync(path.join(second, 'page.css'), 'utf8');
+    const {own, context, page} = await openOnOwnServer(first);
     try {
-        await page.goto(own.url);
-        await settled(page);
-        await controlled(page);
         await own.serve(second);
         const css = () => page.evaluate(() => fetch('page.css').then(response => response.text()));
         // The first reload still comes from the old build's cache, and has the new worker fetched;
@@ -740,12 +744,8 @@ test('a visit during a deploy keeps no file of the other build, and the next vis
     const mixed = mkdtempSync(path.join(scratch, 'mixed-'));
     cpSync(second, mixed, {recursive: true});
     for (const suffix of ['', '.br', '.gz']) cpSync(path.join(first, 'help.html' + suffix), path.join(mixed, 'help.html' + suffix));
-    const own = await ownServer(mixed);
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+    const {own, context, page} = await openOnOwnServer(mixed, false);
     try {
-        await page.goto(own.url);
-        await settled(page);
         // The worker tries, and does not install.
         const outcome = await page.evaluate(() => navigator.serviceWorker.getRegistration().then(registration => {
             const worker = registration?.installing || registration?.waiting || registration?.active;
@@ -769,13 +769,8 @@ test('a visit during a deploy keeps no file of the other build, and the next vis
 });
 
 test('the service worker answers only the page\'s own address with the page', async () => {
-    const own = await ownServer(pageDir);
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+    const {own, context, page} = await openOnOwnServer(pageDir);
     try {
-        await page.goto(own.url);
-        await settled(page);
-        await controlled(page);
         for (const [address, status] of [['x/', 404], ['a/b/', 404], ['index.html?x=1', 200], ['?x=1', 200]]) {
             const response = await page.goto(own.url + address);
             assert.equal(response.status(), status, address);

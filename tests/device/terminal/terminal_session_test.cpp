@@ -14,6 +14,14 @@ namespace {
 
 using namespace terminal_run;
 
+// What the file at `path` holds ("" where there is none).
+std::string contents_of(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 TEST(TerminalSession, EscapeEndsWithStatusZero) {
     TerminalRun run;
     ASSERT_TRUE(run.at_explanation());
@@ -31,10 +39,7 @@ TEST(TerminalSession, TheDaysAreWrittenWhenItEndsWithStatusZero) {
     ASSERT_TRUE(run.enter_chart());
     run.send("12\x1b");
     EXPECT_EQ(run.wait_for_exit(), 0);
-    std::ifstream file(days);
-    std::stringstream table;
-    table << file.rdbuf();
-    EXPECT_EQ(table.str(), "run,day,high,level\n1,1,1,100\n1,2,0,90\n");
+    EXPECT_EQ(contents_of(days), "run,day,high,level\n1,1,1,100\n1,2,0,90\n");
     std::remove(days.c_str());
 }
 
@@ -49,10 +54,7 @@ TEST(TerminalSession, KeysGivenPlayOnTheTerminalAndTypingGoesOn) {
     EXPECT_TRUE(run.read_until([&] { return run.screen.row_text(3, 10) == "║ 3) 181  "; }))
         << run.screen.row_text(3, 10);
     EXPECT_EQ(run.quit(), 0);
-    std::ifstream file(days);
-    std::stringstream table;
-    table << file.rdbuf();
-    EXPECT_EQ(table.str(), "run,day,high,level\n1,1,1,100\n1,2,0,90\n1,3,1,181\n");
+    EXPECT_EQ(contents_of(days), "run,day,high,level\n1,1,1,100\n1,2,0,90\n1,3,1,181\n");
     std::remove(days.c_str());
 }
 
@@ -212,16 +214,10 @@ TEST(TerminalSession, KittyPicturesAreRefusedInsideTmux) {
     const std::string command = std::string(QV_BINARY) + " --graphics kitty 2>" + stem + ".err; echo $? >" + stem +
                                 ".tmp; mv " + stem + ".tmp " + stem + ".status";
     ASSERT_EQ(std::system((tmux + " new-session -d -x 100 -y 30 '" + command + "'").c_str()), 0);
-    const auto read_file = [](const std::string& name) {
-        std::ifstream file(name);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    };
     const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (read_file(stem + ".status").empty() && Clock::now() < deadline) usleep(20000);
-    EXPECT_EQ(read_file(stem + ".status"), "2\n");
-    EXPECT_EQ(read_file(stem + ".err"),
+    while (contents_of(stem + ".status").empty() && Clock::now() < deadline) usleep(20000);
+    EXPECT_EQ(contents_of(stem + ".status"), "2\n");
+    EXPECT_EQ(contents_of(stem + ".err"),
               "quentorvallium: --graphics kitty cannot show here: tmux does not pass kitty pictures on to the "
               "terminal (use --graphics braille, or run outside tmux)\n");
     [[maybe_unused]] const int killed = std::system((tmux + " kill-server 2>/dev/null").c_str());
