@@ -158,6 +158,16 @@ TEST_F(DesktopWindow, ShowsPixelForPixelWhatTheScreenshotShows) {
     EXPECT_EQ(end(), 0);
 }
 
+// --keys with --window plays its keys in the window, and the user goes on typing there.
+TEST_F(DesktopWindow, KeysGivenPlayInTheWindowAndTypingGoesOn) {
+    start({"--aspect", "1:1", "--scale", "1", "--keys", "\\r1122"});
+    EXPECT_EQ(settles_to(screenshot_for("\\r1122")), "") << "the keys given";
+    xdotool("key --delay 30 1 x");
+    EXPECT_EQ(settles_to(screenshot_for("\\r11221x")), "") << "and two typed";
+    xdotool("key Escape");
+    EXPECT_EQ(end(), 0);
+}
+
 TEST_F(DesktopWindow, ABurstOfKeysEndsOnTheExactScreen) {
     start();
     std::string names, keys;
