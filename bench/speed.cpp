@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "app/program.h"
 #include "device/headless.h"
@@ -159,15 +160,15 @@ TerminalSpeed terminal_speed(const std::string& burst, int columns, int rows) {
     size_t sent = 0;
     bool started = false;
     Clock::time_point first_key;
+    std::vector<char> bytes(65536);  // what one read takes, on the heap
     for (int status = 0;;) {
         if (waitpid(child, &status, WNOHANG) == child) break;
         pollfd fd{master, static_cast<short>(POLLIN | (started && sent < input.size() ? POLLOUT : 0)), 0};
         if (poll(&fd, 1, 100) <= 0) continue;
         if (fd.revents & POLLIN) {
-            char bytes[65536];
-            const ssize_t got = read(master, bytes, sizeof bytes);
+            const ssize_t got = read(master, bytes.data(), bytes.size());
             if (got > 0) {
-                if (!started) seen.append(bytes, static_cast<size_t>(got));
+                if (!started) seen.append(bytes.data(), static_cast<size_t>(got));
                 speed.bytes += started ? static_cast<size_t>(got) : 0;
             }
         }

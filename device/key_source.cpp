@@ -13,7 +13,8 @@ std::optional<pc::Key> KeyList::next() {
     return keys_[next_++];
 }
 
-KeyScriptFile::KeyScriptFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+KeyScriptFile::KeyScriptFile(int fd, std::string name)
+    : fd_(fd), name_(std::move(name)), piece_(std::make_unique<char[]>(piece_size)) {}
 
 KeyScriptFile::~KeyScriptFile() { close_file(); }
 
@@ -23,10 +24,9 @@ void KeyScriptFile::close_file() {
 }
 
 void KeyScriptFile::read_piece() {
-    char piece[piece_size];
     ssize_t got;
     do {
-        got = read(fd_, piece, sizeof piece);
+        got = read(fd_, piece_.get(), piece_size);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         fault_ = "cannot read " + printable(name_) + ": " + std::strerror(errno);
@@ -38,7 +38,7 @@ void KeyScriptFile::read_piece() {
         close_file();
         return;
     }
-    reader_.add(std::string_view(piece, static_cast<size_t>(got)));
+    reader_.add(std::string_view(piece_.get(), static_cast<size_t>(got)));
 }
 
 std::optional<pc::Key> KeyScriptFile::next() {

@@ -60,6 +60,7 @@ private:
     std::string name_;
     KeyScriptReader reader_{false};
     std::optional<std::string> fault_;
+    std::unique_ptr<char[]> piece_;  // the bytes of one read, on the heap (64 KiB)
 };
 
 // The script in file `path` ("-" for standard input) as a KeyScriptFile. Nothing, with the

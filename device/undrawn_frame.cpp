@@ -20,7 +20,8 @@ std::optional<PixelUpdate> UndrawnFrame::take() {
         whole_ = false;
         undrawn_.clear();
         text_shown_ = frame.text;
-        text_pixels_ = std::make_unique<pc::PixelScreen>(view::frame_pixels(frame));
+        text_pixels_ = std::make_unique<pc::PixelScreen>();
+        view::draw_frame_pixels(frame, *text_pixels_);
         pc::Damage all;
         all.mark_all();
         return PixelUpdate{frame, *text_pixels_, all};

@@ -9,9 +9,18 @@ Machine& machine() {
     return *the_machine;
 }
 
+// The machine as it starts, as Machine{} is, set member by member: a temporary of its 234 KB
+// would stand on the stack.
 void attach(Device& device) {
     Machine& v = machine();
-    v = Machine{};
+    static_cast<Pens&>(v) = Pens{};
+    v.mode = Mode::text;
+    v.pixels.pixels.fill(0);
+    v.pixels.damage = Damage{};
+    v.pixels.shapes.fill(CellShape{});
+    clear(v.text);
+    v.pending_key.reset();
+    v.finish_drawing = nullptr;
     v.device = &device;
 }
 

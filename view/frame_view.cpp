@@ -4,16 +4,17 @@
 
 namespace view {
 
-pc::PixelScreen frame_pixels(const pc::Frame& frame) {
-    if (frame.mode == pc::Mode::graphics) return frame.pixels;
-    pc::PixelScreen pixels;
+void draw_frame_pixels(const pc::Frame& frame, pc::PixelScreen& pixels) {
+    if (frame.mode == pc::Mode::graphics) {
+        pixels = frame.pixels;
+        return;
+    }
     for (int row = 0; row < pc::text_rows; ++row) {
         for (int column = 0; column < pc::text_columns; ++column) {
             const pc::TextCell& cell = frame.text.at(row, column);
             draw_char(pixels, row, column, cell.code, cell.attribute & 0x0F);
         }
     }
-    return pixels;
 }
 
 std::string frame_text(const pc::Frame& frame) { return cells_text(view_cells(frame)); }

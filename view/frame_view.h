@@ -8,8 +8,10 @@
 
 namespace view {
 
-// The frame as 640 x 350 pixels: the graphics screen as it is, a text screen drawn in the font.
-pc::PixelScreen frame_pixels(const pc::Frame& frame);
+// The frame as 640 x 350 pixels into `pixels`, a screen as it starts (all black, no glyph
+// drawn): the graphics screen as it is, a text screen drawn in the font. The screen is the
+// caller's (on the heap: it is 230 KB).
+void draw_frame_pixels(const pc::Frame& frame, pc::PixelScreen& pixels);
 
 // The frame's cell view as 25 lines of 80 characters in UTF-8, each ending in "\n".
 std::string frame_text(const pc::Frame& frame);

@@ -19,7 +19,8 @@ bool ends_with(const std::string& text, const char* ending) {
 
 std::string contents_of(const pc::Frame& frame, const std::string& path) {
     if (ends_with(path, ".png")) {
-        const auto pixels = std::make_unique<pc::PixelScreen>(frame_pixels(frame));
+        const auto pixels = std::make_unique<pc::PixelScreen>();
+        draw_frame_pixels(frame, *pixels);
         return encode_png(scaled_region(*pixels, 1, Region{0, 0, pc::screen_width, pc::screen_height}));
     }
     return frame_text(frame);

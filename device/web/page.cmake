@@ -22,12 +22,20 @@ file(WRITE ${CMAKE_BINARY_DIR}/pausing_functions.txt "${pausing}\n")
 
 # The page `target` in `folder`: the program, linked with the SOURCES given besides, and the
 # page's files. Its memory grows as a plan needs (a plan of a million days takes about
-# 100 MB), unless FIXED_MEMORY keeps it at its first 16 MiB.
+# 100 MB), unless FIXED_MEMORY keeps it at its first 16 MiB; CHECKED_STACK has every call check
+# its stack. The stack is 64 KiB, as newer emscripten gives by default (3.1.27 lowered it from
+# 5 MB; they call the setting STACK_SIZE): no frame of the program is larger
+# (-Wframe-larger-than), and the checked page plays a long plan within it.
+set(PAGE_STACK 65536)
 function(add_page target folder)
-    cmake_parse_arguments(PAGE "FIXED_MEMORY" "" "SOURCES" ${ARGN})
+    cmake_parse_arguments(PAGE "FIXED_MEMORY;CHECKED_STACK" "" "SOURCES" ${ARGN})
     add_executable(${target} app/web_main.cpp ${PAGE_SOURCES})
+    target_link_options(${target} PRIVATE -sTOTAL_STACK=${PAGE_STACK})
     if(NOT PAGE_FIXED_MEMORY)
         target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1)
+    endif()
+    if(PAGE_CHECKED_STACK)
+        target_link_options(${target} PRIVATE -sSTACK_OVERFLOW_CHECK=2)
     endif()
     target_link_libraries(${target} PRIVATE qv_program qv_web)
     # The JavaScript glue minified by the Closure compiler (tools/install-deps web installs it).
@@ -113,5 +121,6 @@ add_page(quentorvallium_page ${QV_PAGE_DIR})
 add_page(quentorvallium_page_without_window_memory ${QV_PAGE_DIR}-without-window-memory
          SOURCES tests/dos/without_window_memory.cpp)
 # And one whose memory cannot grow, where a long enough plan runs out of it: the way to reach
-# an abort on purpose.
-add_page(quentorvallium_page_fixed_memory ${QV_PAGE_DIR}-fixed-memory FIXED_MEMORY)
+# an abort on purpose; its calls check the stack, so that a plan it can hold shows that the
+# stack is enough.
+add_page(quentorvallium_page_fixed_memory ${QV_PAGE_DIR}-fixed-memory FIXED_MEMORY CHECKED_STACK)

@@ -220,6 +220,18 @@ test('a plan of 200,000 days plays: the memory grows as the plan needs', async (
     await close(page);
 });
 
+test('a long plan plays within the page\'s 64 KiB stack, every call checking it', async () => {
+    const {server: other, url} = await servePage(`${pageDir}-fixed-memory`, {mount});
+    try {
+        const page = await openAddress(url + '#keys=' + encodeURIComponent('\\r' + '12'.repeat(10000) + '3' + '1'.repeat(50)));
+        assert.deepEqual(await state(page), ['waiting', null]);
+        assert.equal(await page.$eval('#status', element => element.textContent), 'Day 50: 995 %.');
+        await close(page);
+    } finally {
+        other.close();
+    }
+});
+
 test('an abort (out of memory) ends the run as an exit does, and a key or a new address starts again', async () => {
     const {server: other, url} = await servePage(`${pageDir}-fixed-memory`, {mount});
     const huge = '#keys=' + encodeURIComponent('\\r' + '12'.repeat(100000));
