@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
     std::size_t inputs = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path path = argv[i];
+        if (!std::filesystem::exists(path)) {
+            std::cerr << "no corpus at " << path.string() << "\n";  // a misspelt folder replays nothing
+            return 1;
+        }
         if (std::filesystem::is_directory(path)) {
             for (const auto& entry : std::filesystem::directory_iterator(path)) {
                 if (!entry.is_regular_file()) continue;
