@@ -1,5 +1,5 @@
 // Finishes a built web page in FOLDER: writes its service worker (sw.js, from
-// device/web/service-worker.js) with the files it keeps, each with the SHA-256 of its bytes (the
+// device/web/sw.js, a template) with the files it keeps, each with the SHA-256 of its bytes (the
 // worker keeps only a file that matches), and a cache name made from a hash of them all, and beside each file a brotli (FILE.br) and a gzip (FILE.gz) copy, each at
 // maximum compression, for hosts that send them to browsers that accept them.
 //
@@ -31,7 +31,7 @@ export function finishPage(folder) {
         own[file] = createHash('sha256').update(bytes).digest('hex');
         if (file !== './') hash.update(file).update(bytes);
     }
-    const template = readFileSync(new URL('../device/web/service-worker.js', import.meta.url), 'utf8')
+    const template = readFileSync(new URL('../device/web/sw.js', import.meta.url), 'utf8')
         .replace(/^\s*\/\/.*\n/gm, '');  // its comments are for its readers
     const worker = template.replace('FILES', JSON.stringify(own))
         .replace('HASH', JSON.stringify(hash.digest('hex').slice(0, 16)));
