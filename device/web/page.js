@@ -41,6 +41,7 @@
     let addressDue = 0;       // when the address may follow the keys again (performance.now())
     let addressTimer = 0;     // the address's update waiting for that
     let aborted = '';         // why the module stopped for good, once it has
+    let spent = false;        // the module has exited: the next run takes a new one
     let lastPiece = '';       // the script of the last key taken
     let addressPending = false; // the address still holds the plan before this run, which has no day yet
     let lastError = '';       // what the program last said on stderr, without its name
@@ -252,7 +253,7 @@
     // Gives the program the key; true when it took it (the browser is then to do nothing more).
     function press(name, shift) {
         if (passing) say('');  // a passing message goes at the next key
-        if (aborted && !loading) {  // the key starts a new module, as it starts a new run after an end
+        if ((aborted || spent) && !loading) {  // the key starts a new module, as it starts a new run after an end
             load(() => start('', true));
             return true;
         }
@@ -288,7 +289,7 @@
 
     // A new address (edited, or a link followed): the program ends, then runs its keys.
     addEventListener('hashchange', () => {
-        if (aborted) {
+        if (aborted || spent) {
             load(() => start(addressScript()));
             return;
         }
@@ -531,7 +532,10 @@
     // page shows that line and says that it has ended. What exit throws to leave the program's
     // code is no fault of the page's, and is not reported as one.
     let exitThrown = null;
+    // An exit leaves the module's stack where the program stood (exit throws out of its calls),
+    // so the next run takes a new module, as after an abort.
     function quit(exitStatus, thrown) {
+        spent = true;
         ended(exitStatus);
         exitThrown = thrown;
         throw thrown;
@@ -557,6 +561,7 @@
         Quentorvallium({page, quit, printErr, onAbort}).then(module => {
             loading = false;
             aborted = '';
+            spent = false;
             program = module;
             shareButton.disabled = false;
             then();
