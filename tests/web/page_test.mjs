@@ -244,8 +244,8 @@ test('an abort (out of memory) ends the run as an exit does, and a key or a new 
     try {
         const page = await openAddress(url + huge);
         await ended(page);
-        await page.keyboard.press('Enter');
-        await settled(page);
+        await page.keyboard.press('Enter');  // a new module loads, then its run waits
+        await page.waitForFunction(() => document.documentElement.dataset.state === 'waiting', {timeout: 20000});
         assert.deepEqual(await state(page), ['waiting', null]);
         await page.evaluate(address => { location.hash = address; }, huge + '1');  // another plan: the address changes
         await ended(page);
@@ -262,8 +262,8 @@ test('a sudden end shows its reason, and a key starts the program again', async 
     try {
         const page = await openAddress(url);
         for (let run = 0; run < 2; ++run) {
-            await settled(page);
-            assert.equal((await state(page))[0], 'waiting');
+            // The first run, and then the one that a new module starts after the key below.
+            await page.waitForFunction(() => document.documentElement.dataset.state === 'waiting', {timeout: 20000});
             await page.keyboard.press('Enter');  // the chart's log window cannot be opened
             await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
             assert.equal((await state(page))[1], '1');
