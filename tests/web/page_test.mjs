@@ -428,8 +428,9 @@ test('the status line: a passing message goes, every message fits its lines at 3
     }));
     const messages = [];
     for (const fragment of ['#keys=\\q', '#keys=%E0%A4%A', '#hello', '#keys=' + encodeURIComponent('\\r1' + '2'.repeat(20) + '1')]) {
+        const before = await page.$eval('#status', status => status.textContent);
         await page.evaluate(address => { location.hash = address; }, fragment);
-        await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+        await page.waitForFunction(text => !['', text].includes(document.getElementById('status').textContent), {}, before);
         await settled(page);
         messages.push(await fits());
     }
