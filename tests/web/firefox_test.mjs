@@ -12,8 +12,8 @@ import {after, before, test} from 'node:test';
 
 import {servePage} from '../../tools/serve-page.mjs';
 import {launchFirefox} from './browser.mjs';
-import {assertFits, assertShows, commonViewports, measureFit, nativeDays, nativeScreen, setScratch, settled,
-        state} from './page_checks.mjs';
+import {assertFits, assertShows, commonViewports, keepNextDownload, measureFit, nativeDays, nativeScreen, setScratch,
+        settled, state} from './page_checks.mjs';
 import {decodePng} from './png.mjs';
 
 const pageDir = process.env.QV_PAGE_DIR;
@@ -98,21 +98,7 @@ test('Firefox: offline after the first visit, the address\'s keys included', asy
 
 // What clicking `selector` downloads: the blob the page hands its link, as bytes, and its name.
 async function downloadOf(page, selector) {
-    await page.evaluate(() => {
-        // The blob is kept as the page makes its address (the page's policy lets nothing fetch it).
-        window.downloaded = null;
-        const made = URL.createObjectURL;
-        let blob = null;
-        URL.createObjectURL = object => {
-            blob = object;
-            return made(object);
-        };
-        HTMLAnchorElement.prototype.click = function () {
-            blob.arrayBuffer().then(bytes => {
-                window.downloaded = {name: this.download, bytes: Array.from(new Uint8Array(bytes))};
-            });
-        };
-    });
+    await page.evaluate(keepNextDownload);
     await page.click(selector);
     await page.waitForFunction(() => window.downloaded !== null, {timeout: 10000});
     const {name, bytes} = await page.evaluate(() => window.downloaded);

@@ -162,3 +162,18 @@ export function assertFits(fit, viewport, what, shape = 4 / 3) {
     }
 }
 
+
+// A script that has the page's next download kept where a test can read it, instead of handed to
+// the browser: window.downloaded becomes {name, bytes} (an array of numbers). The blob is taken
+// as the page makes its address, as the page's policy lets nothing fetch a blob: address.
+export const keepNextDownload = `(() => {
+    window.downloaded = null;
+    const made = URL.createObjectURL;
+    let blob = null;
+    URL.createObjectURL = object => (blob = object, made(object));
+    HTMLAnchorElement.prototype.click = function () {
+        blob.arrayBuffer().then(bytes => {
+            window.downloaded = {name: this.download, bytes: Array.from(new Uint8Array(bytes))};
+        });
+    };
+})()`;

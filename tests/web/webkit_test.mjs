@@ -16,7 +16,7 @@ import {after, before, test} from 'node:test';
 
 import {servePage} from '../../tools/serve-page.mjs';
 import {onPath} from './browser.mjs';
-import {commonViewports, nativeDays, nativeScreen, setScratch} from './page_checks.mjs';
+import {commonViewports, keepNextDownload, nativeDays, nativeScreen, setScratch} from './page_checks.mjs';
 import {decodePng} from './png.mjs';
 
 const pageDir = process.env.QV_PAGE_DIR;
@@ -282,16 +282,17 @@ test('WebKit: offline after the first visit, and the downloads are the native sc
         const script = '\\r1' + '2'.repeat(44) + '3\\x00H1';
         await browser.call('POST', '/url', {url: own.url + '#keys=' + encodeURIComponent(script)});
         await settled(browser);
-        // The downloads: the blob the page hands its link (the page's policy lets nothing fetch it).
-        const download = async id => browser.runAsync(`
-            const done = arguments[0];
-            const made = URL.createObjectURL;
-            let blob = null;
-            URL.createObjectURL = object => (blob = object, made(object));
-            HTMLAnchorElement.prototype.click = function () {
-                blob.arrayBuffer().then(bytes => done({name: this.download, bytes: Array.from(new Uint8Array(bytes))}));
-            };
-            document.getElementById('${id}').click();`);
+        // The downloads, kept as the page hands them to its link.
+        const download = async id => {
+            await browser.run(keepNextDownload);
+            await browser.run(`document.getElementById('${id}').click();`);
+            for (let i = 0; i < 200; ++i) {
+                const kept = await browser.run('return window.downloaded');
+                if (kept) return kept;
+                await wait(50);
+            }
+            throw new Error(`nothing downloaded by #${id}`);
+        };
         const png = await download('png');
         assert.equal(png.name, 'quentorvallium-day-3.png');
         assert.ok(Buffer.from(decodePng(Buffer.from(png.bytes)).rgba).equals(nativeScreen(script).rgba), 'the PNG');
