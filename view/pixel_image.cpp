@@ -6,9 +6,8 @@ namespace view {
 
 int image_scale(const TerminalGeometry& terminal) {
     if (terminal.cell_width() == 0 || terminal.cell_height() == 0) return 1;
-    const int usable_height = (terminal.rows - 1) * terminal.cell_height();
-    const int scale =
-        std::min({terminal.pixel_width / pc::screen_width, usable_height / pc::screen_height, largest_image_scale});
+    const int scale = std::min({terminal.pixel_width / pc::screen_width,
+                                room_above_last_row(terminal) / pc::screen_height, largest_image_scale});
     return std::max(scale, 1);
 }
 

@@ -39,6 +39,12 @@ struct TerminalGeometry {
 // so that no reply can make a picture of gigabytes.
 TerminalGeometry reported_geometry(int columns, int rows, int pixel_width, int pixel_height);
 
+// The text area's pixel rows above its last row, where a picture may stand without scrolling
+// the terminal: 0 where the terminal does not tell its pixels.
+inline int room_above_last_row(const TerminalGeometry& terminal) {
+    return (terminal.rows - 1) * terminal.cell_height();
+}
+
 // The largest factor that pictures are scaled by: the desktop window's largest too.
 inline constexpr int largest_image_scale = 8;
 

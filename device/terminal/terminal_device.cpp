@@ -113,15 +113,11 @@ bool TerminalDevice::cells_fit() const {
     return geometry_.columns >= pc::text_columns && geometry_.rows >= pc::text_rows;
 }
 
-// The text area's pixels above its last row, where a picture may go without scrolling the
-// terminal: 0 where the terminal does not tell them.
-int TerminalDevice::picture_room_height() const { return (geometry_.rows - 1) * geometry_.cell_height(); }
-
 // Whether the picture at scale 1 fits above the terminal's last row; taken as so where the
 // terminal does not tell its size in pixels.
 bool TerminalDevice::picture_fits() const {
     return geometry_.cell_height() == 0 ||
-           (geometry_.pixel_width >= pc::screen_width && picture_room_height() >= pc::screen_height);
+           (geometry_.pixel_width >= pc::screen_width && view::room_above_last_row(geometry_) >= pc::screen_height);
 }
 
 // How the graphics screen is shown at the terminal's size now: as the pictures chosen where they
@@ -141,7 +137,7 @@ bool TerminalDevice::fits() const {
 std::string TerminalDevice::enlarge_request() const {
     if (cells_fit()) {
         return "the picture needs 640 x 350 pixels of the text area (now " + std::to_string(geometry_.pixel_width) +
-               " x " + std::to_string(picture_room_height()) + ")";
+               " x " + std::to_string(view::room_above_last_row(geometry_)) + ")";
     }
     const auto more = [](int count, const char* one) {
         return (count == 1 ? std::string("one") : std::to_string(count)) + " " + one + (count == 1 ? "" : "s");

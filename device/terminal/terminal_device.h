@@ -51,7 +51,6 @@ private:
     bool fits() const;
     bool cells_fit() const;
     bool picture_fits() const;
-    int picture_room_height() const;
     PixelProtocol shown_as() const;
     std::string enlarge_request() const;
     void remove_pictures();
