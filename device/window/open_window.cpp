@@ -11,10 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "pc/end_run.h"
+
 namespace device::window {
 namespace {
 
-using OpenFunction = pc::Device* (*)(int scale, int aspect, char* error, std::size_t size);
+using OpenFunction = pc::Device* (*)(int scale, int aspect, EndRun end_run, char* error, std::size_t size);
+
+// The module's entry; its name changes whenever its parameters do, so that a module of another
+// build is refused, not called wrongly.
+constexpr const char* entry_name = "quentorvallium_open_window_2";
 
 // The folder that the running program's file is in.
 std::string program_folder() {
@@ -30,6 +36,9 @@ std::vector<std::string> module_places() {
     const std::string folder = program_folder();
     return {folder + "/" QV_WINDOW_MODULE, folder + "/" QV_MODULE_FOLDER_FROM_PROGRAM "/" QV_WINDOW_MODULE};
 }
+
+// The window's end of a run: this program's, whose machine holds the device.
+void end_host_run(int status) { pc::end_run(status); }
 
 }  // namespace
 
@@ -51,13 +60,13 @@ std::unique_ptr<pc::Device> open_window(int scale, Aspect aspect, std::string& e
                 "): install it (Debian's quentorvallium-window), or run without --window";
         return nullptr;
     }
-    const auto open = reinterpret_cast<OpenFunction>(dlsym(module, "quentorvallium_open_window"));
+    const auto open = reinterpret_cast<OpenFunction>(dlsym(module, entry_name));
     if (!open) {
         error = std::string("its module is not one of this program's (") + dlerror() + ")";
         return nullptr;
     }
     std::array<char, 512> reason{};
-    pc::Device* device = open(scale, static_cast<int>(aspect), reason.data(), reason.size());
+    pc::Device* device = open(scale, static_cast<int>(aspect), end_host_run, reason.data(), reason.size());
     if (!device) error = reason.data();
     // The module stays loaded: the device's code is in it until the program ends.
     return std::unique_ptr<pc::Device>(device);

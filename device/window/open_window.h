@@ -13,9 +13,14 @@ namespace device::window {
 inline constexpr int default_window_scale = 2;
 inline constexpr int largest_window_scale = 8;
 
+// How the host ends its run at once with a status, giving back its device first: the window
+// calls it on a break (Ctrl-C) and on an ending signal. It does not return.
+using EndRun = void (*)(int status);
+
 // Opens the window titled "Quentorvallium", its picture at `aspect`, its first client size
 // `scale` times the picture's (see first_window_size). Null, with the reason in `error`, when
-// there is no display to open it on, or no window in this build.
+// there is no display to open it on, or no window in this build. The window ends a run at once
+// through this program's pc::end_run, never a copy of its own.
 std::unique_ptr<pc::Device> open_window(int scale, Aspect aspect, std::string& error);
 
 }  // namespace device::window

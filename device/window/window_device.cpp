@@ -10,7 +10,6 @@
 #include <string>
 
 #include "device/window/window_keys.h"
-#include "pc/end_run.h"
 #include "pc/palette.h"
 
 namespace device::window {
@@ -146,8 +145,9 @@ std::vector<pc::CellRect> damaged_boxes(const PixelUpdate& update) {
 
 WindowDevice::~WindowDevice() { release(); }
 
-bool WindowDevice::open(int scale, Aspect aspect, std::string& error) {
+bool WindowDevice::open(int scale, Aspect aspect, EndRun end_run, std::string& error) {
     aspect_ = aspect;
+    end_run_ = end_run;
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, visible_video_drivers().c_str());
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -268,19 +268,15 @@ void WindowDevice::draw_pending() {
     pacer_.drawn(FramePacer::Clock::now());
 }
 
-void WindowDevice::end_by_signal() {
-    const int number = ending_signal;
-    release();
-    pc::end_run(128 + number);
+void WindowDevice::end(int status) {
+    end_run_(status);
+    std::abort();  // an end_run that returned: no way on is left
 }
 
 void WindowDevice::handle_key_press(const SDL_KeyboardEvent& event) {
     const WindowKey key = map_key_press(event);
     swallow_text_ = key.swallows_text;
-    if (key.kind == WindowKey::break_key) {
-        release();
-        pc::end_run(break_status);
-    }
+    if (key.kind == WindowKey::break_key) end(break_status);
     if (key.kind == WindowKey::fullscreen) toggle_fullscreen();
     if (key.kind == WindowKey::key) pending_.push_back(key.value);
 }
@@ -316,12 +312,12 @@ void WindowDevice::handle(const SDL_Event& event) {
 }
 
 std::optional<pc::Key> WindowDevice::read_key() {
-    if (ending_signal) end_by_signal();
+    if (ending_signal) end(128 + ending_signal);
     SDL_Event event;
     while (pending_.empty() && !closed_ && SDL_PollEvent(&event)) handle(event);  // what is here already
     if (!pending_.empty() && pacer_.due(FramePacer::Clock::now())) draw_pending();
     while (pending_.empty() && !closed_) {
-        if (ending_signal) end_by_signal();
+        if (ending_signal) end(128 + ending_signal);
         // About to wait: what the program drew shows first, but typed keys come slower than the
         // program takes them, so within an interval of the last frame it waits out the rest of
         // the interval for more keys (the frame is drawn when the interval ends, or sooner when

@@ -27,8 +27,10 @@ public:
     WindowDevice& operator=(const WindowDevice&) = delete;
 
     // Opens the window titled "Quentorvallium" (see open_window). False, with the reason in
-    // `error`, when there is no display to open it on.
-    bool open(int scale, Aspect aspect, std::string& error);
+    // `error`, when there is no display to open it on. `end_run` is the host's way to end the
+    // run at once (see EndRun): the window touches no state of the machine itself, since in its
+    // module that would be a copy of its own.
+    bool open(int scale, Aspect aspect, EndRun end_run, std::string& error);
 
     void mode_changed(pc::Mode) override { undrawn_.mode_changed(); }
     // Keeps the frame to draw when the program would wait for a key (see read_key).
@@ -52,8 +54,8 @@ private:
     void draw_pending();
     void upload(const pc::PixelScreen& pixels, const pc::CellRect& box);
     void handle_key_press(const SDL_KeyboardEvent& event);
-    // Closes the window and ends the program with 128 + the signal that asked for it.
-    [[noreturn]] void end_by_signal();
+    // Has the host end the run with `status`; the host gives the device back first.
+    [[noreturn]] void end(int status);
     void handle(const SDL_Event& event);
 
     SDL_Window* window_ = nullptr;
@@ -62,6 +64,7 @@ private:
     SDL_Texture* enlarged_ = nullptr;  // texture_ enlarged by enlarged_factor_, for sharp smoothing
     int enlarged_factor_ = 0;
     Aspect aspect_ = Aspect::four_to_three;
+    EndRun end_run_ = nullptr;
     UndrawnFrame undrawn_;  // what the texture does not show yet
     FramePacer pacer_;
     std::vector<pc::Key> pending_;  // keys taken from events, not yet read

@@ -1,6 +1,7 @@
 // The program in a desktop window on a virtual X server (Xvfb): keys sent to the window
 // (xdotool), the window's pixels read back from the server and compared with the screenshot that
 // --keys writes for the same keys.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,15 @@
 #include <string>
 #include <utility>
 #include <vector>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
+#include <cstdlib>
+#include <optional>
+
+#include "device/window/open_window.h"
+#include "pc/machine.h"
 #include "tests/x_server.h"
 
 namespace {
@@ -297,6 +306,88 @@ TEST_F(DesktopWindow, SignalsCloseItAndEndWith128AndTheirNumber) {
         xdotool("key Return 1");
         kill(program, signal_number);
         EXPECT_EQ(end(), status) << "signal " << signal_number;
+    }
+}
+
+// The window as the program loads it, in this process: its module (open_window), attached to
+// this process's machine behind a device that notes each time it is given back.
+class GivenBackOnce : public pc::Device {
+public:
+    GivenBackOnce(pc::Device& inner, std::string note) : inner_(inner), note_(std::move(note)) {}
+    void present(const pc::Frame& frame) override { inner_.present(frame); }
+    std::optional<pc::Key> read_key() override { return inner_.read_key(); }
+    void release() override {
+        if (FILE* file = std::fopen(note_.c_str(), "a")) {
+            std::fputs("given back\n", file);
+            std::fclose(file);
+        }
+        inner_.release();
+    }
+
+private:
+    pc::Device& inner_;
+    std::string note_;
+};
+
+// Opens the window through its module on `display`, attaches it, does `act` and reads a key:
+// the run must end there, through this process's pc::end_run.
+void end_a_module_window(const std::string& display, const std::string& note, void (*act)()) {
+    setenv("DISPLAY", display.c_str(), 1);
+#ifdef __SANITIZE_ADDRESS__
+    // What the X libraries that SDL loads keep until the process ends: SDL_Quit unloads them as
+    // the run ends, so their allocations name no library that a suppression could match.
+    __lsan_disable();
+#endif
+    std::string error;
+    const auto window = device::window::open_window(1, device::window::Aspect::square, error);
+    if (!window) {
+        std::fprintf(stderr, "no window: %s\n", error.c_str());
+        std::_Exit(99);
+    }
+    GivenBackOnce device(*window, note);
+    pc::attach(device);
+    act();
+    device.read_key();
+    std::_Exit(98);  // the key was read: the run did not end
+}
+
+std::string text_of(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r")) {
+        for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+        std::fclose(file);
+    }
+    return text;
+}
+
+TEST_F(DesktopWindow, TheModulesEndsEndThisProcesssRunOnceAndGiveItsDeviceBack) {
+    const std::string note = ::testing::TempDir() + "window-given-back";
+    const auto signal = [] { std::raise(SIGTERM); };
+    const auto ctrl_c = [] {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = SDLK_c;
+        event.key.keysym.scancode = SDL_SCANCODE_C;
+        event.key.keysym.mod = KMOD_LCTRL;
+        SDL_PushEvent(&event);
+    };
+    const std::pair<void (*)(), int> ends[] = {{signal, 128 + SIGTERM}, {ctrl_c, 130}};
+    for (const auto& [act, status] : ends) {
+        SCOPED_TRACE(status);
+        std::remove(note.c_str());
+        ASSERT_EQ(text_of(note), "");
+        EXPECT_EXIT(end_a_module_window(server->name(), note, act), ::testing::ExitedWithCode(status), "");
+        EXPECT_EQ(text_of(note), "given back\n");
+    }
+}
+
+// The module holds no machine of its own to be confused with the program's.
+TEST(WindowModule, DefinesNoStateOfTheMachine) {
+    const std::string symbols = output_of("nm -C --defined-only " QV_WINDOW_MODULE_FILE);
+    ASSERT_NE(symbols.find("quentorvallium_open_window_2"), std::string::npos) << "nm read no module";
+    for (const char* state : {"pc::machine()", "pc::end_run(", "pc::attach(", "pc::take_frame("}) {
+        EXPECT_EQ(symbols.find(state), std::string::npos) << state;
     }
 }
 
