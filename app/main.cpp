@@ -15,7 +15,7 @@
 #include "device/key_script.h"
 #include "device/key_source.h"
 #include "device/keys_first.h"
-#include "device/output_files.h"
+#include "device/output_file.h"
 #include "device/run_on.h"
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_device.h"
@@ -99,7 +99,7 @@ int write_days(const app::Options& options, int status) {
         return close_stdout(status);
     }
     std::string error;
-    if (!device::write_output(*options.days, table, error)) {
+    if (!device::replace_file(*options.days, table, error)) {
         complain("cannot write " + device::printable(*options.days) + ": " + error);
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "device/headless.h"
 
+#include "device/output_file.h"
 #include "pc/key_codes.h"
 #include "pc/machine.h"
 #include "view/screenshot.h"
@@ -43,7 +44,12 @@ std::optional<pc::Key> HeadlessDevice::read_key() {
 bool HeadlessDevice::save_screenshot(const std::string& path, std::string& error) const {
     if (!at_last_wait_) pc::bring_screen_up_to_date();
     const pc::Frame frame = at_last_wait_ ? at_last_wait_->frame() : pc::current_frame();
-    return view::write_screenshot(frame, path, error);
+    const std::string bytes = view::screenshot_bytes(frame, path);
+    if (bytes.empty()) {
+        error = "the picture could not be encoded";
+        return false;
+    }
+    return replace_file(path, bytes, error);
 }
 
 bool HeadlessDevice::can_save_as(const std::string& path) { return view::is_screenshot_name(path); }

@@ -42,7 +42,7 @@ public:
     };
     const Snapshot* at_last_wait() const { return at_last_wait_.get(); }
 
-    // Writes the screen of the run to `path` (see write_screenshot): as it was at the program's
+    // Writes the screen of the run to `path` (see screenshot_bytes and replace_file): as it was at the program's
     // last wait for a key (see at_last_wait), or as the program left it if it ended
     // otherwise. On failure returns false and says why in
     // `error`.

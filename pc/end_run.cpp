@@ -5,21 +5,14 @@
 #include <cstdlib>
 
 #include "pc/machine.h"
+#include "pc/write_all.h"
 
 namespace pc {
 namespace {
 
 // Writes of its own, not stdio's or std::string's, which the page's program would carry for
-// this line only.
-void write_error(std::string_view text) {
-    const char* bytes = text.data();
-    for (size_t left = text.size(); left > 0;) {
-        const ssize_t wrote = write(STDERR_FILENO, bytes, left);
-        if (wrote <= 0) break;
-        bytes += wrote;
-        left -= static_cast<size_t>(wrote);
-    }
-}
+// this line only. A failure has nowhere left to be told.
+void write_error(std::string_view text) { write_all(STDERR_FILENO, text); }
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// Screenshots: what a frame shows, written to a file whole or not at all.
+// Screenshots: what a frame shows, as the bytes of a PNG file or of a text file.
 #pragma once
 
 #include <string>
@@ -8,12 +8,12 @@
 
 namespace view {
 
-// Writes `frame` to `path`: a PNG file in the standard palette when the name ends in ".png",
-// its text when it ends in ".txt". The file is replaced whole or not at all, keeping its mode
-// and its links (see replace_file). On failure returns false and says why in `error`.
-bool write_screenshot(const pc::Frame& frame, const std::string& path, std::string& error);
+// What a screenshot of `frame` named `path` holds: a PNG file in the standard palette when the
+// name ends in ".png", the screen's text when it ends in ".txt". Empty when the picture could
+// not be encoded (no memory for it).
+std::string screenshot_bytes(const pc::Frame& frame, const std::string& path);
 
-// Whether `path` has an ending that write_screenshot knows: ".png" or ".txt" (".png" alone is
+// Whether `path` has an ending that screenshot_bytes knows: ".png" or ".txt" (".png" alone is
 // such a name too).
 bool is_screenshot_name(const std::string& path);
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "device/terminal/write_all.h"
+#include "pc/write_all.h"
 #include "view/sixel_encoder.h"
 
 namespace device::terminal {
@@ -84,7 +84,7 @@ void note_reply(ProbeReplies& replies, std::string_view report) {
 ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<pc::Key>& keys,
                             std::chrono::milliseconds deadline) {
     using Clock = std::chrono::steady_clock;
-    write_all(out_fd, probe_request.data(), probe_request.size());
+    pc::write_all(out_fd, probe_request.data(), probe_request.size());
     const auto end = Clock::now() + deadline;
     ProbeReplies replies;
     while (!replies.attributes) {

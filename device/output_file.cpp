@@ -1,4 +1,4 @@
-#include "view/output_file.h"
+#include "device/output_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,9 @@
 #include <iterator>
 #include <optional>
 
-namespace view {
+#include "pc/write_all.h"
+
+namespace device {
 namespace {
 
 // As many links as the system follows in one path before it gives up with ELOOP.
@@ -61,16 +63,6 @@ namespace {
 int make_temporary_in(const std::string& folder, std::string& temporary) {
     temporary = folder + "/.qv-XXXXXX";
     return mkostemp(temporary.data(), O_CLOEXEC);
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = write(fd, bytes.data(), bytes.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(wrote));
-    }
-    return true;
 }
 
 // Gives the new file the mode and owner of the one it replaces, or the usual mode of a new file.
@@ -142,8 +134,9 @@ private:
 // Flushes `fd` with `contents` in it, then closes it. On failure errno says why.
 bool fill_and_close(int fd, std::string_view contents, const std::string& target) {
     take_over_attributes(fd, target);
-    bool ok = write_all(fd, contents) && fsync(fd) == 0;
-    int saved = errno;
+    const int write_failure = pc::write_all(fd, contents);
+    bool ok = write_failure == 0 && fsync(fd) == 0;
+    int saved = write_failure ? write_failure : errno;
     if (close(fd) != 0 && ok) {
         ok = false;
         saved = errno;
@@ -289,4 +282,22 @@ bool is_same_file(const std::string& path, const std::string& other) {
     return stat(path.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-}  // namespace view
+bool can_write_output(const std::string& path, const std::optional<std::string>& keys_file, std::string& error) {
+    if (!can_replace_file(path, error)) return false;
+    const bool from_stdin = keys_file == "-";
+    if (keys_file && (from_stdin ? is_same_file(path, STDIN_FILENO) : is_same_file(path, *keys_file))) {
+        error = "it is the key script (input file is output file)";
+        return false;
+    }
+    return true;
+}
+
+bool names_same_file(const std::string& path, const std::string& other) {
+    if (is_same_file(path, other)) return true;  // hard links too
+    const auto a = resolved_path(path), b = resolved_path(other);
+    return a && b && *a == *b;
+}
+
+bool is_standard_output(const std::string& path) { return is_same_file(path, STDOUT_FILENO); }
+
+}  // namespace device

@@ -1,4 +1,4 @@
-#include "view/output_file.h"
+#include "device/output_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ TEST_F(OutputFile, ReplacesTheFileKeepingItsModeAndLeavesNoTemporary) {
         put(path, "old");
         chmod(path.c_str(), mode);
         std::string error;
-        ASSERT_TRUE(view::replace_file(path, "new", error)) << error;
+        ASSERT_TRUE(device::replace_file(path, "new", error)) << error;
         EXPECT_EQ(contents(path), "new");
         struct stat status {};
         ASSERT_EQ(stat(path.c_str(), &status), 0);
@@ -59,7 +59,7 @@ TEST_F(OutputFile, ReplacesTheFileKeepingItsModeAndLeavesNoTemporary) {
 TEST_F(OutputFile, ANewFileGetsTheModeOfTheUmask) {
     const mode_t old_mask = umask(027);
     std::string error;
-    ASSERT_TRUE(view::replace_file(dir / "new.png", "x", error)) << error;
+    ASSERT_TRUE(device::replace_file(dir / "new.png", "x", error)) << error;
     umask(old_mask);
     struct stat status {};
     ASSERT_EQ(stat((dir / "new.png").c_str(), &status), 0);
@@ -72,23 +72,23 @@ TEST_F(OutputFile, ALinkIsFollowedAndStays) {
     fs::create_symlink("../target.txt", dir / "sub" / "link.txt");    // relative to the link's folder
     fs::create_symlink(dir / "sub" / "link.txt", dir / "outer.txt");  // a link to a link
     std::string error;
-    ASSERT_TRUE(view::replace_file(dir / "outer.txt", "new", error)) << error;
+    ASSERT_TRUE(device::replace_file(dir / "outer.txt", "new", error)) << error;
     EXPECT_TRUE(fs::is_symlink(dir / "outer.txt"));
     EXPECT_TRUE(fs::is_symlink(dir / "sub" / "link.txt"));
     EXPECT_EQ(contents(dir / "target.txt"), "new");
     fs::create_symlink("dangling.txt", dir / "to-be.txt");  // a link to a file not there yet
-    ASSERT_TRUE(view::replace_file(dir / "to-be.txt", "made", error)) << error;
+    ASSERT_TRUE(device::replace_file(dir / "to-be.txt", "made", error)) << error;
     EXPECT_EQ(contents(dir / "dangling.txt"), "made");
     fs::create_symlink("loop.txt", dir / "loop.txt");
-    EXPECT_FALSE(view::can_replace_file(dir / "loop.txt", error));
+    EXPECT_FALSE(device::can_replace_file(dir / "loop.txt", error));
     EXPECT_EQ(error, "Too many levels of symbolic links");
 }
 
 TEST_F(OutputFile, AnyNameTheFileSystemTakesWorks) {
     const fs::path longest = dir / (std::string(251, 'n') + ".png");  // 255 bytes
     std::string error;
-    EXPECT_TRUE(view::can_replace_file(longest, error)) << error;
-    ASSERT_TRUE(view::replace_file(longest, "x", error)) << error;
+    EXPECT_TRUE(device::can_replace_file(longest, error)) << error;
+    ASSERT_TRUE(device::replace_file(longest, "x", error)) << error;
     EXPECT_EQ(contents(longest), "x");
 }
 
@@ -101,20 +101,20 @@ TEST_F(OutputFile, WhatCannotBeWrittenIsRefusedWithTheSystemsReason) {
     put(dir / "file", "");
     for (const auto& [path, reason] : cases) {
         std::string error;
-        EXPECT_FALSE(view::can_replace_file(path, error)) << path;
+        EXPECT_FALSE(device::can_replace_file(path, error)) << path;
         EXPECT_EQ(error, reason) << path;
-        EXPECT_FALSE(view::replace_file(path, "x", error)) << path;
+        EXPECT_FALSE(device::replace_file(path, "x", error)) << path;
     }
 }
 
 TEST_F(OutputFile, TheSameFileIsKnownThroughLinksAndDescriptors) {
     put(dir / "plan.txt", "1");
     fs::create_symlink("plan.txt", dir / "link.txt");
-    EXPECT_TRUE(view::is_same_file(dir / "link.txt", (dir / "plan.txt").string()));
-    EXPECT_FALSE(view::is_same_file(dir / "other.txt", (dir / "plan.txt").string()));
+    EXPECT_TRUE(device::is_same_file(dir / "link.txt", (dir / "plan.txt").string()));
+    EXPECT_FALSE(device::is_same_file(dir / "other.txt", (dir / "plan.txt").string()));
     std::ifstream open_plan(dir / "plan.txt");
     const int fd = ::open((dir / "plan.txt").c_str(), O_RDONLY);
-    EXPECT_TRUE(view::is_same_file(dir / "link.txt", fd));
+    EXPECT_TRUE(device::is_same_file(dir / "link.txt", fd));
     close(fd);
 }
 
@@ -137,7 +137,7 @@ TEST_F(OutputFile, ASignalWhileTheNewFileFillsLeavesTheOldFileAndNothingElse) {
         if (child == 0) {
             const std::string contents(512u << 20, 'x');  // long enough to be caught while it is written
             std::string error;
-            _exit(view::replace_file(dir / "days.csv", contents, error) ? 0 : 1);
+            _exit(device::replace_file(dir / "days.csv", contents, error) ? 0 : 1);
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (open_in(child, dir).empty() && std::chrono::steady_clock::now() < deadline) {

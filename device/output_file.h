@@ -1,12 +1,13 @@
-// The files the program writes (screenshots): each replaces what was there whole or not at all,
-// and keeps what the user set on it.
+// The files the program writes (a screenshot, the table of days): refused before the first key
+// when they cannot be written, then each replaces what was there whole or not at all, keeping
+// what the user set on it.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace view {
+namespace device {
 
 // Replaces the file at `path` by `contents`. Where `path` is a symbolic link, the file that it
 // names is replaced and the link stays. The contents go to a temporary file of a short name in
@@ -38,4 +39,15 @@ bool is_same_file(const std::string& path, int fd);
 // Whether `path` and `other` name one existing file.
 bool is_same_file(const std::string& path, const std::string& other);
 
-}  // namespace view
+// Whether `path` could be written now (see can_replace_file) without replacing the key script,
+// read from `keys_file` ("-" for standard input; none for keys given otherwise). On failure
+// returns false and says why in `error`.
+bool can_write_output(const std::string& path, const std::optional<std::string>& keys_file, std::string& error);
+
+// Whether `path` and `other` name one file, existing or not, once links are followed.
+bool names_same_file(const std::string& path, const std::string& other);
+
+// Whether `path` is the file that standard output writes to.
+bool is_standard_output(const std::string& path);
+
+}  // namespace device

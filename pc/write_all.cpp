@@ -1,4 +1,4 @@
-#include "device/terminal/write_all.h"
+#include "pc/write_all.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace device::terminal {
+namespace pc {
 namespace {
 
 long now_ms() {
@@ -28,20 +28,24 @@ bool wait_for_room(int fd, int timeout_ms) {
 
 }  // namespace
 
-void write_all(int fd, const char* bytes, std::size_t length) {
+int write_all(int fd, const char* bytes, std::size_t length) {
     const int saved_errno = errno;
-    while (length > 0) {
+    int failure = 0;
+    while (length > 0 && failure == 0) {
         const ssize_t written = write(fd, bytes, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!wait_for_room(fd, -1)) break;
-            continue;
+        if (written > 0) {
+            bytes += written;
+            length -= static_cast<std::size_t>(written);
+        } else if (written == 0) {
+            failure = EIO;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!wait_for_room(fd, -1)) failure = errno ? errno : EIO;
+        } else if (errno != EINTR) {
+            failure = errno;
         }
-        if (written <= 0) break;
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
     }
     errno = saved_errno;
+    return failure;
 }
 
 bool write_within(int fd, const char* bytes, std::size_t length, int timeout_ms) {
@@ -67,4 +71,4 @@ bool write_within(int fd, const char* bytes, std::size_t length, int timeout_ms)
     return length == 0;
 }
 
-}  // namespace device::terminal
+}  // namespace pc
