@@ -5,6 +5,7 @@
 
 #include "device/headless.h"
 #include "device/key_script.h"
+#include "device/scale.h"
 #include "device/window/open_window.h"
 
 namespace app {
@@ -30,8 +31,9 @@ std::optional<std::string> option_value(std::string_view name, int argc, char** 
 std::optional<int> parse_scale(const std::string& text, std::string& error) {
     const bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
     const int scale = digits ? std::stoi(text) : 0;
-    if (scale < 1 || scale > device::window::largest_window_scale) {
-        error = "--scale takes a whole number from 1 to 8, not '" + device::printable(text) + "'";
+    if (scale < 1 || scale > device::largest_scale) {
+        error = "--scale takes a whole number from 1 to " + std::to_string(device::largest_scale) + ", not '" +
+                device::printable(text) + "'";
         return std::nullopt;
     }
     return scale;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/key_script.h"
-#include "device/terminal/graphics_probe.h"
+#include "device/terminal/graphics_choice.h"
 #include "device/window/picture_fit.h"
 
 namespace app {

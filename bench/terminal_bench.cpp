@@ -64,7 +64,7 @@ Measure measure_renderer(const Frames& frames, device::terminal::ColourMode mode
 }
 
 Measure measure_pixels(const RecordingDevice& device, device::terminal::PixelProtocol protocol,
-                       const view::TerminalGeometry& terminal) {
+                       const device::terminal::TerminalGeometry& terminal) {
     device::terminal::PixelRenderer renderer(protocol);
     Measure m;
     for (size_t i = 0; i < device.pixel_frames.size(); ++i) {
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     print_row(last, "ours, 24-bit colour", measure_renderer(frames, device::terminal::ColourMode::truecolor),
               later_keys);
     print_row(last, "ncurses, xterm-256color", measure_ncurses(frames), later_keys);
-    const view::TerminalGeometry at_scale_1{100, 30, 1000, 600}, at_scale_2{160, 50, 1600, 1000};
+    const device::terminal::TerminalGeometry at_scale_1{100, 30, 1000, 600}, at_scale_2{160, 50, 1600, 1000};
     print_row(last, "sixel, scale 1", measure_pixels(device, device::terminal::PixelProtocol::sixel, at_scale_1),
               later_keys);
     print_row(last, "kitty, scale 1", measure_pixels(device, device::terminal::PixelProtocol::kitty, at_scale_1),

@@ -2,7 +2,7 @@
 
 #include "pc/cp437.h"
 #include "pc/key_codes.h"
-#include "view/utf8.h"
+#include "pc/utf8.h"
 
 namespace device {
 namespace {
@@ -91,7 +91,7 @@ Token parse_token(std::string_view rest, bool line_ends_are_keys) {
         if (!escape) return Token{Token::bad_escape, {}, 0, 0};
         return Token{Token::key, pc::Key{escape->first}, 1 + escape->second, 1 + escape->second};
     }
-    const auto decoded = view::decode_utf8(rest);
+    const auto decoded = pc::decode_utf8(rest);
     const auto code = decoded ? pc::cp437_from_unicode(decoded->ch) : std::nullopt;
     if (!code && !(decoded && decoded->ch < 0x20)) return Token{Token::no_key, {}, 0, 0};
     return Token{Token::key, pc::Key{code ? *code : static_cast<int>(decoded->ch)}, decoded->length, 1};
@@ -169,7 +169,7 @@ std::string key_script_text(const std::vector<pc::Key>& keys) {
 std::string printable(std::string_view text) {
     std::string out;
     for (size_t at = 0; at < text.size();) {
-        const auto decoded = view::decode_utf8(text.substr(at));
+        const auto decoded = pc::decode_utf8(text.substr(at));
         if (decoded && !is_control(decoded->ch)) {
             out += text.substr(at, decoded->length);
             at += decoded->length;

@@ -1,6 +1,6 @@
 #include "view/frame_view.h"
 
-#include "view/utf8.h"
+#include "pc/utf8.h"
 
 namespace view {
 
@@ -23,7 +23,7 @@ std::string cells_text(const CellView& cells) {
     std::string text;
     for (int row = 0; row < pc::text_rows; ++row) {
         for (int column = 0; column < pc::text_columns; ++column) {
-            append_utf8(text, cells[row * pc::text_columns + column].ch);
+            pc::append_utf8(text, cells[row * pc::text_columns + column].ch);
         }
         text += '\n';
     }

@@ -48,4 +48,10 @@ ColourMode colour_mode_from_environment() {
     return ColourMode::ansi16;
 }
 
+std::optional<std::string> multiplexer() {
+    if (std::getenv("TMUX")) return "tmux";
+    if (std::getenv("STY")) return "GNU screen";
+    return std::nullopt;
+}
+
 }  // namespace device::terminal

@@ -20,4 +20,8 @@ bool locale_is_utf8();
 // terminal has it ("truecolor" or "24bit"); else the 16 ANSI colours.
 ColourMode colour_mode_from_environment();
 
+// The multiplexer that the program runs inside ("tmux" where TMUX is set, "GNU screen" where STY
+// is), if any: images sent there do not reach the terminal.
+std::optional<std::string> multiplexer();
+
 }  // namespace device::terminal

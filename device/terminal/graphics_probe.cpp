@@ -4,10 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "pc/write_all.h"
-#include "view/sixel_encoder.h"
 
 namespace device::terminal {
 namespace {
@@ -55,15 +53,6 @@ bool lists_sixel(std::string_view parameters) {
 
 }  // namespace
 
-std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word) {
-    if (word == "auto") return GraphicsChoice{};
-    if (word == "braille") return GraphicsChoice{PixelProtocol::braille};
-    if (word == "sixel") return GraphicsChoice{PixelProtocol::sixel};
-    if (word == "kitty") return GraphicsChoice{PixelProtocol::kitty};
-    if (word == "ascii") return GraphicsChoice{PixelProtocol::ascii};
-    return std::nullopt;
-}
-
 void note_reply(ProbeReplies& replies, std::string_view report) {
     if (report.substr(0, attributes_start.size()) == attributes_start && report.back() == 'c') {
         replies.attributes = true;
@@ -105,15 +94,5 @@ ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vec
     }
     return replies;
 }
-
-bool can_send(PixelProtocol protocol) { return protocol != PixelProtocol::sixel || view::has_sixel_encoder(); }
-
-std::optional<std::string> multiplexer() {
-    if (std::getenv("TMUX")) return "tmux";
-    if (std::getenv("STY")) return "GNU screen";
-    return std::nullopt;
-}
-
-bool inside_multiplexer() { return multiplexer().has_value(); }
 
 }  // namespace device::terminal

@@ -1,5 +1,5 @@
-// Which way a terminal can show the graphics screen: as exact pixels (the kitty graphics
-// protocol or sixel), or as characters (braille, or ASCII where the terminal takes no UTF-8).
+// Asking the terminal which way it can show pixels: one write of queries, and its replies read
+// until the last of them or a deadline.
 #pragma once
 
 #include <chrono>
@@ -8,21 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "device/terminal/graphics_choice.h"
 #include "device/terminal/key_decoder.h"
 #include "pc/device_port.h"
 #include "pc/palette.h"
 
 namespace device::terminal {
-
-enum class PixelProtocol { braille, sixel, kitty, ascii };
-
-// What --graphics asks for: a protocol, or nothing for "auto" (ASCII in a locale that is not
-// UTF-8, else probe the terminal).
-struct GraphicsChoice {
-    std::optional<PixelProtocol> forced;
-};
-// "braille", "sixel", "kitty", "ascii" or "auto"; nothing for any other word.
-std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word);
 
 // The probe, in one write: kitty's graphics query (a 1 x 1 image, id 31), the terminal's name and
 // version (XTVERSION), its background colour (OSC 11), and the primary device attributes request,
@@ -57,14 +48,5 @@ void note_reply(ProbeReplies& replies, std::string_view report);
 // appended to `keys`; replies that come later are left for the decoder to swallow.
 ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<pc::Key>& keys,
                             std::chrono::milliseconds deadline = probe_deadline);
-
-// Whether this build can send `protocol` (sixel needs QV_SIXEL).
-bool can_send(PixelProtocol protocol);
-
-// Inside tmux or GNU screen images do not reach the terminal: braille there.
-bool inside_multiplexer();
-
-// The multiplexer that the program runs inside ("tmux", "GNU screen"), if any.
-std::optional<std::string> multiplexer();
 
 }  // namespace device::terminal

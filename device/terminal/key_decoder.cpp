@@ -6,7 +6,7 @@
 #include "pc/cp437.h"
 #include "pc/key_codes.h"
 #include "pc/scan_codes.h"
-#include "view/utf8.h"
+#include "pc/utf8.h"
 
 namespace device::terminal {
 namespace {
@@ -335,7 +335,7 @@ void KeyDecoder::utf8_byte(unsigned char byte) {
     }
     keep(byte);
     if (sequence_.size() < utf8_wanted_) return;
-    const auto decoded = view::decode_utf8(sequence_);
+    const auto decoded = pc::decode_utf8(sequence_);
     const auto code = decoded && !utf8_discard_ ? pc::cp437_from_unicode(decoded->ch) : std::nullopt;
     if (code) emit(pc::Key{*code});
     reset();

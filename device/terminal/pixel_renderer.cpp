@@ -45,7 +45,7 @@ std::string to_cell(int row, int column) {
 // Sixel images of `regions` of the scaled screen, each drawn from the corner of the terminal
 // cell where it starts, in tiles.
 std::string sixel_tiles(const pc::PixelScreen& screen, int scale, const std::vector<view::Region>& regions,
-                        const view::TerminalGeometry& terminal, const std::optional<pc::Rgb>& background) {
+                        const TerminalGeometry& terminal, const std::optional<pc::Rgb>& background) {
     const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
     const bool by_cell = cell_width > 0 && cell_height > 0;
     std::string out;
@@ -72,7 +72,7 @@ std::string sixel_tiles(const pc::PixelScreen& screen, int scale, const std::vec
 }  // namespace
 
 std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::Damage& damage,
-                                  const view::TerminalGeometry& terminal) {
+                                  const TerminalGeometry& terminal) {
     const int scale = image_scale(terminal);
     const int image_width = pc::screen_width * scale, image_height = pc::screen_height * scale;
     if (!sent_ || sent_scale_ != scale) {

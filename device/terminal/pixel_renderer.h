@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "device/terminal/graphics_probe.h"
+#include "device/terminal/graphics_choice.h"
+#include "device/terminal/terminal_geometry.h"
+#include "pc/palette.h"
 #include "pc/screen.h"
 #include "view/pixel_image.h"
 
@@ -31,7 +33,7 @@ public:
     // only the changed rectangles: as edits of it where the terminal shows them, else as patches
     // over it (image 2, a placement a region's cell, a layer above), cell-aligned, which go when
     // the whole image is sent again. Nothing if nothing changed.
-    std::string render(const pc::PixelScreen& screen, const pc::Damage& damage, const view::TerminalGeometry& terminal);
+    std::string render(const pc::PixelScreen& screen, const pc::Damage& damage, const TerminalGeometry& terminal);
 
 private:
     PixelProtocol protocol_;

@@ -8,12 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "device/terminal/environment.h"
 #include "device/terminal/terminal_session.h"
 #include "pc/cp437.h"
 #include "pc/end_run.h"
+#include "pc/utf8.h"
 #include "view/ascii.h"
 #include "view/kitty_encoder.h"
-#include "view/utf8.h"
 
 namespace device::terminal {
 namespace {
@@ -60,10 +61,10 @@ bool TerminalDevice::start(std::string& error) {
         // Forced pictures still ask which terminal this is (only kitty itself shows frame edits)
         // and its background (for sixel's register 0).
         const bool pictures = protocol_ == PixelProtocol::kitty || protocol_ == PixelProtocol::sixel;
-        if (pictures && !inside_multiplexer()) replies = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
+        if (pictures && !multiplexer()) replies = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
     } else if (!utf8_) {
         protocol_ = PixelProtocol::ascii;
-    } else if (!inside_multiplexer()) {
+    } else if (!multiplexer()) {
         replies = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
         protocol_ = replies.protocol();
         if (!can_send(protocol_)) protocol_ = PixelProtocol::braille;
@@ -103,7 +104,7 @@ std::string TerminalDevice::terminal_text(std::string_view bytes) const {
         } else if (!utf8_) {
             out += view::ascii_of_cp437(code);
         } else {
-            view::append_utf8(out, pc::cp437_to_unicode(code));
+            pc::append_utf8(out, pc::cp437_to_unicode(code));
         }
     }
     return out;
@@ -117,7 +118,7 @@ bool TerminalDevice::cells_fit() const {
 // terminal does not tell its size in pixels.
 bool TerminalDevice::picture_fits() const {
     return geometry_.cell_height() == 0 ||
-           (geometry_.pixel_width >= pc::screen_width && view::room_above_last_row(geometry_) >= pc::screen_height);
+           (geometry_.pixel_width >= pc::screen_width && room_above_last_row(geometry_) >= pc::screen_height);
 }
 
 // How the graphics screen is shown at the terminal's size now: as the pictures chosen where they
@@ -137,7 +138,7 @@ bool TerminalDevice::fits() const {
 std::string TerminalDevice::enlarge_request() const {
     if (cells_fit()) {
         return "the picture needs 640 x 350 pixels of the text area (now " + std::to_string(geometry_.pixel_width) +
-               " x " + std::to_string(view::room_above_last_row(geometry_)) + ")";
+               " x " + std::to_string(room_above_last_row(geometry_)) + ")";
     }
     const auto more = [](int count, const char* one) {
         return (count == 1 ? std::string("one") : std::to_string(count)) + " " + one + (count == 1 ? "" : "s");
@@ -266,7 +267,7 @@ void TerminalDevice::handle_events() {
     if (resumed && !resume_terminal_session(error)) fail(error);
     winsize size{};
     if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        geometry_ = view::reported_geometry(size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel);
+        geometry_ = reported_geometry(size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel);
     }
     repaint();
 }

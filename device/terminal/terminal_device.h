@@ -90,7 +90,7 @@ private:
     bool asking_to_enlarge_ = false;  // the alternate screen shows the request, nothing else
     bool input_ended_ = false;
     bool started_ = false;
-    view::TerminalGeometry geometry_;
+    TerminalGeometry geometry_;
 };
 
 }  // namespace device::terminal

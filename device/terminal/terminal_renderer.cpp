@@ -4,9 +4,9 @@
 #include <array>
 
 #include "pc/palette.h"
+#include "pc/utf8.h"
 #include "view/ascii.h"
 #include "view/braille.h"
-#include "view/utf8.h"
 
 namespace device::terminal {
 namespace {
@@ -70,7 +70,7 @@ void TerminalRenderer::put(std::string& out, char32_t ch) const {
     if (characters_ == CharacterSet::ascii) {
         out += view::ascii_of(ch);
     } else {
-        view::append_utf8(out, ch);
+        pc::append_utf8(out, ch);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "pc/cp437.h"
 #include "pc/key_codes.h"
 #include "pc/scan_codes.h"
-#include "view/utf8.h"
+#include "pc/utf8.h"
 
 namespace device::web {
 namespace {
@@ -33,7 +33,7 @@ std::optional<pc::Key> function_key(std::string_view name) {
 
 // One character, and nothing else.
 std::optional<pc::Key> character_key(std::string_view name) {
-    const auto decoded = view::decode_utf8(name);
+    const auto decoded = pc::decode_utf8(name);
     if (!decoded || decoded->length != name.size() || decoded->ch < 0x20) return std::nullopt;
     const auto code = pc::cp437_from_unicode(decoded->ch);
     if (!code) return std::nullopt;

@@ -11,7 +11,6 @@
 namespace device::window {
 
 inline constexpr int default_window_scale = 2;
-inline constexpr int largest_window_scale = 8;
 
 // How the host ends its run at once with a status, giving back its device first: the window
 // calls it on a break (Ctrl-C) and on an ending signal. It does not return.

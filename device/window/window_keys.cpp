@@ -5,7 +5,7 @@
 #include "pc/cp437.h"
 #include "pc/key_codes.h"
 #include "pc/scan_codes.h"
-#include "view/utf8.h"
+#include "pc/utf8.h"
 
 namespace device::window {
 namespace {
@@ -74,7 +74,7 @@ std::vector<pc::Key> map_text_input(const char* utf8) {
     std::vector<pc::Key> keys;
     std::string_view text(utf8);
     while (!text.empty()) {
-        const auto decoded = view::decode_utf8(text);
+        const auto decoded = pc::decode_utf8(text);
         if (!decoded) {
             text.remove_prefix(1);
             continue;

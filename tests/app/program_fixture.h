@@ -11,8 +11,8 @@
 #include "device/headless.h"
 #include "device/run_on.h"
 #include "pc/machine.h"
+#include "pc/utf8.h"
 #include "view/cell_view.h"
-#include "view/utf8.h"
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -40,7 +40,7 @@ protected:
     // Columns `first` to `first + count - 1` of `row`, in UTF-8.
     std::string text(int row, int first, int count) const {
         std::string out;
-        for (int column = first; column < first + count; ++column) view::append_utf8(out, cell(row, column).ch);
+        for (int column = first; column < first + count; ++column) pc::append_utf8(out, cell(row, column).ch);
         return out;
     }
 

@@ -63,7 +63,7 @@ struct PlacedPictures {
 };
 
 TEST(KittyRenderer, WithoutFrameEditsPatchesOverThePictureRebuildEachFrame) {
-    const view::TerminalGeometry terminal{100, 30, 1000, 600};  // cells of 10 x 20 pixels
+    const device::terminal::TerminalGeometry terminal{100, 30, 1000, 600};  // cells of 10 x 20 pixels
     device::terminal::PixelRenderer renderer(device::terminal::PixelProtocol::kitty, false);
     PlacedPictures shown{640, 10, 20, {}, {}};
     auto screen = busy_screen();

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "pc/palette.h"
+#include "pc/utf8.h"
 #include "tests/device/recording_device.h"
 #include "tests/x_server.h"
-#include "view/utf8.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ std::string one_pass_painting(const view::CellView& cells) {
             const pc::Rgb& rgb = pc::ega_palette[cell.colour];
             out +=
                 "\x1b[38;2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) + "m";
-            view::append_utf8(out, cell.ch);
+            pc::append_utf8(out, cell.ch);
         }
     }
     return out;

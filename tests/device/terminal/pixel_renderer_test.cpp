@@ -24,7 +24,7 @@ using device::terminal::PixelProtocol;
 struct Row {
     const char* name;
     PixelProtocol protocol;
-    view::TerminalGeometry terminal;
+    device::terminal::TerminalGeometry terminal;
     int scale, cell_width, cell_height;
 };
 
@@ -78,7 +78,7 @@ class PixelRendering : public ::testing::TestWithParam<Row> {};
 
 TEST_P(PixelRendering, EachFrameRebuildsOnTheTerminalFromWhatChanged) {
     const Row& row = GetParam();
-    ASSERT_EQ(view::image_scale(row.terminal), row.scale);
+    ASSERT_EQ(device::terminal::image_scale(row.terminal), row.scale);
     const int width = 640 * row.scale, height = 350 * row.scale;
     device::terminal::PixelRenderer renderer(row.protocol);
     std::vector<int> canvas(static_cast<size_t>(width * height), -1);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace view {
+namespace pc {
 
 // Appends `ch` in UTF-8.
 void append_utf8(std::string& out, char32_t ch);
@@ -19,4 +19,4 @@ struct Decoded {
 };
 std::optional<Decoded> decode_utf8(std::string_view text);
 
-}  // namespace view
+}  // namespace pc

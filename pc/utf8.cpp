@@ -1,6 +1,6 @@
-#include "view/utf8.h"
+#include "pc/utf8.h"
 
-namespace view {
+namespace pc {
 
 void append_utf8(std::string& out, char32_t ch) {
     const auto byte = [&](char32_t bits) { out += static_cast<char>(bits); };
@@ -50,4 +50,4 @@ std::optional<Decoded> decode_utf8(std::string_view text) {
     return Decoded{ch, length};
 }
 
-}  // namespace view
+}  // namespace pc
