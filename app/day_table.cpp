@@ -26,12 +26,16 @@ RedLineCrossing crossing_of(double level) {
 
 }  // namespace
 
-void start_day_table(bool keep_table) {
-    keeping = keep_table;
+void keep_every_day(bool keep) {
+    keeping = keep;
+    table = keep ? header : "";
+}
+
+void start_day_table() {
     run = 0;
     has_gone_under = false;
     last.reset();
-    table = keep_table ? header : "";
+    table = keeping ? header : "";
 }
 
 void begin_calculator_run() {

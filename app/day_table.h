@@ -25,10 +25,13 @@ struct DayRecord {
     RedLineCrossing crossing = RedLineCrossing::none;
 };
 
-// Starts a program run afresh: no days, no calculator run yet. With `keep_table`, every day's
-// line is kept for day_table_csv(); without, only the last day is (the table of an endless
-// script would grow without end).
-void start_day_table(bool keep_table);
+// Whether every day's line is kept for day_table_csv() (by the entries that give the table
+// back); without, only the last day is, since the table of an endless script would grow without
+// end. A setting of the entry's, which start_day_table keeps; off until set.
+void keep_every_day(bool keep);
+
+// Starts a program run afresh: no days, no calculator run yet (run_program calls it).
+void start_day_table();
 
 // A calculator run starts: the days from now on are the next run's.
 void begin_calculator_run();

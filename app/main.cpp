@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
         complain(error);
         return usage_status;
     }
-    app::start_day_table(options->days.has_value());
+    app::keep_every_day(options->days.has_value());
     if (!on_a_device) return write_days(*options, run_headless(*options));
     if (options->window) return write_days(*options, run_in_window(*options, std::move(first)));
     return write_days(*options, run_in_terminal(*options, std::move(first)));

@@ -1,6 +1,8 @@
 #include "app/program.h"
 
 #include "app/calculator.h"
+#include "app/day_table.h"
+#include "app/saturation.h"
 #include "chart/geometry.h"
 #include "dos/dos.h"
 
@@ -43,6 +45,8 @@ void write_explanation_screen() {
 }  // namespace
 
 int run_program() {
+    start_day_table();
+    reset_level();
     chart::derive_steps();
     write_explanation_screen();
     getch();

@@ -6,9 +6,11 @@
 
 namespace app {
 
-// Runs the program on the attached display: derives the chart's steps, writes the explanation
-// screen at the console cursor, waits for any key, then runs the calculator for as long as it
-// asks to be regenerated. Returns the exit status, 0.
+// Runs the program on the attached display: starts every program-wide state afresh (no days
+// entered, the level at 0), derives the chart's steps, writes the explanation screen at the
+// console cursor, waits for any key, then runs the calculator for as long as it asks to be
+// regenerated. Returns the exit status, 0. An entry sets only what it chooses (keep_every_day)
+// and may run it again.
 int run_program();
 
 }  // namespace app

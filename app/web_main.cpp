@@ -31,7 +31,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script, int length) {
         device::web::show_page_message(fault);
         return dos::usage_status;
     }
-    app::start_day_table(true);
+    app::keep_every_day(true);
     return device::web::run_on_page(std::move(*keys), app::run_program);
 }
 

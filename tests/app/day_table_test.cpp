@@ -23,7 +23,8 @@ std::vector<RedLineCrossing> crossings(const std::vector<double>& levels) {
 TEST(DayTable, TheRedLineIsCrossedUnderOnTheDayAndOverAgainOnlyAfterThat) {
     constexpr auto none = RedLineCrossing::none, under = RedLineCrossing::went_under,
                    again = RedLineCrossing::over_again;
-    app::start_day_table(false);
+    app::keep_every_day(false);
+    app::start_day_table();
     app::begin_calculator_run();
     // From 0, over the line is no crossing; 53.1441 then 47.82969 goes under; 143 comes back over.
     EXPECT_EQ(crossings({100, 90, 53.1441, 47.82969, 43.046721, 143.0420489, 128.73784401, 49.9, 50}),
@@ -31,7 +32,7 @@ TEST(DayTable, TheRedLineIsCrossedUnderOnTheDayAndOverAgainOnlyAfterThat) {
     // A new plan starts at 0 again, under the line, and has not gone under yet.
     app::begin_calculator_run();
     EXPECT_EQ(crossings({0, 100, 90}), (std::vector{none, none, none}));
-    app::start_day_table(false);
+    app::start_day_table();
     app::begin_calculator_run();
     EXPECT_EQ(crossings({49}), (std::vector{none}));
 }
