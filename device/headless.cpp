@@ -26,10 +26,9 @@ void HeadlessDevice::present(const pc::Frame& frame) {
     const bool ran_out = keys_ran_out();
     if (!ran_out && *ahead_ != pc::Key{pc::key::escape}) return;
     kept_when_keys_ran_out_ = ran_out;
-    pc::bring_screen_up_to_date();
     if (!at_last_wait_) at_last_wait_ = std::make_unique<Snapshot>();
     at_last_wait_->mode = frame.mode;
-    at_last_wait_->pixels = frame.pixels;
+    at_last_wait_->pixels = frame.pixels();
     at_last_wait_->text = frame.text;
 }
 
@@ -42,7 +41,6 @@ std::optional<pc::Key> HeadlessDevice::read_key() {
 }
 
 bool HeadlessDevice::save_screenshot(const std::string& path, std::string& error) const {
-    if (!at_last_wait_) pc::bring_screen_up_to_date();
     const pc::Frame frame = at_last_wait_ ? at_last_wait_->frame() : pc::current_frame();
     const std::string bytes = view::screenshot_bytes(frame, path);
     if (bytes.empty()) {

@@ -18,9 +18,8 @@ public:
     explicit HeadlessDevice(std::vector<pc::Key> keys = {}) : keys_(std::make_unique<KeyList>(std::move(keys))) {}
     explicit HeadlessDevice(std::unique_ptr<KeySource> keys) : keys_(std::move(keys)) {}
 
-    // Only the screen the keys led to is read: the drawing that the machine may keep pending is
-    // done then, once, not for every key.
-    bool reads_pixels_rarely() const override { return true; }
+    // Only the screen the keys led to is read: the glyphs the screen owes are drawn then, once,
+    // not for every key.
     void present(const pc::Frame& frame) override;
     std::optional<pc::Key> read_key() override;
 

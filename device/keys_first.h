@@ -20,7 +20,6 @@ public:
     void mode_changed(pc::Mode mode) override { device_.mode_changed(mode); }
     void console_output(std::string_view bytes) override { device_.console_output(bytes); }
     void present(const pc::Frame& frame) override { device_.present(frame); }
-    bool reads_pixels_rarely() const override { return device_.reads_pixels_rarely(); }
     void release() override { device_.release(); }
     std::optional<pc::Key> read_key() override;
 

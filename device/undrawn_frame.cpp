@@ -37,7 +37,7 @@ std::optional<PixelUpdate> UndrawnFrame::take() {
             left = std::min(left, column), right = std::max(right, column);
         }
     }
-    PixelUpdate update{frame, frame.pixels, undrawn_, pc::CellRect{top, left, bottom - top + 1, right - left + 1}};
+    PixelUpdate update{frame, frame.pixels(), undrawn_, pc::CellRect{top, left, bottom - top + 1, right - left + 1}};
     undrawn_.clear();
     return update;
 }

@@ -35,7 +35,6 @@ int getch() {
         return code;
     }
     if (!v.device) return escape_key;
-    if (!v.device->reads_pixels_rarely()) pc::bring_screen_up_to_date();
     v.device->present(pc::take_frame());
     const std::optional<pc::Key> key = v.device->read_key();
     if (!key) return escape_key;

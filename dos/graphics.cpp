@@ -1,7 +1,6 @@
 // The graphics library's calls on the display state.
 #include "dos/dos.h"
 #include "dos/line.h"
-#include "dos/pending_drawing.h"
 #include "dos/text_output.h"
 #include "pc/machine.h"
 #include "pc/palette.h"
@@ -12,7 +11,6 @@ namespace {
 // Both screens cleared and every position and colour as a fresh mode has them.
 void reset_screen(pc::Mode mode) {
     pc::Machine& v = pc::machine();
-    forget_window_drawing();
     clear(v.pixels);
     clear(v.text);
     v.mode = mode;
@@ -67,7 +65,6 @@ xycoord _moveto(short x, short y) {
 short _lineto(short x, short y) {
     pc::Machine& v = pc::machine();
     if (v.mode != pc::Mode::graphics) return 0;
-    finish_window_drawing_over(v.pen_x, v.pen_y, x, y);  // a line over a log draws over what it shows
     draw_line(v.pixels, v.pen_x, v.pen_y, x, y, v.draw_colour);
     v.pen_x = x;
     v.pen_y = y;

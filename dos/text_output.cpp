@@ -1,7 +1,5 @@
 #include "dos/text_output.h"
 
-#include "dos/pending_drawing.h"
-
 namespace dos {
 namespace {
 
@@ -38,7 +36,6 @@ void put_cell(int row, int column, std::uint8_t code, int attribute) {
 }
 
 void write_text(pc::TextPosition& position, std::string_view text, int attribute) {
-    finish_window_drawing();  // text may scroll the screen, log and all, or be written over a log
     for (const char ch : text) {
         wrap_and_scroll(position);
         if (ch == '\n') {

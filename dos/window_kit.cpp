@@ -24,12 +24,6 @@ bool defer_window_pixels = true;
 
 namespace {
 
-// The windows open now, whose interiors' pixels may be pending.
-std::vector<TextWindow*>& open_windows() {
-    static std::vector<TextWindow*> windows;
-    return windows;
-}
-
 bool on_grid(int row, int column) {
     return row >= 0 && row < pc::text_rows && column >= 0 && column < pc::text_columns;
 }
@@ -45,11 +39,11 @@ void for_each_frame_cell(const TextWindow& w, Visit visit) {
 }
 
 void save_under(TextWindow& w) {
-    const pc::Machine& v = pc::machine();
+    pc::Machine& v = pc::machine();
     for_each_frame_cell(w, [&](int row, int column, int, int) {
         w.saved_cells.push_back(v.text.at(row, column));
+        save_cell(v.pixels, row, column, w.saved_pixels);  // drawn first if it owes its glyph
         w.saved_shapes.push_back(v.pixels.shape(row, column));
-        save_cell(v.pixels, row, column, w.saved_pixels);
     });
 }
 
@@ -98,22 +92,13 @@ bool recolour_interior(const TextWindow& w) {
     return recolour_cells(v.pixels, interior_rect(w), w.interior.data(), foreground(w.attribute));
 }
 
-// Whether a change of the interior may leave its pixels pending: on the graphics screen, where
+// Whether a change of the interior may leave its glyphs owed: on the graphics screen, where
 // they are pixels to draw, and only when that is the kit's way.
 bool may_defer() { return defer_window_pixels && pc::machine().mode == pc::Mode::graphics; }
 
-// The interior's pixels wait to be drawn; its cells are marked as changed now, so that a device
-// knows where to look once they are.
-void leave_pending(TextWindow& w) {
-    pc::Machine& v = pc::machine();
-    w.pixels_pending = true;
-    v.finish_drawing = finish_window_drawing;
-    for (int r = 0; r < w.height; ++r) {
-        for (int c = 0; c < w.width; ++c) {
-            if (on_grid(w.top + 1 + r, w.left + 1 + c)) v.pixels.damage.mark(w.top + 1 + r, w.left + 1 + c);
-        }
-    }
-}
+// The interior's cells owe their glyphs to the screen, which draws them when they are read or
+// drawn over (see pc::owe_char).
+void owe_interior(TextWindow& w) { owe_cells(pc::machine().pixels, interior_rect(w), w.interior.data()); }
 
 void scroll_interior(TextWindow& w) {
     if (w.interior.empty()) return;
@@ -122,7 +107,7 @@ void scroll_interior(TextWindow& w) {
     std::fill(w.interior.end() - row_cells, w.interior.end(),
               pc::TextCell{' ', static_cast<std::uint8_t>(w.attribute)});
     if (may_defer()) {
-        leave_pending(w);
+        owe_interior(w);
         return;
     }
     // The screen's pixels move up by whole rows where they still show the interior.
@@ -151,37 +136,16 @@ void write_char(TextWindow& w, char ch) {
     if (w.column < w.width && w.row < w.height) {
         w.cell(w.row, w.column) = pc::TextCell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(w.attribute)};
         const int row = w.top + 1 + w.row, column = w.left + 1 + w.column;
-        if (!w.pixels_pending) {
+        if (may_defer()) {
+            owe_char(pc::machine().pixels, row, column, static_cast<std::uint8_t>(ch), foreground(w.attribute));
+        } else {
             put_cell(row, column, static_cast<std::uint8_t>(ch), w.attribute);
-        } else if (on_grid(row, column)) {
-            pc::machine().pixels.damage.mark(row, column);  // drawn with the rest of the interior
         }
         ++w.column;
     }
 }
 
 }  // namespace
-
-void finish_window_drawing() { finish_window_drawing_over(0, 0, pc::screen_width - 1, pc::screen_height - 1); }
-
-void finish_window_drawing_over(int x0, int y0, int x1, int y1) {
-    if (pc::machine().mode != pc::Mode::graphics) return forget_window_drawing();  // pixels are pending only there
-    for (TextWindow* w : open_windows()) {
-        if (!w->pixels_pending) continue;
-        const int left = (w->left + 1) * pc::cell_width, top = (w->top + 1) * pc::cell_height;
-        const int right = left + w->width * pc::cell_width - 1, bottom = top + w->height * pc::cell_height - 1;
-        if (std::max(x0, x1) < left || std::min(x0, x1) > right || std::max(y0, y1) < top ||
-            std::min(y0, y1) > bottom) {
-            continue;
-        }
-        w->pixels_pending = false;
-        draw_interior(*w);
-    }
-}
-
-void forget_window_drawing() {
-    for (TextWindow* w : open_windows()) w->pixels_pending = false;
-}
 
 TextWindow* wn_open(int, int row, int column, int width, int height, int text_attribute, int border_attribute) {
     TextWindow* w = allocate_window(std::max(width, 0), std::max(height, 0));
@@ -191,12 +155,9 @@ TextWindow* wn_open(int, int row, int column, int width, int height, int text_at
     w->attribute = text_attribute;
     w->border_attribute = border_attribute;
     std::fill(w->interior.begin(), w->interior.end(), pc::TextCell{' ', static_cast<std::uint8_t>(text_attribute)});
-    finish_window_drawing();  // what the new frame covers is saved as it is shown
     save_under(*w);
     draw_frame(*w);
     draw_interior(*w);
-    open_windows().push_back(w);
-    pc::machine().finish_drawing = finish_window_drawing;
     return w;
 }
 
@@ -213,7 +174,7 @@ int wn_natrib(TextWindow* window, int attribute) {
     window->attribute = attribute;
     for (pc::TextCell& cell : window->interior) cell.attribute = static_cast<std::uint8_t>(attribute);
     if (may_defer()) {
-        leave_pending(*window);
+        owe_interior(*window);
     } else if (!recolour_interior(*window)) {
         draw_interior(*window);
     }
@@ -221,10 +182,7 @@ int wn_natrib(TextWindow* window, int attribute) {
 }
 
 int wn_close(TextWindow* window) {
-    finish_window_drawing();  // other windows' interiors, which the one closed may have covered
-    restore_under(*window);   // puts back what the whole frame covers, pending pixels or not
-    auto& windows = open_windows();
-    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+    restore_under(*window);  // puts back what the whole frame covers, owed glyphs or not
     delete window;
     return 1;
 }

@@ -18,7 +18,6 @@ struct TextWindow {
     int border_attribute = 0;
     int row = 0;  // output position inside the interior
     int column = 0;
-    bool pixels_pending = false;              // the interior's pixels lag behind its cells
     std::vector<pc::TextCell> interior;       // what the interior holds, row by row
     std::vector<std::uint8_t> saved_pixels;   // the pixels under the frame, cell row by cell row
     std::vector<pc::TextCell> saved_cells;    // the text cells under the frame

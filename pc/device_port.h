@@ -18,11 +18,29 @@ inline constexpr std::chrono::milliseconds frame_interval{16};
 
 // What is on view: the screen of the current mode (the other screen is not shown), and the
 // cells of the pixel screen that changed since the frame before it was handed over.
-struct Frame {
+class Frame {
+public:
+    // A frame of the machine's own screen, whose pixels may owe glyphs: pixels() draws them
+    // first, so that a device that never reads a frame's pixels costs no drawing.
+    Frame(Mode mode, PixelScreen& live, const TextScreen& text, Damage damage = {})
+        : mode(mode), text(text), damage(damage), pixels_(&live), live_(&live) {}
+    // A frame of a screen that owes nothing (a copy kept).
+    Frame(Mode mode, const PixelScreen& pixels, const TextScreen& text, Damage damage = {})
+        : mode(mode), text(text), damage(damage), pixels_(&pixels) {}
+
+    // The pixel screen, every glyph it owes drawn.
+    const PixelScreen& pixels() const {
+        if (live_) settle(*live_);
+        return *pixels_;
+    }
+
     Mode mode;
-    const PixelScreen& pixels;
     const TextScreen& text;
-    Damage damage = {};
+    Damage damage;
+
+private:
+    const PixelScreen* pixels_;
+    PixelScreen* live_ = nullptr;
 };
 
 // One key as a device reads it. A plain key is its character code (Enter 13, Escape 27, "1" 49);
@@ -51,12 +69,6 @@ public:
     // frame.damage holds the cells changed since the last call: a device that shows the frame
     // later keeps the damage until then (see device/undrawn_frame.h).
     virtual void present(const Frame& frame) = 0;
-
-    // Whether the device reads the frame's pixels only now and then (headless: at its end).
-    // Frames handed to such a device may lag behind drawing that the machine keeps pending;
-    // it calls bring_screen_up_to_date() before it reads their pixels. Every other device is
-    // handed frames whose pixels are up to date.
-    virtual bool reads_pixels_rarely() const { return false; }
 
     // Blocks until a key is read. Returns nothing once input has ended for good.
     virtual std::optional<Key> read_key() = 0;

@@ -18,26 +18,21 @@ void attach(Device& device) {
     v.pixels.pixels.fill(0);
     v.pixels.damage = Damage{};
     v.pixels.shapes.fill(CellShape{});
+    v.pixels.may_owe = false;
     clear(v.text);
     v.pending_key.reset();
-    v.finish_drawing = nullptr;
     v.device = &device;
 }
 
 void detach() { machine().device = nullptr; }
 
 void release_device() {
-    bring_screen_up_to_date();
     if (machine().device) machine().device->release();
     detach();
 }
 
-void bring_screen_up_to_date() {
-    if (machine().finish_drawing) machine().finish_drawing();
-}
-
 Frame current_frame() {
-    const Machine& v = machine();
+    Machine& v = machine();
     return Frame{v.mode, v.pixels, v.text};
 }
 

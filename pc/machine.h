@@ -33,9 +33,6 @@ struct Machine : Pens {
     TextScreen text;
     std::optional<int> pending_key;  // the scan code still owed after an extended key's 0
     Device* device = nullptr;
-    // Draws what the layer above keeps pending on the pixel screen (the text-window kit's
-    // interiors); null when nothing is. See bring_screen_up_to_date.
-    void (*finish_drawing)() = nullptr;
 };
 
 // The one machine of the program.
@@ -49,16 +46,11 @@ void detach();
 // Has the device give back what it took before the program ends at once, then detaches it.
 void release_device();
 
-// The frame now on view, with no damage: to look at.
+// The frame now on view, with no damage: to look at. Its pixels() are what the program drew.
 Frame current_frame();
 
 // The frame now on view, to hand to the device: its damage is what was drawn since the last
 // frame taken, which this takes from the pixel screen (and clears there).
 Frame take_frame();
-
-// Draws on the pixel screen what is pending (see Machine::finish_drawing), so that its pixels are
-// what the program drew. Called before a frame is handed to a device that reads its pixels at
-// once, and by a device that reads them only now and then, before it does.
-void bring_screen_up_to_date();
 
 }  // namespace pc

@@ -68,27 +68,20 @@ CellShape& shape_at(PixelScreen& screen, int row, int column) {
     return screen.shapes[static_cast<std::size_t>(row * text_columns + column)];
 }
 
-}  // namespace
-
-void clear(PixelScreen& screen) {
-    if (std::any_of(screen.pixels.begin(), screen.pixels.end(), [](std::uint8_t p) { return p != 0; })) {
-        screen.damage.mark_all();
-    }
-    screen.pixels.fill(0);
-    screen.shapes.fill(blank_shape);
+// Cancels what the cell owes: it is about to be drawn over whole.
+void forgive(PixelScreen& screen, int row, int column) {
+    CellShape& shape = shape_at(screen, row, column);
+    if (!shape.owed) return;
+    shape.owed = false;
 }
 
-void clear(TextScreen& screen) { screen.cells.fill(TextCell{}); }
-
-void draw_char(PixelScreen& screen, int row, int column, std::uint8_t code, int colour) {
-    if (row < 0 || row >= text_rows || column < 0 || column >= text_columns) return;
-    const CellShape& shown = screen.shape(row, column);
-    if (shown.intact && shown.code == code && shown.colour == (colour & 0x0F)) return;  // already there
+// Draws the glyph into the cell's pixels, a row of eight at a time; whether any changed.
+bool paint_glyph(PixelScreen& screen, int row, int column, std::uint8_t code, std::uint8_t colour) {
     const Glyph& glyph = glyph_of(code);
     std::uint8_t* first = screen.pixels.data() + row * cell_height * screen_width + column * cell_width;
     bool changed = false;
     for (int dy = 0; dy < cell_height; ++dy) {
-        const std::uint64_t pixels = glyph_row(glyph[dy], colour & 0x0F);
+        const std::uint64_t pixels = glyph_row(glyph[dy], colour);
         std::uint8_t* at = first + dy * screen_width;
         std::uint64_t shown = 0;
         std::memcpy(&shown, at, sizeof shown);
@@ -96,12 +89,82 @@ void draw_char(PixelScreen& screen, int row, int column, std::uint8_t code, int 
         std::memcpy(at, &pixels, sizeof pixels);
         changed = true;
     }
-    if (changed) screen.damage.mark(row, column);
+    return changed;
+}
+
+// Draws what the cells of `rect` owe, before they are moved or recoloured.
+void settle_rect(PixelScreen& screen, const CellRect& rect) {
+    if (!screen.may_owe) return;
+    for (int r = 0; r < rect.rows; ++r) {
+        for (int c = 0; c < rect.columns; ++c) settle_cell(screen, rect.top + r, rect.left + c);
+    }
+}
+
+}  // namespace
+
+void settle_cell(PixelScreen& screen, int row, int column) {
+    CellShape& shape = shape_at(screen, row, column);
+    if (!shape.owed) return;
+    forgive(screen, row, column);
+    // The cell was marked damaged when it came to owe the glyph.
+    paint_glyph(screen, row, column, shape.code, shape.colour);
+    shape.intact = true;
+}
+
+void settle(PixelScreen& screen) {
+    if (!screen.may_owe) return;
+    for (int cell = 0; cell < text_rows * text_columns; ++cell)
+        settle_cell(screen, cell / text_columns, cell % text_columns);
+    screen.may_owe = false;
+}
+
+void owe_char(PixelScreen& screen, int row, int column, std::uint8_t code, int colour) {
+    if (row < 0 || row >= text_rows || column < 0 || column >= text_columns) return;
+    CellShape& shape = shape_at(screen, row, column);
+    screen.may_owe = true;
+    shape = CellShape{code, static_cast<std::uint8_t>(colour & 0x0F), false, true};
+    screen.damage.mark(row, column);
+}
+
+void owe_cells(PixelScreen& screen, const CellRect& rect, const TextCell* cells) {
+    const int first_row = std::max(rect.top, 0), last_row = std::min(rect.top + rect.rows, text_rows);
+    const int first_column = std::max(rect.left, 0), last_column = std::min(rect.left + rect.columns, text_columns);
+    screen.may_owe = true;
+    for (int row = first_row; row < last_row; ++row) {
+        const TextCell* from = cells + (row - rect.top) * rect.columns;
+        CellShape* shapes = &shape_at(screen, row, 0);
+        for (int column = first_column; column < last_column; ++column) {
+            const TextCell& cell = from[column - rect.left];
+            shapes[column] = CellShape{cell.code, static_cast<std::uint8_t>(cell.attribute & 0x0F), false, true};
+            screen.damage.mark(row, column);
+        }
+    }
+}
+
+void clear(PixelScreen& screen) {
+    if (std::any_of(screen.pixels.begin(), screen.pixels.end(), [](std::uint8_t p) { return p != 0; })) {
+        screen.damage.mark_all();
+    }
+    screen.pixels.fill(0);
+    screen.shapes.fill(blank_shape);
+    screen.may_owe = false;
+}
+
+void clear(TextScreen& screen) { screen.cells.fill(TextCell{}); }
+
+void draw_char(PixelScreen& screen, int row, int column, std::uint8_t code, int colour) {
+    if (row < 0 || row >= text_rows || column < 0 || column >= text_columns) return;
+    forgive(screen, row, column);
+    const CellShape& shown = screen.shape(row, column);
+    if (shown.intact && shown.code == code && shown.colour == (colour & 0x0F)) return;  // already there
+    if (paint_glyph(screen, row, column, code, static_cast<std::uint8_t>(colour & 0x0F)))
+        screen.damage.mark(row, column);
     shape_at(screen, row, column) = CellShape{code, static_cast<std::uint8_t>(colour & 0x0F), true};
 }
 
 bool recolour_cells(PixelScreen& screen, const CellRect& rect, const TextCell* cells, int colour) {
     if (!inside_grid(rect)) return false;
+    settle_rect(screen, rect);
     const auto new_colour = static_cast<std::uint8_t>(colour & 0x0F);
     std::bitset<text_rows> rows_to_recolour;
     for (int r = 0; r < rect.rows; ++r) {
@@ -124,7 +187,9 @@ bool recolour_cells(PixelScreen& screen, const CellRect& rect, const TextCell* c
 }
 
 bool scroll_cells_up(PixelScreen& screen, const CellRect& rect) {
-    if (!inside_grid(rect) || !all_intact(screen, rect)) return false;
+    if (!inside_grid(rect)) return false;
+    settle_rect(screen, rect);
+    if (!all_intact(screen, rect)) return false;
     const auto span = static_cast<std::size_t>(rect.columns * cell_width);
     std::uint8_t* first = screen.pixels.data() + rect.top * cell_height * screen_width + rect.left * cell_width;
     for (int y = 0; y < (rect.rows - 1) * cell_height; ++y) {
@@ -142,7 +207,8 @@ bool scroll_cells_up(PixelScreen& screen, const CellRect& rect) {
     return true;
 }
 
-void save_cell(const PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out) {
+void save_cell(PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out) {
+    settle_cell(screen, row, column);
     const std::uint8_t* first = screen.pixels.data() + row * cell_height * screen_width + column * cell_width;
     for (int dy = 0; dy < cell_height; ++dy)
         out.insert(out.end(), first + dy * screen_width, first + dy * screen_width + cell_width);
@@ -161,6 +227,7 @@ void copy_cells(const PixelScreen& from, const Damage& cells, PixelScreen& to) {
 }
 
 void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* saved, const CellShape& shape) {
+    forgive(screen, row, column);
     std::uint8_t* first = screen.pixels.data() + row * cell_height * screen_width + column * cell_width;
     bool changed = false;
     for (int dy = 0; dy < cell_height; ++dy) {
@@ -174,6 +241,7 @@ void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* 
 }
 
 void scroll_up(PixelScreen& screen) {
+    settle(screen);
     const auto row_bytes = static_cast<long>(screen_width * cell_height);
     std::copy(screen.pixels.begin() + row_bytes, screen.pixels.end(), screen.pixels.begin());
     std::fill(screen.pixels.end() - row_bytes, screen.pixels.end(), 0);

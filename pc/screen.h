@@ -10,6 +10,10 @@
 namespace pc {
 
 struct TextCell;
+struct PixelScreen;
+
+// Draws the glyph that text cell (row, column) owes, if it owes one (see owe_char).
+void settle_cell(PixelScreen& screen, int row, int column);
 
 inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 350;
@@ -41,29 +45,40 @@ private:
 
 // What a text cell of the pixel screen is known to show: exactly the glyph of `code` in
 // `colour` on black, as draw_char left it, while `intact`; any other drawing there makes it
-// unknown. It lets a glyph drawn again, recoloured or scrolled cost no pixel work.
+// unknown. It lets a glyph drawn again, recoloured or scrolled cost no pixel work. A cell that
+// is `owed` shows nothing known yet: its pixels lag behind, and owe the glyph of `code` in
+// `colour` (see owe_char).
 struct CellShape {
     std::uint8_t code = 0;
     std::uint8_t colour = 0;
     bool intact = false;
+    bool owed = false;
 };
 
 // Palette indices 0-15, row-major, y downward from the top-left corner. Every change made
 // through set() and the drawing functions below is marked in `damage` and kept in `shapes`;
 // writing `pixels` directly is neither.
+//
+// A cell may owe its glyph (owe_char): its pixels are drawn only when they are needed, so that a
+// text that scrolls or changes colour many times between two frames is drawn once. Every write
+// below draws first what it touches of that, and settle() draws the rest; `at` and `pixels`
+// read the pixels as they are, so a reader settles first (as pc::Frame::pixels() does).
 struct PixelScreen {
     std::array<std::uint8_t, screen_width * screen_height> pixels{};
     Damage damage;
     std::array<CellShape, text_columns * text_rows> shapes{};
+    bool may_owe = false;  // whether any cell may owe its glyph: false when none does
 
     std::uint8_t at(int x, int y) const { return pixels[y * screen_width + x]; }
     void set(int x, int y, int colour) {
+        const int row = y / cell_height, column = x / cell_width;
+        CellShape& shape = shapes[static_cast<std::size_t>(row * text_columns + column)];
+        if (shape.owed) settle_cell(*this, row, column);
         std::uint8_t& pixel = pixels[y * screen_width + x];
         if (pixel == colour) return;
         pixel = static_cast<std::uint8_t>(colour);
-        const int row = y / cell_height, column = x / cell_width;
         damage.mark(row, column);
-        shapes[static_cast<std::size_t>(row * text_columns + column)].intact = false;
+        shape.intact = false;
     }
     const CellShape& shape(int row, int column) const {
         return shapes[static_cast<std::size_t>(row * text_columns + column)];
@@ -100,6 +115,19 @@ void clear(TextScreen& screen);
 // it changed. Cells outside the grid are ignored.
 void draw_char(PixelScreen& screen, int row, int column, std::uint8_t code, int colour);
 
+// What draw_char would draw, left owed: the cell is marked damaged now and its pixels are drawn
+// when something reads or draws over them (see PixelScreen). A later owe_char or draw_char of the
+// cell replaces what it owes. Cells outside the grid are ignored.
+void owe_char(PixelScreen& screen, int row, int column, std::uint8_t code, int colour);
+
+// owe_char for every cell of `rect` that is on the grid, each owing the glyph of its code in
+// `cells` (rect.rows x rect.columns, row by row) in its attribute's foreground: a window's
+// interior at the cost of its cells.
+void owe_cells(PixelScreen& screen, const CellRect& rect, const TextCell* cells);
+
+// Draws every glyph the screen owes: its pixels are then what drawing at once would have made.
+void settle(PixelScreen& screen);
+
 // Gives every cell of `rect` `colour`, keeping its glyph, by whole pixel rows; only where each
 // cell is intact and shows the glyph of the code that `cells` gives it (row by row,
 // rect.columns a row). Returns false, changing nothing, where any is not: then the caller
@@ -112,8 +140,9 @@ bool recolour_cells(PixelScreen& screen, const CellRect& rect, const TextCell* c
 bool scroll_cells_up(PixelScreen& screen, const CellRect& rect);
 
 // The pixels of text cell (row, column) for restore_cell: cell_width x cell_height bytes, row by
-// row, appended to `out`. What the cell is known to show (its shape) is the caller's to keep.
-void save_cell(const PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out);
+// row, appended to `out`, drawn first if the cell owes its glyph. What the cell is then known to
+// show (its shape) is the caller's to keep.
+void save_cell(PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out);
 
 // Puts back the cell's pixels from `saved` (as save_cell wrote them) and what it showed,
 // marking it damaged where that changes it.

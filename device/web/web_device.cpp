@@ -67,7 +67,7 @@ void WebDevice::present(const pc::Frame& frame) {
     }
     pc::Damage all;
     all.mark_all();
-    copy_cells(frame.pixels, kept_whole_ ? frame.damage : all, *kept_pixels_);
+    copy_cells(frame.pixels(), kept_whole_ ? frame.damage : all, *kept_pixels_);
     kept_whole_ = true;
 }
 

@@ -1,6 +1,7 @@
-// The program's screens drawn two ways over the same keys: with the window kit's pixels kept
-// pending until a frame is taken (as the program draws), and drawn at once (the reference). A
-// device that reads the pixels only at some of its frames is handed the same pixels either way.
+// The program's screens drawn two ways over the same keys: with the window kit's glyphs owed to
+// the screen until they are read or drawn over (as the program draws), and drawn at once (the
+// reference). A device that reads the pixels only at some of its frames reads the same pixels
+// either way.
 #pragma once
 
 #include <cstdint>
@@ -40,14 +41,12 @@ public:
     SamplingDevice(std::vector<pc::Key> keys, std::uint32_t pattern, long kept)
         : HeadlessDevice(std::move(keys)), pattern_(pattern), kept_(kept) {}
 
-    bool reads_pixels_rarely() const override { return true; }
     void present(const pc::Frame& frame) override {
         HeadlessDevice::present(frame);
         const std::uint32_t number = presented_++;
         // Some frames in a row, some far apart: the pattern's bits choose, one a frame.
         if (!((pattern_ >> (number % 32)) & 1u) && number % 97 != 0) return;
-        pc::bring_screen_up_to_date();
-        sample(frame.pixels, frame.mode);
+        sample(frame.pixels(), frame.mode);
     }
     void sample(const pc::PixelScreen& pixels, pc::Mode mode) {
         if (static_cast<long>(prints.size()) == kept_) kept = std::make_unique<pc::PixelScreen>(pixels);
@@ -70,8 +69,7 @@ inline std::unique_ptr<SamplingDevice> play(const std::vector<pc::Key>& keys, st
     auto device = std::make_unique<SamplingDevice>(keys, pattern, kept);
     dos::defer_window_pixels = deferred;
     device::run_on(*device, app::run_program);
-    pc::bring_screen_up_to_date();
-    device->sample(pc::machine().pixels, pc::machine().mode);
+    device->sample(pc::current_frame().pixels(), pc::machine().mode);
     dos::defer_window_pixels = true;
     return device;
 }

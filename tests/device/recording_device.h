@@ -15,15 +15,13 @@ class RecordingDevice : public device::HeadlessDevice {
 public:
     using HeadlessDevice::HeadlessDevice;
 
-    bool reads_pixels_rarely() const override { return false; }  // every frame's pixels are kept
-
     void present(const pc::Frame& frame) override {
         HeadlessDevice::present(frame);
         if (frame.mode != pc::Mode::graphics) return;
         frames.push_back(view::view_cells(frame));
         if (!keep_pixels) return;
         // The frame's damage comes with it as its own value: the screen's was cleared as it was taken.
-        pixel_frames.push_back(std::make_unique<pc::PixelScreen>(frame.pixels));
+        pixel_frames.push_back(std::make_unique<pc::PixelScreen>(frame.pixels()));
         pixel_frames.back()->damage = frame.damage;
     }
 

@@ -16,11 +16,8 @@ protected:
 
     void enter_graphics() { ASSERT_EQ(dos::_setvideomode(dos::graphics_mode), 25); }
 
-    // The pixel screen as a device is handed it: with what the kit keeps pending drawn.
-    const pc::PixelScreen& pixels() const {
-        pc::bring_screen_up_to_date();
-        return pc::machine().pixels;
-    }
+    // The pixel screen as a device reads it: every glyph it owes drawn.
+    const pc::PixelScreen& pixels() const { return pc::current_frame().pixels(); }
     int pixel(int x, int y) const { return pixels().at(x, y); }
 
     // Number of pixels of any colour but 0.

@@ -1,5 +1,6 @@
 // The pixel screen's drawing: what it changes, what it marks as damaged, and that its fast
-// recolouring and scrolling give the very pixels that drawing each glyph again gives.
+// recolouring and scrolling, and the glyphs it owes, give the very pixels that drawing each glyph
+// again gives.
 #include "pc/screen.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "pc/device_port.h"
 #include "pc/font.h"
 
 namespace {
@@ -105,6 +107,54 @@ TEST(PixelScreen, ScrollingCellsGivesThePixelsOfDrawingAgain) {
     EXPECT_TRUE(pc::scroll_cells_up(*fast, rect));
     fast->set(30, 40, 1);
     EXPECT_FALSE(pc::scroll_cells_up(*fast, rect));
+}
+
+int owed(const PixelScreen& screen) {
+    int count = 0;
+    for (const pc::CellShape& shape : screen.shapes) count += shape.owed;
+    return count;
+}
+
+// A glyph owed costs nothing until it is read or drawn over, and then gives the very pixels that
+// drawing it at once gives; what draws over a cell whole (draw_char, restore_cell, clear)
+// cancels it.
+TEST(PixelScreen, AnOwedGlyphIsDrawnWhenItIsReadOrDrawnOver) {
+    auto owing = blank_screen(), at_once = blank_screen();
+    pc::owe_char(*owing, 1, 2, 'A', 4);
+    pc::owe_char(*owing, 1, 3, 'B', 4);
+    pc::owe_char(*owing, 1, 3, 'C', 6);  // owed again: only the last counts
+    pc::owe_char(*owing, 2, 2, 'D', 1);
+    pc::owe_char(*owing, 30, 2, 'E', 1);  // off the grid: nothing
+    EXPECT_EQ(owed(*owing), 3);
+    EXPECT_EQ(damaged(owing->damage), "1,2 1,3 2,2 ");  // marked now, for the frame that shows them
+    EXPECT_EQ(owing->pixels, at_once->pixels);          // and nothing drawn yet
+
+    owing->set(17, 15, 9);  // a pixel in cell (1, 2): its glyph first, then the pixel over it
+    pc::draw_char(*at_once, 1, 2, 'A', 4);
+    at_once->set(17, 15, 9);
+    EXPECT_EQ(owing->at(16, 15), at_once->at(16, 15));
+    EXPECT_EQ(owed(*owing), 2);
+
+    pc::draw_char(*owing, 2, 2, 'X', 2);  // drawn over whole: 'D' is never drawn
+    pc::draw_char(*at_once, 2, 2, 'X', 2);
+    EXPECT_EQ(owed(*owing), 1);
+
+    std::vector<std::uint8_t> saved;
+    pc::save_cell(*owing, 1, 3, saved);  // what is saved is the glyph owed
+    pc::draw_char(*at_once, 1, 3, 'C', 6);
+    EXPECT_EQ(owing->pixels, at_once->pixels);
+    EXPECT_EQ(owed(*owing), 0);
+
+    pc::owe_char(*owing, 5, 5, 'Q', 3);
+    pc::draw_char(*at_once, 5, 5, 'Q', 3);
+    const pc::TextScreen text{};
+    const pc::Frame frame(pc::Mode::graphics, *owing, text);
+    EXPECT_EQ(frame.pixels().pixels, at_once->pixels);  // a frame's pixels owe nothing
+
+    pc::owe_char(*owing, 6, 6, 'R', 3);
+    pc::clear(*owing);
+    EXPECT_EQ(owed(*owing), 0);
+    EXPECT_EQ(owing->pixels, blank_screen()->pixels);
 }
 
 }  // namespace
