@@ -23,10 +23,6 @@ namespace {
 // the Escape key: long enough for a sequence split across reads, too short to notice.
 constexpr int escape_wait_ms = 50;
 
-bool shows_characters(PixelProtocol protocol) {
-    return protocol == PixelProtocol::braille || protocol == PixelProtocol::ascii;
-}
-
 // `text` in lines of at most `columns` characters, broken at spaces where it can be, joined by
 // CR LF; as many lines as `rows` holds.
 std::string wrapped(std::string_view text, int columns, int rows) {
@@ -48,7 +44,7 @@ std::string wrapped(std::string_view text, int columns, int rows) {
 }  // namespace
 
 TerminalDevice::TerminalDevice(int in_fd, int out_fd, ColourMode colours, GraphicsChoice graphics, bool utf8)
-    : in_fd_(in_fd), out_fd_(out_fd), colours_(colours), choice_(graphics), utf8_(utf8), renderer_(colours) {}
+    : in_fd_(in_fd), out_fd_(out_fd), colours_(colours), choice_(graphics), utf8_(utf8), shown_(colours) {}
 
 TerminalDevice::~TerminalDevice() { release(); }
 
@@ -69,9 +65,8 @@ bool TerminalDevice::start(std::string& error) {
         protocol_ = replies.protocol();
         if (!can_send(protocol_)) protocol_ = PixelProtocol::braille;
     }
-    renderer_ =
-        TerminalRenderer(colours_, protocol_ == PixelProtocol::ascii ? CharacterSet::ascii : CharacterSet::utf8);
-    pixel_renderer_ = PixelRenderer(protocol_, replies.shows_frame_edits(), replies.background);
+    shown_.use(TerminalRenderer(colours_, protocol_ == PixelProtocol::ascii ? CharacterSet::ascii : CharacterSet::utf8),
+               PixelRenderer(protocol_, replies.shows_frame_edits(), replies.background));
     // An image the program leaves behind must go with it, whichever way it ends.
     if (protocol_ == PixelProtocol::kitty)
         set_exit_sequence(view::kitty_delete() + view::kitty_delete(view::kitty_patch_id));
@@ -154,29 +149,21 @@ std::string TerminalDevice::enlarge_request() const {
 void TerminalDevice::ask_to_enlarge() {
     set_alternate_screen(true);
     write_to_terminal("\x1b[0m\x1b[H\x1b[2J" + wrapped(enlarge_request(), geometry_.columns, geometry_.rows));
-    renderer_.invalidate();
-    pixel_renderer_.invalidate();
-    cells_valid_ = false;
+    shown_.invalidate();
     asking_to_enlarge_ = true;
 }
 
 // Removes the kitty pictures where they were shown.
-void TerminalDevice::remove_pictures() {
-    if (drawn_as_ == PixelProtocol::kitty) {
-        write_to_terminal(view::kitty_delete() + view::kitty_delete(view::kitty_patch_id));
-    }
-}
+void TerminalDevice::remove_pictures() { write_to_terminal(shown_.remove_pictures()); }
 
 void TerminalDevice::mode_changed(pc::Mode mode) {
     if (mode_ == pc::Mode::graphics) remove_pictures();
     mode_ = mode;
-    screen_.reset();
+    last_frame_.reset();
     undrawn_.mode_changed();  // the first frame of the mode is drawn whole
-    cells_valid_ = false;
     asking_to_enlarge_ = false;
     set_alternate_screen(mode == pc::Mode::graphics);
-    renderer_.invalidate();
-    pixel_renderer_.invalidate();
+    shown_.invalidate();
     if (!fits()) ask_to_enlarge();
 }
 
@@ -190,17 +177,17 @@ void TerminalDevice::console_output(std::string_view bytes) {
 
 // Text mode reaches the terminal as console output; graphics frames wait to be drawn.
 void TerminalDevice::present(const pc::Frame& frame) {
-    if (frame.mode == pc::Mode::graphics) undrawn_.presented(frame);
+    if (frame.mode != pc::Mode::graphics) return;
+    undrawn_.presented(frame);
+    last_frame_.emplace(frame);
 }
 
 // Draws the frame presented last, if it is not drawn yet (and the terminal is large enough).
 void TerminalDevice::draw_pending() {
     const auto update = undrawn_.take();
     if (!update) return;
-    if (!screen_) screen_ = std::make_unique<pc::PixelScreen>();
-    *screen_ = update->pixels;
-    if (!fits()) return;  // kept for the repaint once it fits
-    show(update->changed);
+    if (!fits()) return;  // shown by the repaint once it fits
+    show(update->pixels, update->changed);
     pacer_.drawn(FramePacer::Clock::now());
 }
 
@@ -214,19 +201,8 @@ bool TerminalDevice::input_waiting() const {
 }
 
 // What changed since the last frame drawn (`damage`): as cells, or as pixels.
-void TerminalDevice::show(const pc::Damage& damage) {
-    drawn_as_ = shown_as();
-    if (shows_characters(drawn_as_)) {
-        if (cells_valid_) {
-            update_cells(cells_, *screen_, damage);
-        } else {
-            cells_ = view::view_cells(*screen_);
-            cells_valid_ = true;
-        }
-        write_to_terminal(renderer_.render(cells_));
-    } else {
-        write_to_terminal(pixel_renderer_.render(*screen_, damage, geometry_));
-    }
+void TerminalDevice::show(const pc::PixelScreen& screen, const pc::Damage& damage) {
+    write_to_terminal(shown_.show(screen, damage, shown_as(), geometry_));
 }
 
 // The whole screen again: after a resize or a resume. While the terminal is too small it asks
@@ -235,22 +211,20 @@ void TerminalDevice::repaint() {
     if (!fits()) return ask_to_enlarge();
     const bool was_asking = asking_to_enlarge_;
     asking_to_enlarge_ = false;
-    renderer_.invalidate();
-    pixel_renderer_.invalidate();
-    cells_valid_ = false;
-    if (shown_as() != drawn_as_) remove_pictures();  // pictures and characters change places
+    shown_.invalidate();
+    if (shown_as() != shown_.shown_as()) remove_pictures();  // pictures and characters change places
     if (mode_ == pc::Mode::text) {
         if (was_asking) set_alternate_screen(false);
         write_to_terminal(terminal_text(held_text_));
         held_text_.clear();
         return;
     }
-    if (screen_) {
+    if (last_frame_) {
         pc::Damage all;
         all.mark_all();
-        show(all);
+        show(last_frame_->pixels(), all);
     } else {
-        write_to_terminal(renderer_.render(view::CellView{}));  // a clean black screen until the first frame
+        write_to_terminal(shown_.show_blank());  // a clean black screen until the first frame
     }
 }
 

@@ -13,12 +13,11 @@
 #include "device/frame_pacer.h"
 #include "device/terminal/graphics_probe.h"
 #include "device/terminal/key_decoder.h"
-#include "device/terminal/pixel_renderer.h"
+#include "device/terminal/shown_screen.h"
+#include "device/terminal/terminal_geometry.h"
 #include "device/terminal/terminal_renderer.h"
 #include "device/undrawn_frame.h"
 #include "pc/device_port.h"
-#include "view/cell_view.h"
-#include "view/pixel_image.h"
 
 namespace device::terminal {
 
@@ -54,7 +53,7 @@ private:
     PixelProtocol shown_as() const;
     std::string enlarge_request() const;
     void remove_pictures();
-    void show(const pc::Damage& damage);
+    void show(const pc::PixelScreen& screen, const pc::Damage& damage);
     void draw_pending();
     void draw_if_due();
     bool input_waiting() const;
@@ -69,9 +68,6 @@ private:
     GraphicsChoice choice_;
     bool utf8_;
     PixelProtocol protocol_ = PixelProtocol::braille;  // what the graphics screen is shown as where it fits
-    PixelProtocol drawn_as_ = PixelProtocol::braille;  // what it was last drawn as
-    TerminalRenderer renderer_;
-    PixelRenderer pixel_renderer_{PixelProtocol::braille};
     KeyDecoder decoder_;
     std::vector<pc::Key> keys_;  // keys read while probing; those from next_key_ on not yet taken
     size_t next_key_ = 0;
@@ -81,11 +77,12 @@ private:
     pc::Mode mode_ = pc::Mode::text;
     // Frames are drawn only when the program would wait, or once a refresh while keys keep
     // coming: the keys already read run first.
-    UndrawnFrame undrawn_;  // the graphics frame presented last, and what it changed
+    UndrawnFrame undrawn_;  // the graphics frame presented last, until drawn, and what it changed
     FramePacer pacer_;
-    std::unique_ptr<pc::PixelScreen> screen_;  // the last graphics frame drawn
-    view::CellView cells_{};                   // screen_ as cells, kept up to date cell by cell
-    bool cells_valid_ = false;
+    // The graphics frame presented last, drawn or not: what a repaint shows. It stays valid
+    // while the program waits for a key, which is when the terminal draws.
+    std::optional<pc::Frame> last_frame_;
+    ShownScreen shown_;               // what the terminal shows of it
     std::string held_text_;           // text-mode output held while the terminal is too small
     bool asking_to_enlarge_ = false;  // the alternate screen shows the request, nothing else
     bool input_ended_ = false;

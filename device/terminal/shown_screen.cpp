@@ -1,0 +1,44 @@
+#include "device/terminal/shown_screen.h"
+
+#include <utility>
+
+#include "view/kitty_encoder.h"
+
+namespace device::terminal {
+
+void ShownScreen::use(TerminalRenderer cells_renderer, PixelRenderer pixel_renderer) {
+    cells_renderer_ = std::move(cells_renderer);
+    pixel_renderer_ = std::move(pixel_renderer);
+    invalidate();
+}
+
+std::string ShownScreen::show(const pc::PixelScreen& screen, const pc::Damage& damage, PixelProtocol as,
+                              const TerminalGeometry& geometry) {
+    shown_as_ = as;
+    if (!shows_characters(as)) return pixel_renderer_.render(screen, damage, geometry);
+    if (cells_valid_) {
+        update_cells(cells_, screen, damage);
+    } else {
+        cells_ = view::view_cells(screen);
+        cells_valid_ = true;
+    }
+    return cells_renderer_.render(cells_);
+}
+
+std::string ShownScreen::show_blank() {
+    cells_valid_ = false;
+    return cells_renderer_.render(view::CellView{});
+}
+
+std::string ShownScreen::remove_pictures() const {
+    if (shown_as_ != PixelProtocol::kitty) return "";
+    return view::kitty_delete() + view::kitty_delete(view::kitty_patch_id);
+}
+
+void ShownScreen::invalidate() {
+    cells_renderer_.invalidate();
+    pixel_renderer_.invalidate();
+    cells_valid_ = false;
+}
+
+}  // namespace device::terminal

@@ -1,0 +1,56 @@
+// What the terminal shows of the graphics screen: the cells or the pixels last sent, by the
+// renderer that sent them, and the one way to forget it all. The terminal device draws the
+// program's frames through it, and forgets what it shows (a resize, a resume, a new mode)
+// through invalidate() alone.
+#pragma once
+
+#include <string>
+
+#include "device/terminal/graphics_choice.h"
+#include "device/terminal/pixel_renderer.h"
+#include "device/terminal/terminal_geometry.h"
+#include "device/terminal/terminal_renderer.h"
+#include "pc/screen.h"
+#include "view/cell_view.h"
+
+namespace device::terminal {
+
+// Whether `protocol` shows the screen as characters (braille, ASCII), not as pixels.
+inline bool shows_characters(PixelProtocol protocol) {
+    return protocol == PixelProtocol::braille || protocol == PixelProtocol::ascii;
+}
+
+class ShownScreen {
+public:
+    explicit ShownScreen(ColourMode colours) : cells_renderer_(colours) {}
+
+    // The renderers that the terminal's answers chose (see TerminalDevice::start); what is
+    // shown is forgotten.
+    void use(TerminalRenderer cells_renderer, PixelRenderer pixel_renderer);
+
+    // The bytes that bring the terminal to `screen` shown `as` characters or pictures at
+    // `geometry`; `damage` holds the cells changed since the last call (all after invalidate).
+    std::string show(const pc::PixelScreen& screen, const pc::Damage& damage, PixelProtocol as,
+                     const TerminalGeometry& geometry);
+
+    // The bytes of a clean black screen of cells, for a graphics mode without a frame yet.
+    std::string show_blank();
+
+    // The bytes that remove the kitty pictures, where they were what was shown last.
+    std::string remove_pictures() const;
+
+    // What the screen was last shown as.
+    PixelProtocol shown_as() const { return shown_as_; }
+
+    // Forget what the terminal shows: the next show draws the whole screen.
+    void invalidate();
+
+private:
+    TerminalRenderer cells_renderer_;
+    PixelRenderer pixel_renderer_{PixelProtocol::braille};
+    view::CellView cells_{};  // the screen as cells, kept up to date cell by cell while valid
+    bool cells_valid_ = false;
+    PixelProtocol shown_as_ = PixelProtocol::braille;
+};
+
+}  // namespace device::terminal
