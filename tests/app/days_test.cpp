@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/binary_fixture.h"
+#include "tests/process_state.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ TEST_F(Days, AKilledRunWritesNone) {
     }
     std::ofstream keys(dir / "keys");
     keys << "\\r11" << std::flush;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Killed while it waits for more keys, with two days entered that it would write.
+    ASSERT_TRUE(process_state::wait_until_blocked_in(pid, SYS_read));
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);

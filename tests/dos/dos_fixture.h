@@ -8,6 +8,7 @@
 #include "device/headless.h"
 #include "dos/dos.h"
 #include "pc/machine.h"
+#include "tests/failure_pictures.h"
 
 class DosTest : public ::testing::Test {
 protected:
@@ -30,13 +31,15 @@ protected:
     device::HeadlessDevice device;
 };
 
-// "" when equal, else where the two screens first differ.
+// "" when equal, else where the two screens first differ (and the pictures of both).
 inline std::string first_difference(const pc::PixelScreen& got, const pc::PixelScreen& want) {
     for (int y = 0; y < pc::screen_height; ++y) {
         for (int x = 0; x < pc::screen_width; ++x) {
             if (got.at(x, y) != want.at(x, y)) {
-                return "first difference at x=" + std::to_string(x) + ", y=" + std::to_string(y) + ": got " +
-                       std::to_string(got.at(x, y)) + ", want " + std::to_string(want.at(x, y));
+                return failure_pictures::with_pictures(
+                    "first difference at x=" + std::to_string(x) + ", y=" + std::to_string(y) + ": got " +
+                        std::to_string(got.at(x, y)) + ", want " + std::to_string(want.at(x, y)),
+                    failure_pictures::of(got), failure_pictures::of(want));
             }
         }
     }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include "tests/dos/dos_fixture.h"
 #include "view/cell_view.h"
 
@@ -150,6 +154,22 @@ TEST_F(Graphics, ANewlineOnRow24ScrollsTheWholeScreenAtTheEndOfTheCall) {
     const auto cells = view::view_cells(pixels());
     EXPECT_EQ(cells[23 * 80].ch, U'l');
     EXPECT_EQ(cells[24 * 80].ch, U' ');
+}
+
+// A pixel comparison that fails says where the pictures of both screens and their difference are.
+TEST_F(Graphics, AFailedComparisonLeavesThePicturesOfBothAndTheirDifference) {
+    auto got = std::make_unique<pc::PixelScreen>(), want = std::make_unique<pc::PixelScreen>();
+    want->set(3, 2, 4);
+    const std::string said = first_difference(*got, *want);
+    ASSERT_EQ(said.rfind("first difference at x=3, y=2: got 0, want 4 (pictures: ", 0), 0u) << said;
+    for (const char* what : {"-got.png", "-want.png", "-difference.png"}) {
+        const std::string path = std::string(QV_TEST_FAILURES_DIR) +
+                                 "/Graphics.AFailedComparisonLeavesThePicturesOfBothAndTheirDifference" + what;
+        EXPECT_NE(said.find(path), std::string::npos) << what;
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        std::filesystem::remove(path);
+    }
+    EXPECT_EQ(first_difference(*got, *got), "");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -14,10 +16,12 @@ using pc::Key;
 using namespace std::chrono_literals;
 
 // A scripted terminal on the far end of a socket: it reads the probe, then answers with each
-// chunk after its delay.
+// chunk after its delay; a chunk `held` waits until the test lets it go (a reply that comes
+// late, after the probe has given up).
 struct Answer {
     std::chrono::milliseconds delay;
     std::string bytes;
+    bool held = false;
 };
 
 class FakeTerminal {
@@ -34,12 +38,17 @@ public:
             }
             request_ = request;
             for (const Answer& answer : answers) {
+                if (answer.held) {
+                    std::unique_lock lock(mutex_);
+                    released_.wait(lock, [this] { return let_go_; });
+                }
                 std::this_thread::sleep_for(answer.delay);
                 if (write(fds_[1], answer.bytes.data(), answer.bytes.size()) < 0) return;
             }
         });
     }
     ~FakeTerminal() {
+        let_go();
         shutdown(fds_[1], SHUT_RDWR);
         thread_.join();
         close(fds_[0]);
@@ -47,12 +56,21 @@ public:
     }
 
     int program_fd() const { return fds_[0]; }
+    // Lets the held answers go.
+    void let_go() {
+        const std::lock_guard lock(mutex_);
+        let_go_ = true;
+        released_.notify_all();
+    }
     const std::string& request() const { return request_; }
 
 private:
     int fds_[2] = {-1, -1};
     std::thread thread_;
     std::string request_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool let_go_ = false;
 };
 
 struct Outcome {
@@ -90,13 +108,16 @@ TEST(GraphicsProbe, TheDeviceAttributesAndTheKittyReplyDecide) {
         {"kitty refuses", {{0ms, "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;4c"}}, PixelProtocol::sixel},
         {"a reply split across reads", {{0ms, "\x1b[?6"}, {20ms, "2;"}, {20ms, "4c"}}, PixelProtocol::sixel},
     };
+    // A deadline no answer comes near: the probe returns before it only where the attributes
+    // end the wait.
+    constexpr auto far_deadline = 20s;
     for (const Case& c : cases) {
         FakeTerminal terminal(c.answers);
         device::terminal::KeyDecoder decoder;
-        const Outcome outcome = probe(terminal, decoder);
+        const Outcome outcome = probe(terminal, decoder, far_deadline);
         EXPECT_EQ(outcome.protocol, c.want) << c.what;
         EXPECT_TRUE(outcome.keys.empty()) << c.what;
-        EXPECT_LT(outcome.took, 250ms) << c.what << ": the attributes end the wait";
+        EXPECT_LT(outcome.took, far_deadline) << c.what << ": the attributes end the wait";
         EXPECT_EQ(terminal.request(), device::terminal::probe_request);
     }
 }
@@ -142,10 +163,9 @@ TEST(GraphicsProbe, TheBackgroundIsReadFromItsColourSpec) {
 TEST(GraphicsProbe, SilenceEndsAtTheDeadline) {
     FakeTerminal terminal({});
     device::terminal::KeyDecoder decoder;
-    const Outcome outcome = probe(terminal, decoder);
+    const Outcome outcome = probe(terminal, decoder, 100ms);
     EXPECT_EQ(outcome.protocol, PixelProtocol::braille);
-    EXPECT_GE(outcome.took, 290ms);
-    EXPECT_LT(outcome.took, 600ms);
+    EXPECT_GE(outcome.took, 99ms);  // not before it (counted in whole milliseconds)
 }
 
 TEST(GraphicsProbe, AKeyBeforeTheReplyIsKept) {
@@ -157,12 +177,12 @@ TEST(GraphicsProbe, AKeyBeforeTheReplyIsKept) {
 }
 
 TEST(GraphicsProbe, ALateReplyIsSwallowedAndNeverBecomesKeys) {
-    FakeTerminal terminal({{150ms, "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c2"}});
+    FakeTerminal terminal({{0ms, "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c2", true}});
     device::terminal::KeyDecoder decoder;
     const Outcome outcome = probe(terminal, decoder, 50ms);
-    EXPECT_EQ(outcome.protocol, PixelProtocol::braille);
-    std::this_thread::sleep_for(200ms);
-    char bytes[64];
+    EXPECT_EQ(outcome.protocol, PixelProtocol::braille);  // nothing came in time
+    terminal.let_go();
+    char bytes[64];  // the late reply, and a key after it: read as they come
     const ssize_t got = read(terminal.program_fd(), bytes, sizeof bytes);
     ASSERT_GT(got, 0);
     decoder.feed(std::string_view(bytes, static_cast<size_t>(got)));

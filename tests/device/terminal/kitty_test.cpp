@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/failure_pictures.h"
 #include "tests/x_server.h"
 
 namespace {
@@ -18,9 +19,10 @@ using namespace x_server;
 ::Window kitty_window(const Server& server) { return server.find_window("--onlyvisible --class", "^kitty$"); }
 
 std::string shows(const Server& server, const Image& screen) {
-    return until_empty(
+    Image shown;
+    const std::string difference = until_empty(
         [&] {
-            const Image shown = server.grab(kitty_window(server));
+            shown = server.grab(kitty_window(server));
             // The picture stands at the top-left cell, which kitty may place a few pixels in.
             std::string last;
             for (int y0 = 0; y0 <= 16; ++y0) {
@@ -33,6 +35,7 @@ std::string shows(const Server& server, const Image& screen) {
             return last;
         },
         20s);
+    return failure_pictures::with_pictures(difference, failure_pictures::of(shown), failure_pictures::of(screen));
 }
 
 std::string read_file(const std::string& path) {

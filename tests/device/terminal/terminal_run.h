@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/device/terminal/vterm_terminal.h"
+#include "tests/process_state.h"
 
 namespace terminal_run {
 
@@ -250,6 +251,13 @@ public:
             usleep(20000);
         }
         return waiting;
+    }
+
+    // Waits, without reading, until the program is blocked writing to the terminal that nobody
+    // reads (it has filled the terminal's buffer); whether it came to that within ten seconds.
+    bool blocked_on_write() {
+        const pid_t foreground = tcgetpgrp(output_.master);  // the program, also as a shell's job
+        return process_state::wait_until_blocked_in(foreground > 0 ? foreground : pid_, SYS_write);
     }
 
     bool modes_restored() {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/failure_pictures.h"
 #include "tests/x_server.h"
 
 namespace {
@@ -14,8 +15,9 @@ using namespace x_server;
 
 // Where the picture stands: inside xterm's border, which is a few pixels.
 std::string shows(const Server& server, ::Window window, const Image& screen) {
-    return until_empty([&] {
-        const Image shown = server.grab(window);
+    Image shown;
+    const std::string difference = until_empty([&] {
+        shown = server.grab(window);
         std::string last;
         for (int border = 0; border <= 4; ++border) {
             last = picture_difference(shown, screen, 2, border, border, 2);
@@ -23,6 +25,7 @@ std::string shows(const Server& server, ::Window window, const Image& screen) {
         }
         return last;
     });
+    return failure_pictures::with_pictures(difference, failure_pictures::of(shown), failure_pictures::of(screen));
 }
 
 TEST(Xterm, ShowsTheChartAtScaleTwoAsTiles) {

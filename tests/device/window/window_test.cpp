@@ -19,6 +19,7 @@
 
 #include "device/window/open_window.h"
 #include "pc/machine.h"
+#include "tests/failure_pictures.h"
 #include "tests/x_server.h"
 
 namespace {
@@ -123,18 +124,23 @@ protected:
         return {attributes.width, attributes.height};
     }
 
-    // The window's pixels once they equal `want`, or the last grab after five seconds.
+    // The window's pixels once they equal `want`, or how the last grab after five seconds
+    // differs (with the pictures of both).
     std::string settles_to(const Image& want) {
-        return until_empty([&] { return first_difference(grab(), want); }, 5s, 50ms);
+        Image last;
+        const std::string difference = until_empty([&] { return first_difference(last = grab(), want); }, 5s, 50ms);
+        return failure_pictures::with_pictures(difference, failure_pictures::of(last), failure_pictures::of(want));
     }
     // The same for the whole window holding `want` fitted at its shape.
     std::string settles_fitted_to(const Image& want, bool four_to_three, long* checked = nullptr) {
-        return until_empty(
+        Image last;
+        const std::string difference = until_empty(
             [&] {
                 const auto [width, height] = client_size();
-                return fitted_difference(grab_all(), want, placement_in(width, height, four_to_three), checked);
+                return fitted_difference(last = grab_all(), want, placement_in(width, height, four_to_three), checked);
             },
             5s, 50ms);
+        return failure_pictures::with_pictures(difference, failure_pictures::of(last), failure_pictures::of(want));
     }
     // Waits until the client area is `width` x `height`; false after five seconds.
     bool sized(int width, int height) {
