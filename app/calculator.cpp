@@ -21,7 +21,6 @@ using dos::getch;
 
 namespace {
 
-constexpr int escape_key = dos::key::escape;
 constexpr int high_key = '1';
 constexpr int no_smoke_key = '2';
 constexpr int regenerate_key = '3';
@@ -56,7 +55,7 @@ int run_calculator() {
     for (;;) {
         for (double day_index = 1; day_index != sweep_end; day_index += 1) {
             const int last_key = getch();
-            if (last_key == escape_key) return leave_screen(0);
+            if (last_key == dos::key::escape) return leave_screen(0);
             if (last_key == high_key) {
                 _setcolor(chart::magenta);
                 chart::recolour_log(chart::red);

@@ -12,34 +12,28 @@
 #include "pc/palette.h"
 
 namespace dos {
-namespace {
-
-constexpr int escape_key = pc::key::escape;
-
-}  // namespace
-
 int printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
     const std::string text = vformat(format, args);
     va_end(args);
-    write_text(pc::machine().console_cursor, text, pc::light_grey);
+    write_text(pc::machine().pens.console_cursor, text, pc::light_grey);
     return static_cast<int>(text.size());
 }
 
 int getch() {
-    pc::Machine& v = pc::machine();
-    if (v.pending_key) {
-        const int code = *v.pending_key;
-        v.pending_key.reset();
+    pc::Machine& machine = pc::machine();
+    if (machine.pending_key) {
+        const int code = *machine.pending_key;
+        machine.pending_key.reset();
         return code;
     }
-    if (!v.device) return escape_key;
-    v.device->present(pc::take_frame());
-    const std::optional<pc::Key> key = v.device->read_key();
-    if (!key) return escape_key;
+    if (!machine.device) return pc::key::escape;
+    machine.device->present(pc::take_frame());
+    const std::optional<pc::Key> key = machine.device->read_key();
+    if (!key) return pc::key::escape;
     if (!key->extended) return key->code;
-    v.pending_key = key->code;
+    machine.pending_key = key->code;
     return 0;
 }
 

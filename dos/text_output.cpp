@@ -4,11 +4,11 @@ namespace dos {
 namespace {
 
 void scroll_screen() {
-    pc::Machine& v = pc::machine();
-    if (v.mode == pc::Mode::graphics) {
-        scroll_up(v.pixels);
+    pc::Machine& machine = pc::machine();
+    if (machine.mode == pc::Mode::graphics) {
+        scroll_up(machine.pixels);
     } else {
-        scroll_up(v.text);
+        scroll_up(machine.text);
     }
 }
 
@@ -27,11 +27,11 @@ void wrap_and_scroll(pc::TextPosition& position) {
 }  // namespace
 
 void put_cell(int row, int column, std::uint8_t code, int attribute) {
-    pc::Machine& v = pc::machine();
-    if (v.mode == pc::Mode::graphics) {
-        draw_char(v.pixels, row, column, code, foreground(attribute));
+    pc::Machine& machine = pc::machine();
+    if (machine.mode == pc::Mode::graphics) {
+        draw_char(machine.pixels, row, column, code, foreground(attribute));
     } else if (row >= 0 && row < pc::text_rows && column >= 0 && column < pc::text_columns) {
-        v.text.at(row, column) = pc::TextCell{code, static_cast<std::uint8_t>(attribute)};
+        machine.text.at(row, column) = pc::TextCell{code, static_cast<std::uint8_t>(attribute)};
     }
 }
 
@@ -49,8 +49,8 @@ void write_text(pc::TextPosition& position, std::string_view text, int attribute
         }
     }
     wrap_and_scroll(position);
-    pc::Machine& v = pc::machine();
-    if (v.mode == pc::Mode::text && v.device) v.device->console_output(text);
+    pc::Machine& machine = pc::machine();
+    if (machine.mode == pc::Mode::text && machine.device) machine.device->console_output(text);
 }
 
 }  // namespace dos

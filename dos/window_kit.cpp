@@ -39,20 +39,20 @@ void for_each_frame_cell(const TextWindow& w, Visit visit) {
 }
 
 void save_under(TextWindow& w) {
-    pc::Machine& v = pc::machine();
+    pc::Machine& machine = pc::machine();
     for_each_frame_cell(w, [&](int row, int column, int, int) {
-        w.saved_cells.push_back(v.text.at(row, column));
-        save_cell(v.pixels, row, column, w.saved_pixels);  // drawn first if it owes its glyph
-        w.saved_shapes.push_back(v.pixels.shape(row, column));
+        w.saved_cells.push_back(machine.text.at(row, column));
+        save_cell(machine.pixels, row, column, w.saved_pixels);  // drawn first if it owes its glyph
+        w.saved_shapes.push_back(machine.pixels.shape(row, column));
     });
 }
 
 void restore_under(const TextWindow& w) {
-    pc::Machine& v = pc::machine();
+    pc::Machine& machine = pc::machine();
     size_t cell = 0;
     for_each_frame_cell(w, [&](int row, int column, int, int) {
-        v.text.at(row, column) = w.saved_cells[cell];
-        restore_cell(v.pixels, row, column, w.saved_pixels.data() + cell * pc::cell_width * pc::cell_height,
+        machine.text.at(row, column) = w.saved_cells[cell];
+        restore_cell(machine.pixels, row, column, w.saved_pixels.data() + cell * pc::cell_width * pc::cell_height,
                      w.saved_shapes[cell]);
         ++cell;
     });
@@ -87,9 +87,9 @@ pc::CellRect interior_rect(const TextWindow& w) { return pc::CellRect{w.top + 1,
 // On the graphics screen, recolours the interior's pixels row by row where they still show what
 // the kit drew; false where they do not (or in text mode), and then nothing is done.
 bool recolour_interior(const TextWindow& w) {
-    pc::Machine& v = pc::machine();
-    if (v.mode != pc::Mode::graphics) return false;
-    return recolour_cells(v.pixels, interior_rect(w), w.interior.data(), foreground(w.attribute));
+    pc::Machine& machine = pc::machine();
+    if (machine.mode != pc::Mode::graphics) return false;
+    return recolour_cells(machine.pixels, interior_rect(w), w.interior.data(), foreground(w.attribute));
 }
 
 // Whether a change of the interior may leave its glyphs owed: on the graphics screen, where
@@ -111,8 +111,8 @@ void scroll_interior(TextWindow& w) {
         return;
     }
     // The screen's pixels move up by whole rows where they still show the interior.
-    pc::Machine& v = pc::machine();
-    if (v.mode == pc::Mode::graphics && scroll_cells_up(v.pixels, interior_rect(w))) {
+    pc::Machine& machine = pc::machine();
+    if (machine.mode == pc::Mode::graphics && scroll_cells_up(machine.pixels, interior_rect(w))) {
         draw_interior(w, w.height - 1);  // only the new bottom row
     } else {
         draw_interior(w);

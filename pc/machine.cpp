@@ -12,16 +12,16 @@ Machine& machine() {
 // The machine as it starts, as Machine{} is, set member by member: a temporary of its 234 KB
 // would stand on the stack.
 void attach(Device& device) {
-    Machine& v = machine();
-    static_cast<Pens&>(v) = Pens{};
-    v.mode = Mode::text;
-    v.pixels.pixels.fill(0);
-    v.pixels.damage = Damage{};
-    v.pixels.shapes.fill(CellShape{});
-    v.pixels.may_owe = false;
-    clear(v.text);
-    v.pending_key.reset();
-    v.device = &device;
+    Machine& machine = pc::machine();
+    machine.pens = Pens{};
+    machine.mode = Mode::text;
+    machine.pixels.pixels.fill(0);
+    machine.pixels.damage = Damage{};
+    machine.pixels.shapes.fill(CellShape{});
+    machine.pixels.may_owe = false;
+    clear(machine.text);
+    machine.pending_key.reset();
+    machine.device = &device;
 }
 
 void detach() { machine().device = nullptr; }
@@ -32,14 +32,14 @@ void release_device() {
 }
 
 Frame current_frame() {
-    Machine& v = machine();
-    return Frame{v.mode, v.pixels, v.text};
+    Machine& machine = pc::machine();
+    return Frame{machine.mode, machine.pixels, machine.text};
 }
 
 Frame take_frame() {
-    Machine& v = machine();
-    Frame frame{v.mode, v.pixels, v.text, v.pixels.damage};
-    v.pixels.damage.clear();
+    Machine& machine = pc::machine();
+    Frame frame{machine.mode, machine.pixels, machine.text, machine.pixels.damage};
+    machine.pixels.damage.clear();
     return frame;
 }
 

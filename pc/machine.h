@@ -27,7 +27,8 @@ struct Pens {
     int pen_y = screen_height / 2;
 };
 
-struct Machine : Pens {
+struct Machine {
+    Pens pens;
     Mode mode = Mode::text;
     PixelScreen pixels;
     TextScreen text;

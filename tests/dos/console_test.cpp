@@ -45,7 +45,7 @@ TEST_F(Console, TextModeOutputScrollsTheTextScreen) {
     EXPECT_EQ(cells[5].ch, U'2');            // "line 2" is now on row 0
     EXPECT_EQ(cells[23 * 80 + 5].ch, U'2');  // "line 25" on row 23
     EXPECT_EQ(cells[23 * 80 + 6].ch, U'5');
-    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{24, 0}));
+    EXPECT_EQ(pc::machine().pens.console_cursor, (pc::TextPosition{24, 0}));
     EXPECT_EQ(dos::printf("%4.0f%%", 2.5), 5);
 }
 
@@ -55,8 +55,8 @@ TEST_F(Console, GraphicsOutputIsLightGreyGlyphsAtTheConsoleCursor) {
     const auto cells = view::view_cells(pixels());
     EXPECT_EQ(cells[0], (view::ViewCell{U'1', 7}));
     EXPECT_EQ(cells[4], (view::ViewCell{U'%', 7}));
-    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{1, 0}));
-    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{0, 0}));
+    EXPECT_EQ(pc::machine().pens.console_cursor, (pc::TextPosition{1, 0}));
+    EXPECT_EQ(pc::machine().pens.text_position, (pc::TextPosition{0, 0}));
 }
 
 }  // namespace

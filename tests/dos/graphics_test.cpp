@@ -26,8 +26,8 @@ TEST_F(Graphics, ModeSixteenStartsClearedWithItsPositionsAndColours) {
     const dos::xycoord pen = _moveto(0, 0);
     EXPECT_EQ(pen.xcoord, 320);
     EXPECT_EQ(pen.ycoord, 175);
-    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{0, 0}));
-    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{0, 0}));
+    EXPECT_EQ(pc::machine().pens.text_position, (pc::TextPosition{0, 0}));
+    EXPECT_EQ(pc::machine().pens.console_cursor, (pc::TextPosition{0, 0}));
 }
 
 TEST_F(Graphics, LinesIncludeBothEndsAndLeaveThePenAtTheEnd) {
@@ -98,7 +98,7 @@ TEST_F(Graphics, ReturningToTheStartUpModeClearsTheTextScreen) {
     EXPECT_EQ(_setvideomode(dos::start_up_mode), 25);
     EXPECT_EQ(pc::machine().mode, pc::Mode::text);
     EXPECT_EQ(view::view_cells(pc::machine().text)[0].ch, U' ');
-    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{0, 0}));
+    EXPECT_EQ(pc::machine().pens.console_cursor, (pc::TextPosition{0, 0}));
     EXPECT_EQ(_setvideomode(3), 0);  // no other mode exists
 }
 
@@ -111,10 +111,10 @@ TEST_F(Graphics, OutTextIsColouredAndMovesOnlyItsOwnPosition) {
     const auto cells = view::view_cells(pixels());
     EXPECT_EQ(cells[0], (view::ViewCell{U'A', 2}));
     EXPECT_EQ(cells[2], (view::ViewCell{U'C', 3}));
-    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{1, 0}));
+    EXPECT_EQ(pc::machine().pens.console_cursor, (pc::TextPosition{1, 0}));
     dos::printf("xyz\n");
-    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{1, 0}));
-    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{2, 0}));
+    EXPECT_EQ(pc::machine().pens.text_position, (pc::TextPosition{1, 0}));
+    EXPECT_EQ(pc::machine().pens.console_cursor, (pc::TextPosition{2, 0}));
 }
 
 TEST_F(Graphics, ConsoleLinesDoNotMoveTheTextPosition) {
@@ -122,20 +122,20 @@ TEST_F(Graphics, ConsoleLinesDoNotMoveTheTextPosition) {
     _outtext("heading\n");
     for (int i = 0; i < 22; ++i) dos::printf("label %d\n", i);
     _outtext(std::string(22, '\n').c_str());
-    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{23, 0}));
-    EXPECT_EQ(pc::machine().console_cursor, (pc::TextPosition{23, 0}));
+    EXPECT_EQ(pc::machine().pens.text_position, (pc::TextPosition{23, 0}));
+    EXPECT_EQ(pc::machine().pens.console_cursor, (pc::TextPosition{23, 0}));
 }
 
 TEST_F(Graphics, TextWrapsPastColumn79) {
     enter_graphics();
     _outtext(std::string(79, 'a').c_str());
-    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{0, 79}));
+    EXPECT_EQ(pc::machine().pens.text_position, (pc::TextPosition{0, 79}));
     _outtext("bc");
     EXPECT_EQ(view::view_cells(pixels())[79].ch, U'b');
     EXPECT_EQ(view::view_cells(pixels())[80].ch, U'c');
-    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{1, 1}));
+    EXPECT_EQ(pc::machine().pens.text_position, (pc::TextPosition{1, 1}));
     _outtext(std::string(79, 'd').c_str());  // ends exactly at the edge: wraps at the end
-    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{2, 0}));
+    EXPECT_EQ(pc::machine().pens.text_position, (pc::TextPosition{2, 0}));
 }
 
 TEST_F(Graphics, ANewlineOnRow24ScrollsTheWholeScreenAtTheEndOfTheCall) {
@@ -145,10 +145,10 @@ TEST_F(Graphics, ANewlineOnRow24ScrollsTheWholeScreenAtTheEndOfTheCall) {
     _lineto(639, 300);
     _outtext(std::string(24, '\n').c_str());
     _outtext("last row");
-    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{24, 8}));
+    EXPECT_EQ(pc::machine().pens.text_position, (pc::TextPosition{24, 8}));
     EXPECT_EQ(pixel(0, 300), 4);  // no scroll yet
     _outtext("\n");
-    EXPECT_EQ(pc::machine().text_position, (pc::TextPosition{24, 0}));
+    EXPECT_EQ(pc::machine().pens.text_position, (pc::TextPosition{24, 0}));
     EXPECT_EQ(pixel(0, 300), 0);
     EXPECT_EQ(pixel(0, 286), 4);  // the line moved up 14 pixels
     const auto cells = view::view_cells(pixels());
