@@ -88,13 +88,18 @@ function(add_page target folder)
     list(APPEND files ${icons})
     # The script minified by the Closure compiler (local names, spaces); the style without its
     # comments and spaces: the page loads only what runs.
+    # Its constants are first written in from the program's headers (tools/page_constants.cmake).
+    set(page_script ${CMAKE_BINARY_DIR}/page-src/${target}/page.js)
     add_custom_command(
         OUTPUT ${folder}/page.js
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder} ${CMAKE_BINARY_DIR}/page-src/${target}
+        COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -DINPUT=${CMAKE_SOURCE_DIR}/device/web/page.js
+                -DOUTPUT=${page_script} -P ${CMAKE_SOURCE_DIR}/tools/page_constants.cmake
         COMMAND ${CLOSURE_COMPILER} --compilation_level SIMPLE --language_in ECMASCRIPT_2021
-                --language_out ECMASCRIPT_2020 --js ${CMAKE_SOURCE_DIR}/device/web/page.js
-                --js_output_file ${folder}/page.js
-        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/page.js)
+                --language_out ECMASCRIPT_2020 --js ${page_script} --js_output_file ${folder}/page.js
+        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/page.js ${CMAKE_SOURCE_DIR}/tools/page_constants.cmake
+                ${CMAKE_SOURCE_DIR}/pc/screen.h ${CMAKE_SOURCE_DIR}/pc/end_run.h
+                ${CMAKE_SOURCE_DIR}/device/web/page_keys.h)
     add_custom_command(
         OUTPUT ${folder}/page.css
         COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/device/web/page.css -DOUTPUT=${folder}/page.css

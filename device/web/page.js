@@ -8,8 +8,10 @@
 'use strict';
 
 (() => {
-    const width = 640, height = 350;
-    const noKey = -1, endOfInput = -2;
+    // What the program and the page share, written in by the build from the program's headers
+    // (tools/page_constants.cmake): width and height of the screen, noKey and endOfInput (what
+    // crosses as a key), programName.
+    /* page constants */
     const fragmentStart = '#keys=';
 
     const root = document.documentElement;
@@ -146,7 +148,8 @@
 
     // A line the program wrote on stderr (its name first), kept for the end it comes before.
     function heard(line) {
-        lastError = line.replace(/^quentorvallium: /, '');
+        const said = programName + ': ';
+        lastError = line.startsWith(said) ? line.slice(said.length) : line;
     }
 
     // `text` as a sentence: its first letter a capital, a full stop at its end.

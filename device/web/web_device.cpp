@@ -14,8 +14,8 @@
 #include "view/frame_view.h"
 
 // The browser's side, in page.js. Its hooks are reached by quoted names, which the Closure
-// compiler that minifies the program's JavaScript keeps as they are. A key crosses as one number: its code, plus 256
-// for an extended key; -1 is no key queued, -2 the end of input.
+// compiler that minifies the program's JavaScript keeps as they are. A key crosses as one number
+// (see page_keys.h).
 EM_JS(void, page_show_pixels, (const std::uint8_t* rgba, int x, int y, int width, int height),
       { Module["page"]["showPixels"](HEAPU8.buffer, rgba, x, y, width, height); });
 EM_JS(void, page_show_text, (const char* utf8), { Module["page"]["showText"](UTF8ToString(utf8)); });
@@ -27,9 +27,6 @@ EM_ASYNC_JS(int, page_wait_for_key, (), { return await Module["page"]["waitForKe
 
 namespace device::web {
 namespace {
-
-constexpr int extended_flag = 256;
-constexpr int no_key = -1;
 
 // The screen as the canvas takes it: four bytes a pixel, red, green, blue and opaque alpha.
 std::array<std::uint8_t, pc::screen_width * pc::screen_height * 4>& canvas_pixels() {
@@ -129,6 +126,6 @@ void show_page_message(std::string_view reason) {
 // The page asks which key a KeyboardEvent's `key` is, as the number that crosses to read_key.
 extern "C" EMSCRIPTEN_KEEPALIVE int page_key_value(const char* name, int shift) {
     const auto key = device::web::page_key(name, shift != 0);
-    if (!key) return -1;
+    if (!key) return device::web::no_key;
     return key->code + (key->extended ? device::web::extended_flag : 0);
 }
