@@ -190,11 +190,11 @@ int main(int argc, char** argv) {
         return usage_status;
     }
     if (options->help) {
-        std::fputs(app::usage_text(), stdout);
+        std::fputs(app::usage_text().c_str(), stdout);
         return close_stdout(0);
     }
     if (options->version) {
-        std::puts("Quentorvallium 1.0");
+        std::puts("Quentorvallium " QV_VERSION);  // the build's version (CMake's project), not the screen's "Ver. 1.0"
         return close_stdout(0);
     }
     if (const auto fault = output_fault(*options)) {

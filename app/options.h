@@ -34,6 +34,6 @@ struct Options {
 std::optional<Options> parse_options(int argc, char** argv, std::string& error);
 
 // The text --help prints.
-const char* usage_text();
+const std::string& usage_text();
 
 }  // namespace app

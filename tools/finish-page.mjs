@@ -3,16 +3,12 @@
 // worker keeps only a file that matches), and a cache name made from a hash of them all, and beside each file a brotli (FILE.br) and a gzip (FILE.gz) copy, each at
 // maximum compression, for hosts that send them to browsers that accept them.
 //
-// usage: node tools/finish-page.mjs FOLDER
+// usage: node tools/finish-page.mjs FOLDER FILE...   (the page's files, as its CMake names them)
 import {createHash} from 'node:crypto';
 import {readFileSync, readdirSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
-
-// What the page loads, and what the service worker keeps: './' is index.html.
-export const pageFiles = ['./', 'index.html', 'page.css', 'page.js', 'quentorvallium.js', 'quentorvallium.wasm',
-                          'manifest.webmanifest', 'help.html', 'icon-192.png', 'icon-512.png', 'icon-maskable.png'];
 
 // What a first visit loads: the HTML, what it names (its styles, scripts and manifest; the icon
 // aside) and the wasm that the script fetches.
@@ -23,10 +19,19 @@ export function firstLoadFiles(folder) {
     return ['index.html', ...named, 'quentorvallium.wasm'];
 }
 
-export function finishPage(folder) {
+// The files that the finished page in `folder` keeps (its worker's list), './' aside: to finish
+// a changed copy of it as its build did.
+export function keptFiles(folder) {
+    const worker = readFileSync(path.join(folder, 'sw.js'), 'utf8');
+    const listed = worker.match(/const files = (\{[^}]*\});/);
+    return Object.keys(JSON.parse(listed[1])).filter(file => file !== './');
+}
+
+// Writes the worker that keeps `files` (what the page loads) and './', which is index.html.
+export function finishPage(folder, files) {
     const hash = createHash('sha256');
     const own = {};
-    for (const file of pageFiles) {
+    for (const file of ['./', ...files]) {
         const bytes = readFileSync(path.join(folder, file === './' ? 'index.html' : file));
         own[file] = createHash('sha256').update(bytes).digest('hex');
         if (file !== './') hash.update(file).update(bytes);
@@ -48,9 +53,9 @@ export function finishPage(folder) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-    if (process.argv.length !== 3) {
-        console.error('usage: node tools/finish-page.mjs FOLDER');
+    if (process.argv.length < 4 || !process.argv.includes('index.html')) {
+        console.error('usage: node tools/finish-page.mjs FOLDER FILE... (index.html among them)');
         process.exit(2);
     }
-    finishPage(process.argv[2]);
+    finishPage(process.argv[2], process.argv.slice(3));
 }

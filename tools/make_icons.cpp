@@ -4,6 +4,8 @@
 // where it decays, in the screen's palette. Writes them as 16-colour PNGs.
 //
 // usage: make_icons FOLDER   (writes icon-192.png, icon-512.png and icon-maskable.png)
+//        make_icons --plan   (prints the plan drawn, a day a line: day,high,level,colour; a test
+//                            holds it to the program's --days and colours for the same keys)
 #include <zlib.h>
 
 #include <algorithm>
@@ -46,24 +48,43 @@ struct Canvas {
     }
 };
 
+// One day of the plan the icons draw: whether it was high, its level, and its segment's colour.
+struct PlanDay {
+    bool high;
+    double level;
+    std::uint8_t colour;
+};
+
+// Eight high days, then days without smoke, until the level is well under the red line.
+std::vector<PlanDay> icon_plan() {
+    constexpr int days = 36;
+    std::vector<PlanDay> plan;
+    double level = 0;
+    for (int day = 1; day <= days; ++day) {
+        const bool high = day <= 8;
+        if (high) level += 100;
+        plan.push_back(PlanDay{high, level, high ? magenta : cyan});
+        level *= 0.9;
+    }
+    return plan;
+}
+
 // The chart inside the square from `inset` (a share of the side) to the other edge.
 Canvas draw_icon(int size, double inset) {
     Canvas canvas(size);
     const double left = size * inset, right = size * (1 - inset), top = size * inset, bottom = size * (1 - inset);
     const double stroke = std::max(2.0, size / 64.0);
-    // A plan: eight high days, then days without smoke, until the level is under the red line;
-    // the scale is 0 to 600 %, so that the line stands clear of the axis.
+    // The scale is 0 to 600 %, so that the red line stands clear of the axis.
+    const std::vector<PlanDay> plan = icon_plan();
+    const int days = static_cast<int>(plan.size());
     const auto y_of = [&](double level) { return bottom - level / 600 * (bottom - top); };
-    constexpr int days = 36;
     const auto x_of = [&](int day) { return left + (right - left) * day / days; };
     canvas.line(left, y_of(50), right, y_of(50), stroke, red);  // the red line, at its 50 % tick
-    double level = 0, shown = 0;
+    double shown = 0;
     for (int day = 1; day <= days; ++day) {
-        const bool high = day <= 8;
-        if (high) level += 100;
-        canvas.line(x_of(day - 1), y_of(shown), x_of(day), y_of(level), stroke * 1.5, high ? magenta : cyan);
-        shown = level;
-        level *= 0.9;
+        const PlanDay& today = plan[static_cast<size_t>(day - 1)];
+        canvas.line(x_of(day - 1), y_of(shown), x_of(day), y_of(today.level), stroke * 1.5, today.colour);
+        shown = today.level;
     }
     for (int tick = 0; tick <= days; tick += 4)
         canvas.line(x_of(tick), bottom, x_of(tick), bottom + stroke * 3, stroke, green);
@@ -122,10 +143,28 @@ bool write_png(const Canvas& canvas, const std::string& path) {
 
 }  // namespace
 
+// The plan as lines of day,high,level,colour, the level with six decimals at most, as --days
+// writes it.
+void print_plan() {
+    int day = 0;
+    for (const PlanDay& today : icon_plan()) {
+        char level[64];
+        std::snprintf(level, sizeof level, "%.6f", today.level);
+        std::string text = level;
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        std::printf("%d,%d,%s,%d\n", ++day, today.high ? 1 : 0, text.c_str(), today.colour);
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fputs("usage: make_icons FOLDER\n", stderr);
+        std::fputs("usage: make_icons FOLDER | --plan\n", stderr);
         return 2;
+    }
+    if (std::string(argv[1]) == "--plan") {
+        print_plan();
+        return 0;
     }
     const std::string folder = argv[1];
     // A maskable icon keeps what matters inside the middle 80 %: the launcher may cut the rest.

@@ -107,9 +107,16 @@ function(add_page target folder)
         DEPENDS ${CMAKE_SOURCE_DIR}/device/web/page.css ${CMAKE_SOURCE_DIR}/tools/strip_page_comments.cmake)
     list(APPEND files ${folder}/page.js ${folder}/page.css)
     add_custom_target(${target}_files ALL DEPENDS ${files})
+    # The page's files, named once: those made above and the program's two; the service worker
+    # keeps these.
+    set(names quentorvallium.js quentorvallium.wasm)
+    foreach(file IN LISTS files)
+        get_filename_component(name ${file} NAME)
+        list(APPEND names ${name})
+    endforeach()
     # Last, once every file is there: the service worker and the compressed copies.
     add_custom_target(${target}_finish ALL
-        COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/finish-page.mjs ${folder}
+        COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/finish-page.mjs ${folder} ${names}
         COMMENT "Finishing the page in ${folder}: its service worker and compressed files"
         VERBATIM)
     add_dependencies(${target}_finish ${target} ${target}_files)

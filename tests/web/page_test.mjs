@@ -12,7 +12,7 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
-import {finishPage, firstLoadFiles} from '../../tools/finish-page.mjs';
+import {finishPage, firstLoadFiles, keptFiles} from '../../tools/finish-page.mjs';
 import {servePage} from '../../tools/serve-page.mjs';
 import {launchChromium} from './browser.mjs';
 import {decodePng} from './png.mjs';
@@ -733,7 +733,7 @@ function twoBuilds(changes) {
     for (const [file, text] of Object.entries(changes)) {
         writeFileSync(path.join(second, file), readFileSync(path.join(second, file), 'utf8') + text);
     }
-    finishPage(second);
+    finishPage(second, keptFiles(first));
     return {first, second};
 }
 
