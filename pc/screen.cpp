@@ -69,11 +69,7 @@ CellShape& shape_at(PixelScreen& screen, int row, int column) {
 }
 
 // Cancels what the cell owes: it is about to be drawn over whole.
-void forgive(PixelScreen& screen, int row, int column) {
-    CellShape& shape = shape_at(screen, row, column);
-    if (!shape.owed) return;
-    shape.owed = false;
-}
+void forgive(PixelScreen& screen, int row, int column) { shape_at(screen, row, column).owed = false; }
 
 // Draws the glyph into the cell's pixels, a row of eight at a time; whether any changed.
 bool paint_glyph(PixelScreen& screen, int row, int column, std::uint8_t code, std::uint8_t colour) {
@@ -136,8 +132,8 @@ void owe_cells(PixelScreen& screen, const CellRect& rect, const TextCell* cells)
         for (int column = first_column; column < last_column; ++column) {
             const TextCell& cell = from[column - rect.left];
             shapes[column] = CellShape{cell.code, static_cast<std::uint8_t>(cell.attribute & 0x0F), false, true};
-            screen.damage.mark(row, column);
         }
+        if (last_column > first_column) screen.damage.mark_span(row, first_column, last_column - first_column);
     }
 }
 

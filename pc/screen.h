@@ -2,8 +2,8 @@
 // the 80 x 25 character text screen. Drawing code writes them; devices only read them.
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -26,21 +26,44 @@ inline constexpr int cell_height = 14;
 // damage was last taken: what a device must show again, and all it must look at.
 class Damage {
 public:
-    void mark(int row, int column) { cells_[static_cast<std::size_t>(row * text_columns + column)] = true; }
-    void mark_all() { cells_.set(); }
-    void clear() { cells_.reset(); }
+    void mark(int row, int column) { set(static_cast<std::size_t>(row * text_columns + column)); }
+    // Marks `count` cells of `row` from `column` on, a word of them at a time.
+    void mark_span(int row, int column, int count) {
+        std::size_t cell = static_cast<std::size_t>(row * text_columns + column);
+        const std::size_t end = cell + static_cast<std::size_t>(count);
+        while (cell < end) {
+            const std::size_t in_word = std::min<std::size_t>(end - cell, 64 - cell % 64);
+            words_[cell / 64] |= (in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1) << (cell % 64);
+            cell += in_word;
+        }
+    }
+    void mark_all() { mark_span(0, 0, cells); }
+    void clear() { words_.fill(0); }
 
-    bool at(int row, int column) const { return cells_[static_cast<std::size_t>(row * text_columns + column)]; }
-    bool any() const { return cells_.any(); }
-    bool all() const { return cells_.all(); }
+    bool at(int row, int column) const {
+        const auto cell = static_cast<std::size_t>(row * text_columns + column);
+        return (words_[cell / 64] >> (cell % 64)) & 1;
+    }
+    bool any() const {
+        for (const std::uint64_t word : words_)
+            if (word) return true;
+        return false;
+    }
+    bool all() const {
+        Damage every;
+        every.mark_all();
+        return words_ == every.words_;
+    }
 
     Damage& operator|=(const Damage& other) {
-        cells_ |= other.cells_;
+        for (std::size_t i = 0; i < words_.size(); ++i) words_[i] |= other.words_[i];
         return *this;
     }
 
 private:
-    std::bitset<text_columns * text_rows> cells_;
+    static constexpr int cells = text_columns * text_rows;
+    void set(std::size_t cell) { words_[cell / 64] |= std::uint64_t{1} << (cell % 64); }
+    std::array<std::uint64_t, (cells + 63) / 64> words_{};
 };
 
 // What a text cell of the pixel screen is known to show: exactly the glyph of `code` in

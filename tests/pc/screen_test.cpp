@@ -157,4 +157,21 @@ TEST(PixelScreen, AnOwedGlyphIsDrawnWhenItIsReadOrDrawnOver) {
     EXPECT_EQ(owing->pixels, blank_screen()->pixels);
 }
 
+// A window's interior owed at once: exactly its cells on the grid are marked (across the words
+// that hold the marks), and settling them draws each one's glyph in its attribute's foreground.
+TEST(PixelScreen, OwingARectMarksExactlyItsCellsAndSettlesToTheirGlyphs) {
+    auto owing = blank_screen(), at_once = blank_screen();
+    const std::vector<TextCell> cells = {{'a', 0x14}, {'b', 0x02}, {'c', 0x03}, {'d', 0x0E},
+                                         {'e', 0x14}, {'f', 0x02}, {'g', 0x03}, {'h', 0x0E}};
+    pc::owe_cells(*owing, CellRect{0, 62, 2, 4}, cells.data());  // cells 62-65 and 142-145
+    EXPECT_EQ(damaged(owing->damage), "0,62 0,63 0,64 0,65 1,62 1,63 1,64 1,65 ");
+    for (int i = 0; i < 8; ++i) pc::draw_char(*at_once, i / 4, 62 + i % 4, cells[i].code, cells[i].attribute & 0x0F);
+    pc::settle(*owing);
+    EXPECT_EQ(owing->pixels, at_once->pixels);
+
+    owing->damage.clear();
+    pc::owe_cells(*owing, CellRect{24, 78, 2, 4}, cells.data());  // half of it off the grid
+    EXPECT_EQ(damaged(owing->damage), "24,78 24,79 ");
+}
+
 }  // namespace
