@@ -16,6 +16,7 @@
 
     const root = document.documentElement;
     const canvas = document.getElementById('screen');
+    canvas.width = width, canvas.height = height;  // the program's screen, whatever the HTML says
     const context = canvas.getContext('2d');
     const screenText = document.getElementById('text');
     const status = document.getElementById('status');
