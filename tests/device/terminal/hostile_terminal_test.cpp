@@ -75,8 +75,7 @@ TEST(HostileTerminal, SignalsEndItWhileNobodyReadsTheScreen) {
         TerminalRun run(Launch().with_options({"--graphics", "kitty"}));
         run.send("\r");
         ASSERT_TRUE(run.read_until([&] { return run.written.find("\x1b_Ga=T,") != std::string::npos; }));
-        run.send(std::string(40, '3'));  // a whole new picture each: megabytes that nobody reads
-        ASSERT_TRUE(run.blocked_on_write());
+        ASSERT_TRUE(run.fill_unread_screen("3"));  // a whole new picture each, which nobody reads
         run.signal(number);
         EXPECT_EQ(run.wait_for_exit_unread(milliseconds(1000)), number == SIGINT ? 130 : 128 + number)
             << strsignal(number);

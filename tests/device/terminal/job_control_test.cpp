@@ -55,8 +55,7 @@ TEST(JobControl, CtrlZSuspendsEvenWhileNobodyReadsTheScreen) {
     TerminalRun run(Launch().in(under_a_shell).with_options({"--graphics", "kitty"}));
     run.send("\r");
     ASSERT_TRUE(run.read_until([&] { return run.written.find("\x1b_Ga=T,") != std::string::npos; }));
-    run.send(std::string(40, '3'));  // a whole new picture each: megabytes that nobody reads
-    ASSERT_TRUE(run.blocked_on_write());
+    ASSERT_TRUE(run.fill_unread_screen("3"));  // a whole new picture each, which nobody reads
     run.send("\x1a");
     ASSERT_TRUE(run.stopped(false));
     EXPECT_TRUE(run.modes_restored());

@@ -253,11 +253,18 @@ public:
         return waiting;
     }
 
-    // Waits, without reading, until the program is blocked writing to the terminal that nobody
-    // reads (it has filled the terminal's buffer); whether it came to that within ten seconds.
-    bool blocked_on_write() {
+    // Sends `key` again and again without reading the screen, each once the program has taken
+    // the one before, until the program is blocked writing to the terminal that nobody reads (it
+    // has filled the terminal's buffer); whether it came to that within `times` keys. Keys sent
+    // at once would be taken together, and drawn as one frame that may fit the buffer.
+    bool fill_unread_screen(const std::string& key, int times = 200) {
         const pid_t foreground = tcgetpgrp(output_.master);  // the program, also as a shell's job
-        return process_state::wait_until_blocked_in(foreground > 0 ? foreground : pid_, SYS_write);
+        const pid_t program = foreground > 0 ? foreground : pid_;
+        for (int i = 0; i < times; ++i) {
+            send(key);
+            if (process_state::wait_until_blocked_in(program, SYS_write, std::chrono::milliseconds(300))) return true;
+        }
+        return false;
     }
 
     bool modes_restored() {
