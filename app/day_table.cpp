@@ -1,5 +1,7 @@
 #include "app/day_table.h"
 
+#include <deque>
+
 #include "dos/format.h"
 
 namespace app {
@@ -11,7 +13,8 @@ bool keeping = false;
 int run = 0;
 std::optional<DayRecord> last;
 std::string table;
-bool has_gone_under = false;  // in this calculator run, the level has gone under the red line
+std::deque<DayRecord> logged;  // the last days of this calculator run, as its log shows them
+bool has_gone_under = false;   // in this calculator run, the level has gone under the red line
 
 // How `level` stands to the red line against the run's day before (`last`, if of this run).
 RedLineCrossing crossing_of(double level) {
@@ -35,17 +38,21 @@ void start_day_table() {
     run = 0;
     has_gone_under = false;
     last.reset();
+    logged.clear();
     table = keeping ? header : "";
 }
 
 void begin_calculator_run() {
     ++run;
     has_gone_under = false;
+    logged.clear();
 }
 
 void record_day(double day, bool high, double level) {
     const RedLineCrossing crossing = crossing_of(level);
     last = DayRecord{run, day, high, level, crossing};
+    logged.push_back(*last);
+    if (logged.size() > static_cast<size_t>(logged_days_shown)) logged.pop_front();
     if (!keeping) return;
     table += dos::format("%d,%.0f,%d,", run, day, high ? 1 : 0);
     table += level_text(level);
@@ -53,6 +60,8 @@ void record_day(double day, bool high, double level) {
 }
 
 const std::string& day_table_csv() { return table; }
+
+std::vector<DayRecord> logged_days() { return {logged.begin(), logged.end()}; }
 
 std::optional<DayRecord> last_day() { return last; }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -42,6 +43,11 @@ void record_day(double day, bool high, double level);
 // "run,day,high,level" and then one line a day entered, in order, each ending in "\n": the day as
 // a plain integer, high 1 or 0, the level as level_text gives it. Empty unless kept.
 const std::string& day_table_csv();
+
+// The days the log window shows: the last logged_days_shown of the calculator run now on, the
+// oldest first.
+inline constexpr int logged_days_shown = 20;
+std::vector<DayRecord> logged_days();
 
 // The day last recorded in this program run, if any; and the calculator run now on (0 before the first).
 std::optional<DayRecord> last_day();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/day_table.h"
+#include "app/plan_words.h"
 #include "app/program.h"
 #include "device/key_script.h"
 #include "device/web/web_device.h"
@@ -44,20 +45,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE int page_last_day() {
     return day ? static_cast<int>(day->day) : 0;
 }
 
-// What the page's status line says of the plan now: the last day as its log line gives it
-// ("Day 3: 81 %."), with "Under the red line." on the day its level goes under the red line and
-// "Over the red line again." on the day it comes back over; that a new plan has started; or
-// nothing before the first day.
+// What the page's status line says of the plan now (see plan_status).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_status() {
     static std::string said;
-    const auto day = app::last_day();
-    if (day && day->run == app::current_run()) {
-        const char* crossing = day->crossing == app::RedLineCrossing::went_under   ? " Under the red line."
-                               : day->crossing == app::RedLineCrossing::over_again ? " Over the red line again."
-                                                                                   : "";
-        said = dos::format("Day %.0f: %.0f %%.%s", day->day, day->level, crossing);
-    } else {
-        said = app::current_run() > 1 ? "A new plan: no day entered yet." : "";
-    }
+    said = app::plan_status();
     return said.c_str();
+}
+
+// The plan now, read on demand (see plan_now).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_now() {
+    static std::string said;
+    said = app::plan_now();
+    return said.c_str();
+}
+
+// What a screen reader reads of the chart (see chart_words).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_chart_words() {
+    static std::string words;
+    words = app::chart_words();
+    return words.c_str();
 }

@@ -19,6 +19,9 @@
     canvas.width = width, canvas.height = height;  // the program's screen, whatever the HTML says
     const context = canvas.getContext('2d');
     const screenText = document.getElementById('text');
+    const reading = document.getElementById('reading');  // the screen in words, for a screen reader
+    const planNow = document.getElementById('plan');      // the last day, read on demand
+    const enterButton = document.querySelector('#keys button[data-key="Enter"]');
     const status = document.getElementById('status');
     const keyButtons = document.getElementById('keys');
     const stage = document.getElementById('stage');
@@ -106,8 +109,10 @@
             context.putImageData(image, 0, 0, x, y, w, h);
             pictureChanged(x, y, w, h);
         },
-        showText(text) {
+        showText(text, textMode) {
             screenText.textContent = text;
+            shownAsText = textMode;
+            wordsStale = true;
         },
         showMessage(message) {
             heard(message);
@@ -134,6 +139,7 @@
     // The status line says only what changed of the plan: the day just entered, a new plan.
     function tellPlan() {
         showDownloads();
+        showWords();
         const said = program.UTF8ToString(program._page_plan_status());
         if (said === planSaid) return;
         planSaid = said;
@@ -145,6 +151,22 @@
         const none = !program || program._page_last_day() === 0;
         pngButton.disabled = none;
         csvButton.disabled = none;
+    }
+
+    // The screen in words: the explanation as its text, the chart as the program says it; and
+    // the plan now, which stays to be read. Each is written only when it changed.
+    let shownAsText = true, wordsStale = false;
+    function showWords() {
+        if (wordsStale) {
+            wordsStale = false;
+            const words = shownAsText ? screenText.textContent.replace(/\s+/g, ' ').trim()
+                                      : program.UTF8ToString(program._page_chart_words());
+            if (reading.textContent !== words) reading.textContent = words;
+            enterButton.setAttribute('aria-label', shownAsText ? 'Enter: leave the explanation screen'
+                                                               : 'Enter: a day without smoke');
+        }
+        const now = program.UTF8ToString(program._page_plan_now());
+        if (planNow.textContent !== now) planNow.textContent = now;
     }
 
     // A line the program wrote on stderr (its name first), kept for the end it comes before.
@@ -520,6 +542,10 @@
         }
         navigator.clipboard.writeText(address).then(() => say('Link copied.', true),
                                                     () => say('The link could not be copied: copy the address instead.', true));
+    });
+    document.getElementById('copy-text').addEventListener('click', () => {
+        navigator.clipboard.writeText(screenText.textContent).then(() => say('The screen\'s text is copied.', true),
+                                                                  () => say('The text could not be copied.', true));
     });
     pngButton.addEventListener('click', () => {
         if (!program) return;

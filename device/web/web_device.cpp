@@ -18,7 +18,8 @@
 // (see page_keys.h).
 EM_JS(void, page_show_pixels, (const std::uint8_t* rgba, int x, int y, int width, int height),
       { Module["page"]["showPixels"](HEAPU8.buffer, rgba, x, y, width, height); });
-EM_JS(void, page_show_text, (const char* utf8), { Module["page"]["showText"](UTF8ToString(utf8)); });
+EM_JS(void, page_show_text, (const char* utf8, int text_mode),
+      { Module["page"]["showText"](UTF8ToString(utf8), text_mode != 0); });
 EM_JS(void, page_show_message, (const char* name, const char* utf8),
       { Module["page"]["showMessage"](UTF8ToString(name) + ": " + UTF8ToString(utf8)); });
 EM_JS(void, page_keys_taken, (const char* script), { Module["page"]["keysTaken"](UTF8ToString(script)); });
@@ -88,7 +89,7 @@ void WebDevice::draw() {
     std::string text = cells_text(cells_);
     if (text == text_shown_) return;
     text_shown_ = std::move(text);
-    page_show_text(text_shown_.c_str());
+    page_show_text(text_shown_.c_str(), update->frame.mode == pc::Mode::text ? 1 : 0);
 }
 
 std::optional<pc::Key> WebDevice::read_key() {

@@ -118,7 +118,9 @@ test('keys typed and tapped give the terminal\'s codes, and the address keeps th
         await page.keyboard.press(key);
     }
     await page.keyboard.press('F12');  // the browser's, as are shortcuts with Ctrl and Tab
-    await page.keyboard.press('Tab');  // which moves to the page's first control
+    await page.keyboard.press('Tab');  // which moves to the program's screen, then on to the page's controls
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'stage');
+    await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'share');
     await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.down('Control');
@@ -323,7 +325,8 @@ test('the shape control switches to square pixels and back, and is remembered', 
 });
 
 test('the fullscreen control puts the picture on the whole screen and takes it back', async () => {
-    const page = await openPage('', {width: 1000, height: 700});
+    const page = await openPage('\\r1', {width: 1000, height: 700});
+    await page.evaluate(recordStatusWrites);
     assert.equal(await page.$eval('#fullscreen', button => button.hidden), false);
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', {timeout: 5000});
@@ -336,6 +339,8 @@ test('the fullscreen control puts the picture on the whole screen and takes it b
     assert.ok(Math.abs(fit.shape / (4 / 3) - 1) < 0.01 && fit.fill > 0.99, JSON.stringify(fit));
     await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => !document.fullscreenElement);
+    await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 100)));
+    assert.deepEqual(await page.evaluate(() => window.statusWrites), [], 'fullscreen and back write nothing to the live line');
     await close(page);
 });
 
@@ -350,7 +355,7 @@ test('on a touch screen fullscreen holds the picture, the key buttons and the wa
     }));
     assert.deepEqual(shown, [true, true, true, true, true, true]);
     await page.tap('#keys button[data-key="Enter"]');
-    await page.waitForFunction(() => document.getElementById('status').textContent === '' &&
+    await page.waitForFunction(() => /^The chart\./.test(document.getElementById('status').textContent) &&
                                document.documentElement.dataset.state === 'waiting');
     await page.tap('#fullscreen');
     await page.waitForFunction(() => !document.fullscreenElement);
@@ -505,6 +510,78 @@ test('the plan given back: the PNG and the CSV of the keys played, and the link 
     await close(page);
 });
 
+// Keeps, in window.statusWrites, what the page writes into its live status line from now on.
+function recordStatusWrites() {
+    window.statusWrites = [];
+    const line = document.getElementById('status');
+    new MutationObserver(() => window.statusWrites.push(line.textContent))
+        .observe(line, {childList: true, characterData: true, subtree: true});
+}
+
+test('for a screen reader: the screen is an application reached first, its words and the plan stay to be read, and each change is said once, in order', async () => {
+    const page = await openPage();
+    const start = await page.evaluate(() => {
+        const stage = document.getElementById('stage');
+        return {role: stage.getAttribute('role'), tab: stage.tabIndex, label: stage.getAttribute('aria-label'),
+                described: document.getElementById(stage.getAttribute('aria-describedby'))?.textContent,
+                text: document.getElementById('text').getAttribute('aria-hidden'),
+                reading: document.getElementById('reading').textContent};
+    });
+    assert.equal(start.role, 'application');
+    assert.equal(start.tab, 0);
+    assert.match(start.label, /1 got high today, 2 no smoke today, 3 a new plan, Esc quits/);
+    assert.equal(start.described, 'No day entered yet.');
+    assert.equal(start.text, 'true', 'the braille of the screen is out of the reading order');
+    assert.ok(start.reading.startsWith('Quentorvallium Ver. 1.0 This program allows you to calculate whether a urine drug test will test positive for THC.'), start.reading);
+    assert.ok(start.reading.endsWith('Hit <ENTER> to continue'), start.reading);
+
+    await page.evaluate(recordStatusWrites);
+    await page.focus('#stage');
+    await page.keyboard.press('Enter');
+    const chart = 'The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits.';
+    await page.waitForFunction(text => document.getElementById('status').textContent === text, {timeout: 5000}, chart);
+    const legend = 'Keys: 1 = got high today, 2 = no smoke today, 3 = regen screen, Esc = quit. Your THC % must fall ' +
+                   'below the red line to pass standard drug test!';
+    assert.equal(await page.$eval('#reading', element => element.textContent),
+                 'Vardolune, the chart of THC % by day. No day entered yet. ' + legend);
+    assert.equal(await page.$eval('#keys button[data-key="Enter"]', b => b.getAttribute('aria-label')), 'Enter: a day without smoke');
+
+    // Five keys a tenth of a second apart: each day is written once, in order, the last always.
+    for (const key of ['1', '2', '2', '2', '2']) {
+        await page.keyboard.press(key);
+        await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 100)));
+    }
+    await page.waitForFunction(() => document.getElementById('plan').textContent === 'Day 5: 66 %.', {timeout: 5000});
+    const writes = (await page.evaluate(() => window.statusWrites)).filter(text => text !== '');
+    assert.equal(writes[0], chart);
+    const days = writes.slice(1).map(text => Number(/^Day (\d+):/.exec(text)?.[1]));
+    assert.ok(days.every((day, i) => day > 0 && (i === 0 || day > days[i - 1])), JSON.stringify(writes));
+    assert.equal(writes.at(-1), 'Day 5: 66 %.');
+    assert.equal(await page.$eval('#reading', element => element.textContent),
+                 'Vardolune, the chart of THC % by day. The log: Day 1: 100 %, high; Day 2: 90 %; Day 3: 81 %; ' +
+                 'Day 4: 73 %; Day 5: 66 %. The curve: Day 5: 66 %, falling. ' + legend);
+
+    // Tab leaves the screen: the keyboard is never trapped.
+    await page.keyboard.press('Tab');
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), 'stage');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.getElementById('status').textContent ===
+                               'The program has ended. Press a key to start again.', {timeout: 5000});
+
+    // The screen's text is copied from Help.
+    await page.browserContext().overridePermissions(new URL(page.url()).origin,
+                                                    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await page.bringToFront();  // the clipboard is only a focused page's
+    await page.click('#help-open');
+    await page.waitForFunction(() => document.getElementById('help').open &&
+                               /rule of thumb/.test(document.getElementById('help-text').textContent));
+    await page.click('#copy-text');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'The screen\'s text is copied.',
+                               {timeout: 5000});
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await page.$eval('#text', t => t.textContent));
+    await close(page);
+});
+
 test('a screen reader is told only what changed, and finds the page sound (axe)', async () => {
     const page = await openPage('\\r');
     const structure = await page.evaluate(() => ({
@@ -546,8 +623,11 @@ test('a screen reader is told only what changed, and finds the page sound (axe)'
     await page.reload();
     await settled(page);
     await page.addScriptTag({path: path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/axe-core/axe.min.js')});
-    const violations = await page.evaluate(async () => (await axe.run(document)).violations.map(v => `${v.id}: ${v.help}`));
-    assert.deepEqual(violations, []);
+    const found = await page.evaluate(async () => {
+        const results = await axe.run(document);
+        return [results.violations, results.incomplete].map(list => list.map(v => `${v.id}: ${v.help}`));
+    });
+    assert.deepEqual(found, [[], []], 'axe finds nothing wrong, and nothing it cannot tell');
     await page.close();
 });
 

@@ -1,0 +1,70 @@
+// The plan in words, after keys played through the whole program, against sentences written out
+// by hand.
+#include "app/plan_words.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/day_table.h"
+#include "tests/app/program_fixture.h"
+
+namespace {
+
+using PlanWords = ProgramTest;
+
+constexpr const char* legend =
+    "Keys: 1 = got high today, 2 = no smoke today, 3 = regen screen, Esc = quit. Your THC % must fall below the "
+    "red line to pass standard drug test!";
+
+TEST_F(PlanWords, TheStatusSaysEachScreenAndDayInItsGrammar) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits."},
+        {"1", "Day 1: 100 %."},
+        {"1222222", "Day 7: 53 %."},
+        {"12222222", "Day 8: 48 %. Under the red line."},  // 47.82969
+        {"122222222", "Day 9: 43 %."},
+        {"1222222221", "Day 10: 139 %. Over the red line again."},  // 38.7420489 + 100
+        {"13", "A new plan: no day entered yet."},
+    };
+    for (const auto& [keys, said] : cases) {
+        run(keys);
+        EXPECT_EQ(app::plan_status(), said) << keys;
+    }
+    app::start_day_table();  // as on the explanation screen, before the first calculator run
+    EXPECT_EQ(app::plan_status(), "");
+}
+
+TEST_F(PlanWords, ThePlanNowIsTheLastDayOrNone) {
+    run("");
+    EXPECT_EQ(app::plan_now(), "No day entered yet.");
+    run("1");
+    EXPECT_EQ(app::plan_now(), "Day 1: 100 %.");
+    run("122222222");
+    EXPECT_EQ(app::plan_now(), "Day 9: 43 %, under the red line.");
+    run("13");
+    EXPECT_EQ(app::plan_now(), "No day entered yet.");
+}
+
+TEST_F(PlanWords, TheChartIsItsTitleItsLogItsCurveAndItsLegend) {
+    run("");
+    EXPECT_EQ(app::chart_words(), std::string("Vardolune, the chart of THC % by day. No day entered yet. ") + legend);
+    run("1x2");
+    EXPECT_EQ(app::chart_words(), std::string("Vardolune, the chart of THC % by day. The log: Day 1: 100 %, high; "
+                                              "Day 2: 90 %; Day 3: 81 %. The curve: Day 3: 81 %, falling. ") +
+                                      legend);
+    run("22");
+    EXPECT_EQ(app::chart_words(), std::string("Vardolune, the chart of THC % by day. The log: Day 1: 0 %; Day 2: 0 %. "
+                                              "The curve: Day 2: 0 %, flat. Under the red line. ") +
+                                      legend);
+}
+
+TEST_F(PlanWords, TheLogsWordsAreItsLastTwentyDays) {
+    run(std::string(25, '1'));
+    const std::string words = app::chart_words();
+    EXPECT_NE(words.find("The log: Day 6: "), std::string::npos) << words;
+    EXPECT_EQ(words.find("Day 5: "), std::string::npos) << words;
+    EXPECT_NE(words.find("Day 25: 928 %, high. The curve: Day 25: 928 %, rising. "), std::string::npos) << words;
+}
+
+}  // namespace
