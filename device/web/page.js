@@ -222,7 +222,7 @@
         const refused = typeof script === 'string' ? '' : script.refused;
         keys = refused ? '' : encodeURIComponent(script);
         planSaid = '';
-        say('');
+        say(fresh ? 'The explanation screen again. Any key leaves it.' : '');  // a restart is said; the first start is read
         delete root.dataset.status;  // the status of the run before is no longer this run's
         setState('running');
         showDownloads();

@@ -161,7 +161,8 @@ test('states: running, then waiting; Escape ends with status 0; a key or a butto
     await settled(page);
     assert.equal((await state(page))[0], 'waiting');
     assert.equal(await fragmentKeys(page), '\\e', 'the plan stays until the new run has a day');
-    assert.equal(await page.$eval('#status', element => element.textContent), '');
+    assert.equal(await page.$eval('#status', element => element.textContent),
+                 'The explanation screen again. Any key leaves it.');
     await assertShows(page, '');
 
     await page.keyboard.press('Enter');
@@ -518,7 +519,7 @@ function recordStatusWrites() {
         .observe(line, {childList: true, characterData: true, subtree: true});
 }
 
-test('for a screen reader: the screen is an application reached first, its words and the plan stay to be read, and each change is said once, in order', async () => {
+test('for a screen reader: the screen is a widget reached first by Tab, its words and the plan stay to be read, and each change is said once, in order', async () => {
     const page = await openPage();
     const start = await page.evaluate(() => {
         const stage = document.getElementById('stage');
@@ -527,7 +528,9 @@ test('for a screen reader: the screen is an application reached first, its words
                 text: document.getElementById('text').getAttribute('aria-hidden'),
                 reading: document.getElementById('reading').textContent};
     });
-    assert.equal(start.role, 'application');
+    // A toolbar, a widget that Orca hands every key to; it takes Chromium's application for an
+    // embedded document and stays in browse mode there (orca_test.sh holds what it says).
+    assert.equal(start.role, 'toolbar');
     assert.equal(start.tab, 0);
     assert.match(start.label, /1 got high today, 2 no smoke today, 3 a new plan, Esc quits/);
     assert.equal(start.described, 'No day entered yet.');

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The page with a real screen reader: Orca, at its defaults, on a virtual X server with a D-Bus
+# session of its own, in chromium and in Firefox ESR. Its speech goes through speech-dispatcher
+# to an output module that only writes the text it is given (no sound device); keys are real X
+# key events (xdotool), so that Orca gets them first, as it does a person's. The test holds what
+# is spoken: the explanation on opening, the program's screen named when Tab reaches it, the keys
+# given to the program there, each new screen and day said, no braille spoken, and the end.
+#   usage: [KEEP=1] orca_test.sh PAGE_FOLDER [chromium|firefox]...
+# It skips (status 77), saying why, where the machine cannot run Orca. With KEEP set it keeps
+# its folder (the speech, and Orca's debug log) and says where. One browser runs at a time:
+# Orca must not start while another of the same user runs, and an accessibility bus can refuse
+# a browser that starts while another registers.
+set -uo pipefail
+page=$1
+shift
+browsers=("$@")
+[ ${#browsers[@]} -gt 0 ] || browsers=(chromium firefox)
+for tool in orca speech-dispatcher Xvfb xdotool dbus-run-session; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/install-deps test installs it)"; exit 77; }
+done
+launcher=/usr/libexec/at-spi-bus-launcher
+[ -x "$launcher" ] || { echo "SKIP: no AT-SPI bus launcher ($launcher)"; exit 77; }
+here=$(cd "$(dirname "$0")/../.." && pwd)
+scratch=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; if [ -n "${KEEP:-}" ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi' EXIT
+failed=0
+
+# Waits until what Orca said since the last key holds `text` (a fixed string), for at most
+# `seconds`.
+heard() {
+    local text=$1 seconds=${2:-15}
+    for ((i = 0; i < seconds * 10; ++i)); do
+        tail -n "+$((said_before + 1))" "$spoken" | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$text" && return 0
+        sleep 0.1
+    done
+    echo "$browser: after $last_key Orca never said \"$text\"; it said:" >&2
+    tail -n "+$((said_before + 1))" "$spoken" | sed 's/^/    /' >&2
+    return 1
+}
+
+# Waits until Orca has said nothing new for a second (it has read what it was reading).
+quiet() {
+    local lines=-1
+    for ((i = 0; i < 300; ++i)); do
+        local now
+        now=$(wc -l <"$spoken")
+        [ "$now" = "$lines" ] && return 0
+        lines=$now
+        sleep 1
+    done
+}
+
+# Presses `key` as a person would, what Orca says from then on being its answer.
+press() {
+    said_before=$(wc -l <"$spoken")
+    last_key=$1
+    DISPLAY=$display xdotool key "$1"
+}
+
+# One browser from Orca's defaults, its own home, bus, display and speech.
+run_browser() {
+    browser=$1
+    local home=$scratch/$browser
+    mkdir -p "$home/config/speech-dispatcher/modules" "$home/run"
+    chmod 700 "$home/run"
+    spoken=$home/spoken.txt
+    : >"$spoken"
+    cat >"$home/config/speech-dispatcher/speechd.conf" <<CONF
+AudioOutputMethod "libao"
+AddModule "record" "sd_generic" "record.conf"
+DefaultModule record
+LanguageDefaultModule "en" "record"
+CONF
+    cat >"$home/config/speech-dispatcher/modules/record.conf" <<CONF
+GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $spoken"
+GenericCmdDependency "printf"
+AddVoice "en" "MALE1" "none"
+GenericLanguage "en" "en" "utf-8"
+CONF
+    display=:$((70 + RANDOM % 200))
+    said_before=0 last_key="the page's opening"
+    Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+    local xvfb=$!
+    for ((i = 0; i < 50; ++i)); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+    local port=$((20000 + RANDOM % 20000))
+    node "$here/tools/serve-page.mjs" "$page" "$port" >/dev/null 2>&1 &
+    local server=$!
+    local open
+    if [ "$browser" = chromium ]; then
+        local sandbox=""
+        [ "$(id -u)" = 0 ] && sandbox=--no-sandbox  # as root chromium starts only without it
+        open="chromium $sandbox --force-renderer-accessibility --no-first-run --disable-background-networking \
+--disable-component-update --disable-sync --user-data-dir=$home/profile --window-size=1200,850 \
+http://127.0.0.1:$port/"
+    else
+        mkdir -p "$home/profile"
+        open="firefox-esr --no-remote --profile $home/profile --width 1200 --height 850 http://127.0.0.1:$port/"
+    fi
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run DISPLAY=$display GNOME_ACCESSIBILITY=1 \
+        timeout 120 dbus-run-session -- bash -c "
+            $launcher --launch-immediately >/dev/null 2>&1 &
+            sleep 1
+            orca --replace ${KEEP:+--debug-file $home/orca.log} >$home/orca.out 2>&1 &
+            sleep 3
+            $open >$home/browser.out 2>&1 &
+            wait" &
+    local session=$!
+    local ok=0
+    # Opening: Orca reads the page from the top, the explanation among it. From the top, Tab
+    # reaches the program's screen first, which takes the keys; each screen and day is said.
+    # Tab leaves the screen for the page's controls, and Escape still reaches the program there.
+    heard "This program allows you to calculate whether a urine drug test will test positive for THC" 60 &&
+        heard "Hit <ENTER> to continue" && quiet &&
+        press ctrl+Home && quiet &&
+        press Tab && quiet &&
+        press Return && heard "The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits." &&
+        press 1 && heard "Day 1: 100 %." &&
+        press 2 && heard "Day 2: 90 %." && quiet &&
+        press Tab && heard "Copy link" &&
+        press Escape && heard "The program has ended. Press a key to start again." || ok=1
+    if grep -qi braille "$spoken"; then
+        echo "$browser: Orca spoke braille characters" >&2
+        ok=1
+    fi
+    kill "$session" "$server" "$xvfb" 2>/dev/null
+    pkill -f "$home/profile" 2>/dev/null
+    wait "$session" 2>/dev/null
+    return $ok
+}
+
+for browser in "${browsers[@]}"; do
+    if run_browser "$browser"; then echo "$browser: ok"; else failed=1; fi
+done
+exit $failed
