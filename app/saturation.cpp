@@ -4,4 +4,10 @@ namespace app {
 
 double thc_level = 0;
 
+int days_without_smoke_until_under(double level, double line) {
+    int days = 0;
+    for (; level >= line && level > 0; ++days) level = level * daily_retention;
+    return days;
+}
+
 }  // namespace app

@@ -17,4 +17,10 @@ inline void add_high_day() { thc_level = thc_level + high_day_gain; }
 // Applied after the day has been shown.
 inline void decay_one_day() { thc_level = thc_level * daily_retention; }
 
+// The forecast: how many days without smoke after a day shown at `level` until a day is shown
+// under `line`, by the same rule and in the same double arithmetic as the run (each such day
+// shows the level of the day before times daily_retention). 0 where `level` is under the line
+// already, and for a level of 0. The program's rule of thumb, not a test's result.
+int days_without_smoke_until_under(double level, double line);
+
 }  // namespace app

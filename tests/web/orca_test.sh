@@ -128,7 +128,15 @@ http://127.0.0.1:$port/"
     return $ok
 }
 
+# A browser that the accessibility bus refused to register is never heard of (Orca says nothing
+# of the page): it is tried once more before its run counts as failed.
 for browser in "${browsers[@]}"; do
-    if run_browser "$browser"; then echo "$browser: ok"; else failed=1; fi
+    if run_browser "$browser"; then
+        echo "$browser: ok"
+    elif ! grep -q Quentorvallium "$spoken" && run_browser "$browser"; then
+        echo "$browser: ok (at the second start)"
+    else
+        failed=1
+    fi
 done
 exit $failed
