@@ -1,5 +1,6 @@
 #include "app/plan_words.h"
 
+#include <optional>
 #include <vector>
 
 #include "app/day_table.h"
@@ -21,11 +22,17 @@ std::string curve_words(const std::vector<DayRecord>& days) {
     return words;
 }
 
+// The last day entered in the plan now on, if any (a "3" starts a plan with none).
+std::optional<DayRecord> day_of_this_plan() {
+    const auto day = last_day();
+    if (day && day->run == current_run()) return day;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string plan_status() {
-    const auto day = last_day();
-    if (day && day->run == current_run()) {
+    if (const auto day = day_of_this_plan()) {
         const char* crossing = day->crossing == RedLineCrossing::went_under   ? " Under the red line."
                                : day->crossing == RedLineCrossing::over_again ? " Over the red line again."
                                                                               : "";
@@ -37,8 +44,8 @@ std::string plan_status() {
 }
 
 std::string plan_now() {
-    const auto day = last_day();
-    if (!day || day->run != current_run()) return "No day entered yet.";
+    const auto day = day_of_this_plan();
+    if (!day) return "No day entered yet.";
     return day_words(*day) + (day->level < red_line_level ? ", under the red line." : ".");
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/day_table.h"
 #include "app/plan_words.h"
@@ -12,6 +13,18 @@
 #include "device/web/web_device.h"
 #include "dos/dos.h"
 #include "dos/format.h"
+
+namespace {
+
+// `text` kept for the page, which reads it at once (UTF8ToString) and asks for nothing else
+// meanwhile: one buffer serves every call.
+const char* handed_to_the_page(std::string text) {
+    static std::string kept;
+    kept = std::move(text);
+    return kept.c_str();
+}
+
+}  // namespace
 
 // Runs the program on the page, the `length` bytes at `script` (the syntax of --keys, a NUL as
 // any other byte) playing first. Returns its exit status, or 2, with the reason on the page,
@@ -46,22 +59,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int page_last_day() {
 }
 
 // What the page's status line says of the plan now (see plan_status).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_status() {
-    static std::string said;
-    said = app::plan_status();
-    return said.c_str();
-}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_status() { return handed_to_the_page(app::plan_status()); }
 
 // The plan now, read on demand (see plan_now).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_now() {
-    static std::string said;
-    said = app::plan_now();
-    return said.c_str();
-}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_now() { return handed_to_the_page(app::plan_now()); }
 
 // What a screen reader reads of the chart (see chart_words).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* page_chart_words() {
-    static std::string words;
-    words = app::chart_words();
-    return words.c_str();
-}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_chart_words() { return handed_to_the_page(app::chart_words()); }
