@@ -30,9 +30,12 @@ std::string ShownScreen::show_blank() {
     return cells_renderer_.render(view::CellView{});
 }
 
-std::string ShownScreen::remove_pictures() const {
-    if (shown_as_ != PixelProtocol::kitty) return "";
+std::string ShownScreen::removal_of_all_pictures() {
     return view::kitty_delete() + view::kitty_delete(view::kitty_patch_id);
+}
+
+std::string ShownScreen::remove_pictures() const {
+    return shown_as_ == PixelProtocol::kitty ? removal_of_all_pictures() : "";
 }
 
 void ShownScreen::invalidate() {

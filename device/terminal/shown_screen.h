@@ -39,6 +39,10 @@ public:
     // The bytes that remove the kitty pictures, where they were what was shown last.
     std::string remove_pictures() const;
 
+    // The bytes that remove every kitty picture the screen may show (the image and its patches),
+    // whatever was shown last: what the terminal is sent as the program leaves it.
+    static std::string removal_of_all_pictures();
+
     // What the screen was last shown as.
     PixelProtocol shown_as() const { return shown_as_; }
 

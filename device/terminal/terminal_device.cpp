@@ -14,7 +14,6 @@
 #include "pc/end_run.h"
 #include "pc/utf8.h"
 #include "view/ascii.h"
-#include "view/kitty_encoder.h"
 
 namespace device::terminal {
 namespace {
@@ -68,8 +67,7 @@ bool TerminalDevice::start(std::string& error) {
     shown_.use(TerminalRenderer(colours_, protocol_ == PixelProtocol::ascii ? CharacterSet::ascii : CharacterSet::utf8),
                PixelRenderer(protocol_, replies.shows_frame_edits(), replies.background));
     // An image the program leaves behind must go with it, whichever way it ends.
-    if (protocol_ == PixelProtocol::kitty)
-        set_exit_sequence(view::kitty_delete() + view::kitty_delete(view::kitty_patch_id));
+    if (protocol_ == PixelProtocol::kitty) set_exit_sequence(ShownScreen::removal_of_all_pictures());
     handle_events();
     return true;
 }
