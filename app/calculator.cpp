@@ -51,17 +51,18 @@ int leave_screen(int result) {
 
 int run_calculator() {
     double entry_count = 0;
+    short curve_colour = chart::green;  // the grid leaves the pen green
     set_up_screen();
     for (;;) {
         for (double day_index = 1; day_index != sweep_end; day_index += 1) {
             const int last_key = getch();
             if (last_key == dos::key::escape) return leave_screen(0);
             if (last_key == high_key) {
-                _setcolor(chart::magenta);
+                _setcolor(curve_colour = chart::magenta);
                 chart::recolour_log(chart::red);
                 add_high_day();
             } else if (last_key == no_smoke_key) {
-                _setcolor(chart::cyan);
+                _setcolor(curve_colour = chart::cyan);
                 chart::recolour_log(chart::cyan);
             } else if (last_key == regenerate_key) {
                 return leave_screen(1);
@@ -69,7 +70,7 @@ int run_calculator() {
             chart::plot_point(thc_level, day_index, 1);
             entry_count += 1;
             chart::log_day(entry_count, thc_level);
-            record_day(entry_count, last_key == high_key, thc_level);
+            record_day(entry_count, last_key == high_key, thc_level, curve_colour);
             decay_one_day();
         }
         chart::plot_point(thc_level, 0, 0);

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "app/plan_plot.h"
 #include "dos/format.h"
 
 namespace app {
@@ -40,6 +41,7 @@ void start_day_table() {
     last.reset();
     logged.clear();
     table = keeping ? header : "";
+    start_plan_plot();
 }
 
 void begin_calculator_run() {
@@ -48,7 +50,8 @@ void begin_calculator_run() {
     logged.clear();
 }
 
-void record_day(double day, bool high, double level) {
+void record_day(double day, bool high, double level, short colour) {
+    plot_day(run, level, colour);
     const RedLineCrossing crossing = crossing_of(level);
     last = DayRecord{run, day, high, level, crossing};
     logged.push_back(*last);
@@ -66,6 +69,11 @@ std::vector<DayRecord> logged_days() { return {logged.begin(), logged.end()}; }
 std::optional<DayRecord> last_day() { return last; }
 
 int current_run() { return run; }
+
+std::optional<DayRecord> last_day_of_this_run() {
+    if (last && last->run == run) return last;
+    return std::nullopt;
+}
 
 std::string level_text(double level) {
     std::string out = dos::format("%.6f", level);  // the exact binary value, correctly rounded

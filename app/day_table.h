@@ -31,14 +31,16 @@ struct DayRecord {
 // end. A setting of the entry's, which start_day_table keeps; off until set.
 void keep_every_day(bool keep);
 
-// Starts a program run afresh: no days, no calculator run yet (run_program calls it).
+// Starts a program run afresh: no days, no calculator run yet, and none in the picture of the
+// whole plan (run_program calls it).
 void start_day_table();
 
 // A calculator run starts: the days from now on are the next run's.
 void begin_calculator_run();
 
-// Records the day whose log line has just been written.
-void record_day(double day, bool high, double level);
+// Records the day whose log line has just been written, and its line's colour on the chart (for
+// the picture of the whole plan).
+void record_day(double day, bool high, double level, short colour);
 
 // "run,day,high,level" and then one line a day entered, in order, each ending in "\n": the day as
 // a plain integer, high 1 or 0, the level as level_text gives it. Empty unless kept.
@@ -52,6 +54,9 @@ std::vector<DayRecord> logged_days();
 // The day last recorded in this program run, if any; and the calculator run now on (0 before the first).
 std::optional<DayRecord> last_day();
 int current_run();
+
+// The last day entered in the calculator run now on, if any (a "3" starts one with none).
+std::optional<DayRecord> last_day_of_this_run();
 
 // `level` with at most six decimals, correctly rounded, without trailing zeros or a trailing
 // point: 100, 72.9, 47.82969.

@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/day_table.h"
 #include "app/options.h"
+#include "app/plan_svg.h"
 #include "app/program.h"
 #include "device/headless.h"
 #include "device/key_script.h"
@@ -55,7 +57,8 @@ std::unique_ptr<device::KeySource> script_keys(const app::Options& options, std:
 bool plays_on_a_device(const app::Options& options) {
     if (options.screenshot) return false;
     if (options.window) return true;
-    return options.keys_file != "-" && options.days != "-" && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    return options.keys_file != "-" && options.days != "-" && options.plot != "-" && isatty(STDIN_FILENO) &&
+           isatty(STDOUT_FILENO);
 }
 
 // Ends what was written to standard output, as careful tools do: output that did not reach its
@@ -71,38 +74,71 @@ int close_stdout(int status) {
     return status;
 }
 
-// What a run refuses before its first key: an output file (the screenshot, the table of days)
-// that cannot be written, that would replace the key script, or that is the other output's
-// file. Nothing when there is no such fault.
+// The files a run writes, each with what its messages call it.
+struct Output {
+    const std::optional<std::string>& path;
+    const char* file;   // "the screenshot's file"
+    const char* holds;  // "the days"
+};
+
+std::vector<Output> outputs_of(const app::Options& options) {
+    return {{options.screenshot, "the screenshot's file", "the screenshot"},
+            {options.days, "the days' file", "the days"},
+            {options.plot, "the plot's file", "the plot"}};
+}
+
+// What a run refuses before its first key: an output file (the screenshot, the table of days,
+// the plot) that cannot be written, that would replace the key script, or that is another
+// output's file. Nothing when there is no such fault.
 std::optional<std::string> output_fault(const app::Options& options) {
     std::string error;
-    for (const auto& path : {options.screenshot, options.days}) {
+    const std::vector<Output> outputs = outputs_of(options);
+    for (const Output& output : outputs) {
+        const auto& path = output.path;
         if (!path || *path == "-" || device::can_write_output(*path, options.keys_file, error)) continue;
         return "cannot write " + device::printable(*path) + ": " + error;
     }
-    if (options.screenshot && options.days && device::names_same_file(*options.days, *options.screenshot)) {
-        return "cannot write " + device::printable(*options.days) + ": it is the screenshot's file too";
-    }
-    if (options.screenshot && options.days == "-" && device::is_standard_output(*options.screenshot)) {
-        return "cannot write the days to standard output: it is the screenshot's file too";
+    for (size_t later = 1; later < outputs.size(); ++later) {
+        const auto& path = outputs[later].path;
+        if (!path) continue;
+        for (size_t earlier = 0; earlier < later; ++earlier) {
+            const auto& other = outputs[earlier].path;
+            if (!other) continue;
+            if (*path != "-" && *other != "-" && device::names_same_file(*path, *other)) {
+                return "cannot write " + device::printable(*path) + ": it is " + outputs[earlier].file + " too";
+            }
+            if (*path == "-" && *other != "-" && device::is_standard_output(*other)) {
+                return std::string("cannot write ") + outputs[later].holds + " to standard output: it is " +
+                       outputs[earlier].file + " too";
+            }
+            if (*other == "-" && *path != "-" && device::is_standard_output(*path)) {
+                return std::string("cannot write ") + outputs[earlier].holds + " to standard output: it is " +
+                       outputs[later].file + " too";
+            }
+        }
     }
     return std::nullopt;
 }
 
-// After a run that ended with `status`: with --days and status 0, the table of days written
-// to its file or to standard output. The status the program ends with.
-int write_days(const app::Options& options, int status) {
-    if (!options.days || status != 0) return status;
-    const std::string& table = app::day_table_csv();
-    if (*options.days == "-") {
-        std::fwrite(table.data(), 1, table.size(), stdout);
-        return close_stdout(status);
+// `contents` written to `path`, or to standard output for "-". False, having said why, where
+// it could not be.
+bool write_output(const std::string& path, const std::string& contents) {
+    if (path == "-") {
+        std::fwrite(contents.data(), 1, contents.size(), stdout);
+        return close_stdout(0) == 0;
     }
     std::string error;
-    if (!device::replace_file(*options.days, table, error)) {
-        complain("cannot write " + device::printable(*options.days) + ": " + error);
-        return 1;
-    }
+    if (device::replace_file(path, contents, error)) return true;
+    complain("cannot write " + device::printable(path) + ": " + error);
+    return false;
+}
+
+// After a run that ended with `status`: with status 0, the table of days (--days) and the whole
+// plan's picture (--plot) written. The status the program ends with.
+int write_at_end(const app::Options& options, int status) {
+    if (status != 0) return status;
+    if (options.days && !write_output(*options.days, app::day_table_csv())) return 1;
+    if (options.plot && !write_output(*options.plot, app::plan_svg())) return 1;
     return status;
 }
 
@@ -202,9 +238,10 @@ int main(int argc, char** argv) {
         return usage_status;
     }
     const bool on_a_device = !options->scripted() || plays_on_a_device(*options);
-    if (!on_a_device && !options->screenshot && !options->days) {
+    if (!on_a_device && !options->screenshot && !options->days && !options->plot) {
         complain(std::string(options->keys ? "--keys" : "--keys-file") +
-                 " without a terminal runs unseen: add --screenshot FILE or --days FILE to keep what it plays");
+                 " without a terminal runs unseen: add --screenshot FILE, --days FILE or --plot FILE to keep what it "
+                 "plays");
         return usage_status;
     }
     std::unique_ptr<device::KeySource> first;
@@ -213,7 +250,7 @@ int main(int argc, char** argv) {
         return usage_status;
     }
     app::keep_every_day(options->days.has_value());
-    if (!on_a_device) return write_days(*options, run_headless(*options));
-    if (options->window) return write_days(*options, run_in_window(*options, std::move(first)));
-    return write_days(*options, run_in_terminal(*options, std::move(first)));
+    if (!on_a_device) return write_at_end(*options, run_headless(*options));
+    if (options->window) return write_at_end(*options, run_in_window(*options, std::move(first)));
+    return write_at_end(*options, run_in_terminal(*options, std::move(first)));
 }

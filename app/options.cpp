@@ -56,6 +56,14 @@ std::optional<std::string> first_conflict(const Options& options) {
     if (options.days && *options.days != "-" && !options.days->ends_with(".csv")) {
         return "days file '" + device::printable(*options.days) + "' must end in .csv";
     }
+    if (options.plot && *options.plot == "-" && !options.scripted()) {
+        return "--plot - writes the picture to standard output, which shows the program here: give it a FILE.svg, "
+               "or run with --keys";
+    }
+    if (options.plot == "-" && options.days == "-") return "--plot - and --days - cannot both write standard output";
+    if (options.plot && *options.plot != "-" && !options.plot->ends_with(".svg")) {
+        return "plot file '" + device::printable(*options.plot) + "' must end in .svg";
+    }
     if (options.screenshot && !device::HeadlessDevice::can_save_as(*options.screenshot)) {
         return "screenshot file '" + device::printable(*options.screenshot) + "' must end in .png or .txt";
     }
@@ -84,6 +92,8 @@ bool take_option(Options& options, int argc, char** argv, int& i, std::string& e
         options.screenshot = *shot;
     } else if (auto days = option_value("--days", argc, argv, i, error)) {
         options.days = *days;
+    } else if (auto plot = option_value("--plot", argc, argv, i, error)) {
+        options.plot = *plot;
     } else if (auto word = option_value("--graphics", argc, argv, i, error)) {
         options.graphics = device::terminal::parse_graphics_choice(*word);
         if (!options.graphics) {
@@ -119,7 +129,7 @@ const std::string& usage_text() {
     static const std::string text =
         "usage: quentorvallium [--graphics MODE | --window [--scale N] [--aspect A]]\n"
         "                      [--keys KEYS | --keys-file FILE] [--screenshot FILE]\n"
-        "                      [--days FILE.csv]\n"
+        "                      [--days FILE.csv] [--plot FILE.svg]\n"
         "\n"
         "Charts, day by day, how much THC the body's fat holds. Keys on the chart:\n"
         "1 got high today, 2 no smoke today, 3 starts the plan again at 0, Esc quits.\n"
@@ -141,6 +151,12 @@ const std::string& usage_text() {
         "  --days FILE.csv    when the program ends (status 0), write every day entered\n"
         "                     to FILE.csv: run,day,high,level; - for standard output,\n"
         "                     with --keys or --keys-file\n"
+        "  --plot FILE.svg    when the program ends (status 0), write the whole plan as\n"
+        "                     one picture to FILE.svg: every day of every run, never\n"
+        "                     folded at 41 days, the red line, and the days without\n"
+        "                     smoke after the last day until it is under the red line\n"
+        "                     (the program's rule of thumb, not a test's result); - for\n"
+        "                     standard output, with --keys or --keys-file\n"
         "  --graphics MODE    in the terminal, how it shows the chart: kitty or sixel\n"
         "                     (exact pixels), braille (characters), ascii (ASCII\n"
         "                     characters only), or auto, by default: ascii where the\n"

@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::string> keys_file;                      // --keys-file: ... on the keys in this file
     std::optional<std::string> screenshot;                     // --screenshot FILE.png|FILE.txt
     std::optional<std::string> days;                           // --days FILE.csv|-: every day entered, as CSV
+    std::optional<std::string> plot;                           // --plot FILE.svg|-: the whole plan as a picture
     bool window = false;                                       // --window: in a desktop window
     std::optional<int> scale;                                  // --scale N: the window's first size
     std::optional<device::window::Aspect> aspect;              // --aspect 4:3|1:1: the shape of the window's picture

@@ -22,17 +22,10 @@ std::string curve_words(const std::vector<DayRecord>& days) {
     return words;
 }
 
-// The last day entered in the plan now on, if any (a "3" starts a plan with none).
-std::optional<DayRecord> day_of_this_plan() {
-    const auto day = last_day();
-    if (day && day->run == current_run()) return day;
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::string plan_status() {
-    if (const auto day = day_of_this_plan()) {
+    if (const auto day = last_day_of_this_run()) {
         const char* crossing = day->crossing == RedLineCrossing::went_under   ? " Under the red line."
                                : day->crossing == RedLineCrossing::over_again ? " Over the red line again."
                                                                               : "";
@@ -44,7 +37,7 @@ std::string plan_status() {
 }
 
 std::string plan_now() {
-    const auto day = day_of_this_plan();
+    const auto day = last_day_of_this_run();
     if (!day) return "No day entered yet.";
     return day_words(*day) + (day->level < red_line_level ? ", under the red line." : ".");
 }

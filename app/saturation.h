@@ -2,6 +2,8 @@
 // saturation: a high day adds 100, and each day fat gives off a tenth of what it holds.
 #pragma once
 
+#include <vector>
+
 namespace app {
 
 // Program-wide; 0 at start and at the start of every calculator run. Never clamped: the rule
@@ -22,5 +24,8 @@ inline void decay_one_day() { thc_level = thc_level * daily_retention; }
 // shows the level of the day before times daily_retention). 0 where `level` is under the line
 // already, and for a level of 0. The program's rule of thumb, not a test's result.
 int days_without_smoke_until_under(double level, double line);
+
+// The levels those days show, in order: the last is the first under `line`.
+std::vector<double> levels_until_under(double level, double line);
 
 }  // namespace app

@@ -14,7 +14,7 @@ std::vector<RedLineCrossing> crossings(const std::vector<double>& levels) {
     std::vector<RedLineCrossing> out;
     double day = 0;
     for (const double level : levels) {
-        app::record_day(++day, false, level);
+        app::record_day(++day, false, level, 3);
         out.push_back(app::last_day()->crossing);
     }
     return out;

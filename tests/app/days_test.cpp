@@ -103,12 +103,12 @@ TEST_F(Days, WhatCannotBeWrittenIsRefusedBeforeTheFirstKey) {
     EXPECT_FALSE(fs::exists(dir / "shot.png"));
 }
 
-TEST_F(Days, AKilledRunWritesNone) {
+TEST_F(Days, AKilledRunWritesNoTableAndNoPlot) {
     ASSERT_EQ(mkfifo((dir / "keys").c_str(), 0600), 0);
     const pid_t pid = fork();
     if (pid == 0) {
         execl(QV_BINARY, QV_BINARY, "--keys-file", (dir / "keys").c_str(), "--days", (dir / "days.csv").c_str(),
-              static_cast<char*>(nullptr));
+              "--plot", (dir / "plan.svg").c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     std::ofstream keys(dir / "keys");
@@ -120,6 +120,7 @@ TEST_F(Days, AKilledRunWritesNone) {
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_FALSE(fs::exists(dir / "days.csv"));
+    EXPECT_FALSE(fs::exists(dir / "plan.svg"));
 }
 
 }  // namespace

@@ -146,8 +146,8 @@ TEST_F(Binary, HelpVersionAndPlainKeys) {
     for (const std::string script : {"--keys 12", "--keys-file -"}) {
         EXPECT_EQ(run(script), 2) << script;
         EXPECT_EQ(read("err"), "quentorvallium: " + script.substr(0, script.find(' ')) +
-                                   " without a terminal runs unseen: add --screenshot FILE or --days FILE to keep "
-                                   "what it plays\n");
+                                   " without a terminal runs unseen: add --screenshot FILE, --days FILE or --plot "
+                                   "FILE to keep what it plays\n");
         EXPECT_EQ(read("out"), "");
     }
 }
