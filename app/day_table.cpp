@@ -2,7 +2,6 @@
 
 #include <deque>
 
-#include "app/plan_plot.h"
 #include "dos/format.h"
 
 namespace app {
@@ -16,6 +15,7 @@ std::optional<DayRecord> last;
 std::string table;
 std::deque<DayRecord> logged;  // the last days of this calculator run, as its log shows them
 bool has_gone_under = false;   // in this calculator run, the level has gone under the red line
+DayWatcher watcher;
 
 // How `level` stands to the red line against the run's day before (`last`, if of this run).
 RedLineCrossing crossing_of(double level) {
@@ -35,13 +35,15 @@ void keep_every_day(bool keep) {
     table = keep ? header : "";
 }
 
+void watch_days(DayWatcher days) { watcher = days; }
+
 void start_day_table() {
     run = 0;
     has_gone_under = false;
     last.reset();
     logged.clear();
     table = keeping ? header : "";
-    start_plan_plot();
+    if (watcher.start) watcher.start();
 }
 
 void begin_calculator_run() {
@@ -51,7 +53,7 @@ void begin_calculator_run() {
 }
 
 void record_day(double day, bool high, double level, short colour) {
-    plot_day(run, level, colour);
+    if (watcher.day) watcher.day(run, level, colour);
     const RedLineCrossing crossing = crossing_of(level);
     last = DayRecord{run, day, high, level, crossing};
     logged.push_back(*last);

@@ -31,15 +31,24 @@ struct DayRecord {
 // end. A setting of the entry's, which start_day_table keeps; off until set.
 void keep_every_day(bool keep);
 
-// Starts a program run afresh: no days, no calculator run yet, and none in the picture of the
-// whole plan (run_program calls it).
+// Where each day recorded goes besides the table, for the picture of the whole plan
+// (plan_plot's keep_plan_plot sets it): `start` as a program run starts afresh, `day` with each
+// day, its calculator run, level and its line's colour on the chart. Unset by default, and then
+// none of the picture's code is linked in (the web page's first visit loads none of it).
+struct DayWatcher {
+    void (*start)() = nullptr;
+    void (*day)(int run, double level, short colour) = nullptr;
+};
+void watch_days(DayWatcher watcher);
+
+// Starts a program run afresh: no days, no calculator run yet (run_program calls it).
 void start_day_table();
 
 // A calculator run starts: the days from now on are the next run's.
 void begin_calculator_run();
 
 // Records the day whose log line has just been written, and its line's colour on the chart (for
-// the picture of the whole plan).
+// the days' watcher).
 void record_day(double day, bool high, double level, short colour);
 
 // "run,day,high,level" and then one line a day entered, in order, each ending in "\n": the day as

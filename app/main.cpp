@@ -11,6 +11,7 @@
 
 #include "app/day_table.h"
 #include "app/options.h"
+#include "app/plan_plot.h"
 #include "app/plan_svg.h"
 #include "app/program.h"
 #include "device/headless.h"
@@ -138,7 +139,8 @@ bool write_output(const std::string& path, const std::string& contents) {
 int write_at_end(const app::Options& options, int status) {
     if (status != 0) return status;
     if (options.days && !write_output(*options.days, app::day_table_csv())) return 1;
-    if (options.plot && !write_output(*options.plot, app::plan_svg())) return 1;
+    if (options.plot && !write_output(*options.plot, app::plan_svg(app::plan_plot(), app::last_day_of_this_run())))
+        return 1;
     return status;
 }
 
@@ -250,6 +252,7 @@ int main(int argc, char** argv) {
         return usage_status;
     }
     app::keep_every_day(options->days.has_value());
+    app::keep_plan_plot(options->plot.has_value());
     if (!on_a_device) return write_at_end(*options, run_headless(*options));
     if (options->window) return write_at_end(*options, run_in_window(*options, std::move(first)));
     return write_at_end(*options, run_in_terminal(*options, std::move(first)));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/day_table.h"
+
 namespace app {
 namespace {
 
@@ -33,6 +35,8 @@ void merge_pairs() {
 short PlotColumn::colour() const {
     return static_cast<short>(std::max_element(colour_days.begin(), colour_days.end()) - colour_days.begin());
 }
+
+void keep_plan_plot(bool keep) { watch_days(keep ? DayWatcher{start_plan_plot, plot_day} : DayWatcher{}); }
 
 void start_plan_plot() {
     plot = PlanPlot{};

@@ -30,6 +30,10 @@ struct PlanPlot {
     std::uint64_t days = 0;           // every day recorded
 };
 
+// Whether the days recorded from the next program run on are kept here (watch_days); off until
+// set.
+void keep_plan_plot(bool keep);
+
 // Forgets every day: a program run starts.
 void start_plan_plot();
 

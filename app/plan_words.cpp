@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/day_table.h"
+#include "app/saturation.h"
 #include "dos/format.h"
 
 namespace app {
@@ -22,6 +23,13 @@ std::string curve_words(const std::vector<DayRecord>& days) {
     return words;
 }
 
+// " 13 days without smoke to the red line.": the forecast of a day over the line; nothing for
+// one under it.
+std::string forecast_words(const DayRecord& day) {
+    const int days = days_without_smoke_until_under(day.level, red_line_level);
+    return days == 0 ? "" : dos::format(" %d day%s without smoke to the red line.", days, days == 1 ? "" : "s");
+}
+
 }  // namespace
 
 std::string plan_status() {
@@ -29,7 +37,7 @@ std::string plan_status() {
         const char* crossing = day->crossing == RedLineCrossing::went_under   ? " Under the red line."
                                : day->crossing == RedLineCrossing::over_again ? " Over the red line again."
                                                                               : "";
-        return day_words(*day) + "." + crossing;
+        return dos::format("%s.%s%s", day_words(*day).c_str(), crossing, forecast_words(*day).c_str());
     }
     if (current_run() == 1) return "The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits.";
     if (current_run() > 1) return "A new plan: no day entered yet.";

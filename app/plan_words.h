@@ -9,7 +9,8 @@ namespace app {
 // What the status line says of the plan now, each change once: on the chart before its first
 // day, which keys it takes ("The chart. 1 got high today, ..."); the last day as its log line
 // gives it ("Day 3: 81 %."), with "Under the red line." on the day its level goes under the
-// red line and "Over the red line again." on the day it comes back over; that a new plan has
+// red line and "Over the red line again." on the day it comes back over, and on every day over
+// the line the forecast ("13 days without smoke to the red line."); that a new plan has
 // started ("A new plan: no day entered yet."); nothing on the explanation screen.
 std::string plan_status();
 

@@ -2,8 +2,6 @@
 // saturation: a high day adds 100, and each day fat gives off a tenth of what it holds.
 #pragma once
 
-#include <vector>
-
 namespace app {
 
 // Program-wide; 0 at start and at the start of every calculator run. Never clamped: the rule
@@ -16,16 +14,15 @@ inline constexpr double daily_retention = 0.9;
 inline void reset_level() { thc_level = 0; }
 // Applied before the day is shown.
 inline void add_high_day() { thc_level = thc_level + high_day_gain; }
+// The level the day after a day shown at `level` shows, without smoke.
+inline double after_a_day_without_smoke(double level) { return level * daily_retention; }
 // Applied after the day has been shown.
-inline void decay_one_day() { thc_level = thc_level * daily_retention; }
+inline void decay_one_day() { thc_level = after_a_day_without_smoke(thc_level); }
 
 // The forecast: how many days without smoke after a day shown at `level` until a day is shown
 // under `line`, by the same rule and in the same double arithmetic as the run (each such day
 // shows the level of the day before times daily_retention). 0 where `level` is under the line
 // already, and for a level of 0. The program's rule of thumb, not a test's result.
 int days_without_smoke_until_under(double level, double line);
-
-// The levels those days show, in order: the last is the first under `line`.
-std::vector<double> levels_until_under(double level, double line);
 
 }  // namespace app

@@ -37,6 +37,7 @@
     const csvButton = document.getElementById('csv');
     const help = document.getElementById('help');
     const helpButton = document.getElementById('help-open');
+    const planButton = document.getElementById('plan-open');
 
     let program = null;       // the loaded module (none while it loads, or after it aborted)
     let early = [];           // keys pressed before it loaded: [name, shift]
@@ -146,11 +147,12 @@
         say(said);
     }
 
-    // The PNG and the CSV are there to take while the run shown has a day entered.
+    // The PNG, the CSV and the whole plan are there to take while the run shown has a day entered.
     function showDownloads() {
         const none = !program || program._page_last_day() === 0;
         pngButton.disabled = none;
         csvButton.disabled = none;
+        planButton.disabled = none;
     }
 
     // The screen in words: the explanation as its text, the chart as the program says it; and
@@ -485,25 +487,39 @@
         });
     }
     for (const control of document.querySelectorAll('#tools button')) {
-        if (control !== helpButton) control.addEventListener('mousedown', event => event.preventDefault());  // focus stays where it was
+        if (control !== helpButton && control !== planButton) control.addEventListener('mousedown', event => event.preventDefault());  // focus stays where it was
     }
 
-    // Help is a dialog: inside the viewport at every size, scrolling inside itself, closed by
-    // Escape, its button or a tap outside it (which does nothing else). Its text comes with its
-    // first opening (help.html, kept offline with the rest): a first visit loads only what shows.
-    // It stands clear of the controls (above them, or beside them on a phone on its side), so
-    // that the key buttons stay in view.
-    function placeHelp() {
+    // Help and the whole plan are dialogs: inside the viewport at every size, scrolling inside
+    // themselves, closed by Escape, their button or a tap outside them (which does nothing
+    // else). What they show comes with their first opening (help.html, the plan's module plan.wasm,
+    // kept offline with the rest): a first visit loads only what shows. They stand clear of the
+    // controls (above them, or beside them on a phone on its side), so that the key buttons stay
+    // in view.
+    function placeDialog(dialog) {
         const controls = document.getElementById('controls').getBoundingClientRect();
         const beside = controls.left > innerWidth / 2;
-        help.classList.toggle('beside', beside);
-        help.style.maxHeight = beside ? '' : `${Math.max(160, controls.top - 16)}px`;
-        help.style.maxWidth = beside ? `${Math.max(200, controls.left - 16)}px` : '';
+        dialog.classList.toggle('beside', beside);
+        dialog.style.maxHeight = beside ? '' : `${Math.max(160, controls.top - 16)}px`;
+        dialog.style.maxWidth = beside ? `${Math.max(200, controls.left - 16)}px` : '';
     }
-    addEventListener('resize', () => help.open && placeHelp());
+    function openDialog(dialog) {
+        placeDialog(dialog);
+        dialog.showModal();
+    }
+    function closable(dialog) {
+        addEventListener('resize', () => dialog.open && placeDialog(dialog));
+        dialog.querySelector('.close').addEventListener('click', () => dialog.close());
+        dialog.addEventListener('click', event => {
+            const box = dialog.getBoundingClientRect();
+            const inside = event.clientX >= box.left && event.clientX <= box.right && event.clientY >= box.top &&
+                           event.clientY <= box.bottom;
+            if (!inside) dialog.close();
+        });
+    }
+    closable(help);
     helpButton.addEventListener('click', () => {
-        placeHelp();
-        help.showModal();
+        openDialog(help);
         const text = document.getElementById('help-text');
         if (text.childElementCount) return;
         fetch('help.html').then(response => response.text()).then(html => {
@@ -512,12 +528,13 @@
             text.textContent = 'The help text could not be loaded.';
         });
     });
-    document.getElementById('help-close').addEventListener('click', () => help.close());
-    help.addEventListener('click', event => {
-        const box = help.getBoundingClientRect();
-        const inside = event.clientX >= box.left && event.clientX <= box.right && event.clientY >= box.top &&
-                       event.clientY <= box.bottom;
-        if (!inside) help.close();
+    // The whole plan is plan.js's, loaded at its first opening, which it then shows; it takes
+    // what it needs of the page from here.
+    const shared = window.quentorvalliumPage = {openDialog, closable, download, script: () => decodeURIComponent(keys)};
+    planButton.addEventListener('click', () => {
+        if (!program) return;
+        if (shared.showPlan) return shared.showPlan();
+        document.head.append(Object.assign(document.createElement('script'), {src: 'plan.js'}));
     });
 
     // The plan given back: the address to share, the screen as a PNG, the days as CSV.

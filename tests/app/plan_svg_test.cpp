@@ -18,6 +18,9 @@
 
 namespace {
 
+// The picture of the days recorded so far, as --plot writes it.
+std::string whole_plan() { return app::plan_svg(app::plan_plot(), app::last_day_of_this_run()); }
+
 using svg_reading::Line;
 using svg_reading::Point;
 
@@ -61,8 +64,14 @@ TEST(PlanPlot, EachDayHasAColumnUntilTheyFillTheWidthThenNeighboursMergeInPairs)
 
 class PlanSvg : public ProgramTest {
 protected:
-    void SetUp() override { app::keep_every_day(true); }
-    void TearDown() override { app::keep_every_day(false); }
+    void SetUp() override {
+        app::keep_every_day(true);
+        app::keep_plan_plot(true);
+    }
+    void TearDown() override {
+        app::keep_every_day(false);
+        app::keep_plan_plot(false);
+    }
 
     // The table's rows: (run, day, level).
     struct Row {
@@ -93,7 +102,7 @@ TEST_F(PlanSvg, ItsPointsAreTheDaysOfEveryRunInTheColoursOfTheChartThenTheForeca
     // day; run 4: 12, ending at 90 %: 81, 72.9, 65.61, 59.049, 53.1441, 47.82969 without smoke.
     run("x1x2x31222331"
         "2");
-    const std::string svg = app::plan_svg();
+    const std::string svg = whole_plan();
     const std::vector<Row> days = rows();
     ASSERT_EQ(days.size(), 11u);
     const std::vector<Line> lines = svg_reading::lines_of(svg);
@@ -150,7 +159,7 @@ TEST_F(PlanSvg, WithoutADayOverTheLineInThePlanNowThereIsNoForecast) {
     };
     for (const auto& [keys, said] : cases) {
         run(keys);
-        const std::string svg = app::plan_svg();
+        const std::string svg = whole_plan();
         EXPECT_NE(svg.find(said), std::string::npos) << keys;
         EXPECT_EQ(svg.find("under the red line on day"), std::string::npos) << keys;
         for (const Line& line : svg_reading::lines_of(svg)) EXPECT_FALSE(line.dashed) << keys;
@@ -174,6 +183,7 @@ TEST(PlanSvgColours, AreTheChartsPensAsThePaletteShowsThem) {
 // `count` days, "1" a high day, "2" a day without smoke, "3" a new run whose first day is high.
 void record_plan(const std::string& pattern, int count) {
     app::keep_every_day(false);
+    app::keep_plan_plot(true);
     app::start_day_table();
     app::begin_calculator_run();
     double level = 0, day = 0;
@@ -187,6 +197,7 @@ void record_plan(const std::string& pattern, int count) {
         app::record_day(++day, key != '2', level, key == '2' ? 3 : 5);
         level *= 0.9;
     }
+    app::keep_plan_plot(false);
 }
 
 TEST(PlanSvgSize, AnyPlanStaysUnder256KB) {
@@ -200,7 +211,7 @@ TEST(PlanSvgSize, AnyPlanStaysUnder256KB) {
     };
     for (const auto& [pattern, days] : plans) {
         record_plan(pattern, days);
-        const std::string svg = app::plan_svg();
+        const std::string svg = whole_plan();
         EXPECT_LT(svg.size(), 256u * 1024) << pattern << " x " << days;
         EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
     }
@@ -208,7 +219,7 @@ TEST(PlanSvgSize, AnyPlanStaysUnder256KB) {
 
 TEST(PlanSvgSize, AMillionDaysAreBarsFromEachColumnsLowestToItsHighestLevel) {
     record_plan("12", 1000000);  // 1 at 526.3 %, 2 at 473.7 %, once the level has settled
-    const std::string svg = app::plan_svg();
+    const std::string svg = whole_plan();
     EXPECT_NE(svg.find("Each bar holds 2048 days"), std::string::npos);
     EXPECT_TRUE(svg_reading::lines_of(svg).size() == 1 && svg_reading::lines_of(svg)[0].dashed);  // the forecast
     // A tie of the two colours: cyan, the lower palette colour. Bars are "Mx,lowVhigh".

@@ -20,11 +20,12 @@ constexpr const char* legend =
 TEST_F(PlanWords, TheStatusSaysEachScreenAndDayInItsGrammar) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits."},
-        {"1", "Day 1: 100 %."},
-        {"1222222", "Day 7: 53 %."},
+        {"1", "Day 1: 100 %. 7 days without smoke to the red line."},  // 90, 81, ..., 47.82969
+        {"1222222", "Day 7: 53 %. 1 day without smoke to the red line."},
         {"12222222", "Day 8: 48 %. Under the red line."},  // 47.82969
         {"122222222", "Day 9: 43 %."},
-        {"1222222221", "Day 10: 139 %. Over the red line again."},  // 38.7420489 + 100
+        {"1222222221", "Day 10: 139 %. Over the red line again. 10 days without smoke to the red line."},  // 138.74...
+        {"1222222221x", "Day 11: 125 %. 9 days without smoke to the red line."},
         {"13", "A new plan: no day entered yet."},
     };
     for (const auto& [keys, said] : cases) {

@@ -114,8 +114,8 @@ http://127.0.0.1:$port/"
         press ctrl+Home && quiet &&
         press Tab && quiet &&
         press Return && heard "The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits." &&
-        press 1 && heard "Day 1: 100 %." &&
-        press 2 && heard "Day 2: 90 %." && quiet &&
+        press 1 && heard "Day 1: 100 %. 7 days without smoke to the red line." &&
+        press 2 && heard "Day 2: 90 %. 6 days without smoke to the red line." && quiet &&
         press Tab && heard "Copy link" &&
         press Escape && heard "The program has ended. Press a key to start again." || ok=1
     if grep -qi braille "$spoken"; then

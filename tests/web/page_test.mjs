@@ -228,7 +228,7 @@ test('a long plan plays within the page\'s 64 KiB stack, every call checking it'
     try {
         const page = await openAddress(url + '#keys=' + encodeURIComponent('\\r' + '12'.repeat(10000) + '3' + '1'.repeat(50)));
         assert.deepEqual(await state(page), ['waiting', null]);
-        assert.equal(await page.$eval('#status', element => element.textContent), 'Day 50: 995 %.');
+        assert.equal(await page.$eval('#status', element => element.textContent), 'Day 50: 995 %. 29 days without smoke to the red line.');
         await close(page);
     } finally {
         other.close();
@@ -253,7 +253,7 @@ test('an abort (out of memory) ends the run as an exit does, and a key or a new 
         await page.evaluate(address => { location.hash = address; }, huge + '1');  // another plan: the address changes
         await ended(page);
         await page.evaluate(() => { location.hash = '#keys=%5Cr1'; });
-        await page.waitForFunction(() => document.getElementById('status').textContent === 'Day 1: 100 %.', {timeout: 20000});
+        await page.waitForFunction(() => document.getElementById('status').textContent === 'Day 1: 100 %. 7 days without smoke to the red line.', {timeout: 20000});
         await close(page);
     } finally {
         other.close();
@@ -383,7 +383,7 @@ test('Help lies inside the viewport on phones and closes by Escape, its button o
         await page.waitForFunction(() => !document.getElementById('help').open);
         assert.deepEqual(await state(page), ['waiting', null]);
         await open();
-        await page.tap('#help-close');
+        await page.tap('#help .close');
         await page.waitForFunction(() => !document.getElementById('help').open);
         // A tap outside, where the key 1 stands, only closes it.
         await open();
@@ -454,12 +454,12 @@ test('the status line: a passing message goes, every message fits its lines at 3
     await settled(page);
     await page.keyboard.press('Enter');
     await page.keyboard.press('1');
-    await page.waitForFunction(() => document.getElementById('status').textContent === 'Day 1: 100 %.');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Day 1: 100 %. 7 days without smoke to the red line.');
     await page.bringToFront();
     await page.tap('#share');
     await page.waitForFunction(() => document.getElementById('status').textContent === 'Link copied.');
     await page.keyboard.press('x');  // not a day the status line had
-    await page.waitForFunction(() => document.getElementById('status').textContent === 'Day 2: 90 %.');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Day 2: 90 %. 6 days without smoke to the red line.');
     await page.tap('#share');
     await page.waitForFunction(() => document.getElementById('status').textContent === 'Link copied.');
     await page.waitForFunction(() => document.getElementById('status').textContent === '', {timeout: 8000});
@@ -554,12 +554,12 @@ test('for a screen reader: the screen is a widget reached first by Tab, its word
         await page.keyboard.press(key);
         await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 100)));
     }
-    await page.waitForFunction(() => document.getElementById('plan').textContent === 'Day 5: 66 %.', {timeout: 5000});
+    await page.waitForFunction(() => document.getElementById('plan').textContent === 'Day 5: 66 %. 3 days without smoke to the red line.', {timeout: 5000});
     const writes = (await page.evaluate(() => window.statusWrites)).filter(text => text !== '');
     assert.equal(writes[0], chart);
     const days = writes.slice(1).map(text => Number(/^Day (\d+):/.exec(text)?.[1]));
     assert.ok(days.every((day, i) => day > 0 && (i === 0 || day > days[i - 1])), JSON.stringify(writes));
-    assert.equal(writes.at(-1), 'Day 5: 66 %.');
+    assert.equal(writes.at(-1), 'Day 5: 66 %. 3 days without smoke to the red line.');
     assert.equal(await page.$eval('#reading', element => element.textContent),
                  'Vardolune, the chart of THC % by day. The log: Day 1: 100 %, high; Day 2: 90 %; Day 3: 81 %; ' +
                  'Day 4: 73 %; Day 5: 66 %. The curve: Day 5: 66 %, falling. ' + legend);
@@ -602,12 +602,14 @@ test('a screen reader is told only what changed, and finds the page sound (axe)'
         assert.ok(structure.names.some(name => word.test(name)), `a control named for ${word}`);
     }
     const said = async () => page.$eval('#status', element => element.textContent);
-    // Each day once, and the red line only on the days it is crossed: under on day 8
-    // (47.82969), over again on day 11 (100 + 0.9 x 38.7).
-    const cases = [['1', 'Day 1: 100 %.'], ['2', 'Day 2: 90 %.'], ['x', 'Day 3: 81 %.'], ['2', 'Day 4: 73 %.'],
-                   ['2', 'Day 5: 66 %.'], ['2', 'Day 6: 59 %.'], ['2', 'Day 7: 53 %.'],
-                   ['2', 'Day 8: 48 %. Under the red line.'], ['2', 'Day 9: 43 %.'], ['2', 'Day 10: 39 %.'],
-                   ['1', 'Day 11: 135 %. Over the red line again.'], ['2', 'Day 12: 121 %.']];
+    // Each day once, the red line only on the days it is crossed: under on day 8 (47.82969), over
+    // again on day 11 (100 + 0.9 x 38.7); and on every day over it, the days without smoke to it.
+    const to = days => ` ${days} ${days === 1 ? 'day' : 'days'} without smoke to the red line.`;
+    const cases = [['1', 'Day 1: 100 %.' + to(7)], ['2', 'Day 2: 90 %.' + to(6)], ['x', 'Day 3: 81 %.' + to(5)],
+                   ['2', 'Day 4: 73 %.' + to(4)], ['2', 'Day 5: 66 %.' + to(3)], ['2', 'Day 6: 59 %.' + to(2)],
+                   ['2', 'Day 7: 53 %.' + to(1)], ['2', 'Day 8: 48 %. Under the red line.'], ['2', 'Day 9: 43 %.'],
+                   ['2', 'Day 10: 39 %.'], ['1', 'Day 11: 135 %. Over the red line again.' + to(10)],
+                   ['2', 'Day 12: 121 %.' + to(9)]];
     for (const [key, expected] of cases) {
         await page.keyboard.press(key);
         await page.waitForFunction(text => document.getElementById('status').textContent === text, {timeout: 5000}, expected);
@@ -619,7 +621,7 @@ test('a screen reader is told only what changed, and finds the page sound (axe)'
     // The help text opens (fetched at its first opening) and closes again.
     await page.click('#help-open');
     await page.waitForFunction(() => /rule of thumb from the 1980s/.test(document.getElementById('help-text').textContent));
-    await page.click('#help-close');
+    await page.click('#help .close');
     assert.equal(await page.$eval('#help', help => help.open), false);
 
     await page.setBypassCSP(true);

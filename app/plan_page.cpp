@@ -1,0 +1,57 @@
+// The web page's picture of the whole plan: a module of its own (plan.wasm), which the page
+// loads when it first shows the plan, so that a first visit loads none of it. It plays the page's
+// key script on a device that shows nothing and gives back the SVG that --keys with --plot
+// writes for the same keys.
+#include <emscripten.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/day_table.h"
+#include "app/plan_plot.h"
+#include "app/plan_svg.h"
+#include "app/program.h"
+#include "device/key_script.h"
+#include "device/key_source.h"
+#include "device/run_on.h"
+
+namespace {
+
+// A device that shows nothing: the keys of a list, then the end of input.
+class Unseen : public pc::Device {
+public:
+    explicit Unseen(std::vector<pc::Key> keys) : keys_(std::move(keys)) {}
+    void present(const pc::Frame&) override {}
+    std::optional<pc::Key> read_key() override { return keys_.next(); }
+
+private:
+    device::KeyList keys_;
+};
+
+std::string svg;
+
+}  // namespace
+
+// The SVG of the `length` bytes at `script` (the syntax of --keys, a NUL as any other byte),
+// which the caller allocated here (malloc) and frees: a C string kept until the next call, or
+// null where they are no key script.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plan_svg_of(const char* script, int length) {
+    std::string error;
+    auto keys = device::parse_key_script(std::string_view(script, static_cast<size_t>(length)), error);
+    if (!keys) return nullptr;
+    app::keep_plan_plot(true);
+    Unseen unseen(std::move(*keys));
+    device::run_on(unseen, app::run_program);
+    svg = app::plan_svg(app::plan_plot(), app::last_day_of_this_run());
+    return svg.c_str();
+}
+
+// The number of the day last entered in the keys that plan_svg_of played, as the page's
+// downloads name it (0 before the first).
+extern "C" EMSCRIPTEN_KEEPALIVE int plan_last_day() {
+    const auto day = app::last_day();
+    return day ? static_cast<int>(day->day) : 0;
+}

@@ -1,0 +1,82 @@
+// The whole plan on the page, loaded at the first "Whole plan" (page.js), so that a first
+// visit loads none of it: a dialog with the picture that --plot writes for the keys played so
+// far, drawn by a module of its own (plan.wasm, the program and the same C++ as --plot, played
+// on those keys), and "Download SVG". It closes as Help does: Escape, its button, a tap outside.
+'use strict';
+
+(() => {
+    const page = window.quentorvalliumPage;
+
+    const dialog = document.createElement('dialog');
+    dialog.id = 'whole-plan';
+    dialog.setAttribute('aria-labelledby', 'whole-plan-title');
+    dialog.innerHTML = '<div class="dialog-head"><h2 id="whole-plan-title">Whole plan</h2>' +
+                       '<button class="close">Close</button></div>' +
+                       '<img id="whole-plan-picture" alt=""><p><button id="svg">Download SVG</button></p>';
+    // As wide as the picture (800 px) where there is room; the picture keeps its shape.
+    dialog.style.width = 'min(834px, calc(100vw - 16px))';
+    const picture = dialog.querySelector('img');
+    Object.assign(picture.style, {display: 'block', width: '100%', height: 'auto', aspectRatio: '800 / 480',
+                                  background: '#fff'});
+    const downloadButton = dialog.querySelector('#svg');
+    document.getElementById('page').append(dialog);
+    page.closable(dialog);
+
+    // The module, loaded once. It has no glue: of what it imports, only the memory's growth is
+    // ever called here; the rest serves a program's sudden end, which the page's own run has
+    // shown already.
+    let maker = null;
+    function loadMaker() {
+        const unused = () => 52;  // ENOSYS
+        maker ??= WebAssembly.instantiateStreaming(fetch('plan.wasm'), {
+            env: {emscripten_notify_memory_growth() {}, __syscall_poll: () => -52},
+            wasi_snapshot_preview1: {fd_write: unused, fd_close: unused, fd_seek: unused,
+                                     proc_exit(code) { throw new Error(`plan.wasm ended with status ${code}`); }},
+        }).then(({instance}) => {
+            instance.exports._initialize();
+            return instance.exports;
+        });
+        maker.catch(() => { maker = null; });  // tried again at the next opening
+        return maker;
+    }
+
+    // The SVG of the keys played so far.
+    async function planSvg() {
+        const exports = await loadMaker();
+        const script = new TextEncoder().encode(page.script());
+        const into = exports.malloc(script.length + 1);
+        new Uint8Array(exports.memory.buffer).set(script, into);
+        const svg = exports.plan_svg_of(into, script.length);
+        exports.free(into);
+        if (!svg) throw new Error('the keys are no key script');
+        const memory = new Uint8Array(exports.memory.buffer);
+        day = exports.plan_last_day();
+        return new TextDecoder().decode(memory.subarray(svg, memory.indexOf(0, svg)));
+    }
+
+    let shown = '';  // the SVG in the dialog
+    let day = 0;     // the last day logged in it, as the PNG's name counts it
+    function showPlan() {
+        page.openDialog(dialog);
+        shown = '';
+        downloadButton.disabled = true;
+        picture.removeAttribute('src');
+        picture.alt = 'Drawing the whole plan.';
+        planSvg().then(svg => {
+            shown = svg;
+            picture.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(svg);
+            // What the picture shows, in the words of its own title and description.
+            const words = tag => (new RegExp(`<${tag} id="${tag}">([^<]*)<`).exec(svg) ?? ['', ''])[1];
+            picture.alt = `${words('title')}. ${words('desc')}`;
+            downloadButton.disabled = false;
+        }, () => {
+            picture.alt = 'The whole plan could not be drawn.';
+        });
+    }
+    downloadButton.addEventListener('click', () => {
+        if (shown) page.download(new Blob([shown], {type: 'image/svg+xml'}), `quentorvallium-plan-day-${day}.svg`);
+    });
+
+    page.showPlan = showPlan;
+    showPlan();
+})();
