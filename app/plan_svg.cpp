@@ -226,10 +226,11 @@ void forecast(Svg& svg, const Layout& layout) {
         level = after_a_day_without_smoke(level);
         svg.put(" %s,%s", number(layout.x(++day)).text, number(layout.y(level)).text);
     }
-    const double x = layout.x(day), y = layout.y(level);
-    svg.put("\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"6 4\"/>\n", cyan);
+    const double x = layout.x(day), y = layout.y(level);  // the forecast's last day, under the line
+    svg.put("\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"6 4\"/>\n", cyan);
     svg.put("<circle cx=\"%s\" cy=\"%s\" r=\"3\" fill=\"%s\"/>\n", number(x).text, number(y).text, cyan);
-    svg.text(x, y + 18, x > plot_left + 200 ? "end" : "start",
+    // Above the plot's right end, where no curve or tick can stand.
+    svg.text(plot_right, plot_top - 6, "end",
              dos::format("under the red line on day %.0f", forecast_end(layout)).c_str(), " font-size=\"13\"");
 }
 

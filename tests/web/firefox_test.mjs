@@ -1,7 +1,8 @@
 // The web page in Firefox ESR (driven by puppeteer-core over WebDriver BiDi): it starts, its
 // canvas and text are the native screenshots after the address's keys and typed keys, the
-// picture fits and is sharp at the common viewports, it reloads offline, and its downloads are
-// the native screenshot and table. Skips, saying why, where Firefox is not installed.
+// picture fits and is sharp at the common viewports, it reloads offline, its downloads are the
+// native screenshot and table, and the whole plan opens. Skips, saying why, where Firefox is not
+// installed.
 //
 // QV_PAGE_DIR is the built page, QV_BINARY the native program; QV_FIREFOX, when set, the browser.
 import assert from 'node:assert/strict';
@@ -114,5 +115,18 @@ test('Firefox: the downloads are the native screenshot and table of the same key
     assert.ok(Buffer.from(decodePng(png.bytes).rgba).equals(nativeScreen(script).rgba), 'the PNG is the screenshot');
     const csv = await downloadOf(page, '#csv');
     assert.equal(csv.bytes.toString('utf8'), nativeDays(script));
+    await close(page);
+});
+
+test('Firefox: the whole plan opens, drawn by its own module, and closes with Escape', async t => {
+    const page = await openPage(t, '\\r1222');
+    if (!page) return;
+    await page.click('#plan-open');
+    await page.waitForFunction(() => document.getElementById('whole-plan-picture')?.naturalWidth === 800, {timeout: 20000});
+    const alt = await page.$eval('#whole-plan-picture', picture => picture.alt);
+    assert.match(alt, /^Quentorvallium: the whole plan, 4 days in 1 run\. .*The last day, day 4 of run 1, is at 73 %; the dashed line is 4 days without smoke/);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('whole-plan').open);
+    assert.deepEqual(await state(page), ['waiting', undefined]);
     await close(page);
 });

@@ -39,6 +39,13 @@ export function nativeDays(script) {
     return readFileSync(csv, 'utf8');
 }
 
+// What --plot writes for `script`: the whole plan's SVG.
+export function nativePlot(script) {
+    const svg = path.join(scratch, 'plan.svg');
+    execFileSync(binary, ['--keys', script, '--plot', svg]);
+    return readFileSync(svg, 'utf8');
+}
+
 export function state(page) {
     return page.evaluate(() => [document.documentElement.dataset.state, document.documentElement.dataset.status]);
 }

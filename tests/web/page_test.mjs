@@ -16,8 +16,8 @@ import {finishPage, firstLoadFiles, keptFiles} from '../../tools/finish-page.mjs
 import {servePage} from '../../tools/serve-page.mjs';
 import {launchChromium} from './browser.mjs';
 import {decodePng} from './png.mjs';
-import {assertFits, assertShows, commonViewports, measureFit, nativeDays, nativeScreen, pageScreen, setScratch, settled,
-        state} from './page_checks.mjs';
+import {assertFits, assertShows, commonViewports, measureFit, nativeDays, nativePlot, nativeScreen, pageScreen, setScratch,
+        settled, state} from './page_checks.mjs';
 
 const pageDir = process.env.QV_PAGE_DIR;
 const binary = process.env.QV_BINARY;
@@ -511,6 +511,68 @@ test('the plan given back: the PNG and the CSV of the keys played, and the link 
     await close(page);
 });
 
+test('the whole plan: a dialog inside the viewport of a phone and a laptop, closed three ways, whose SVG is --plot\'s', async () => {
+    // Run 1 wraps, run 2 ends at day 7 over the line: its picture, its name and its words.
+    const script = '\\r1' + '2'.repeat(44) + '3' + '1'.repeat(5) + 'x2';
+    const plot = nativePlot(script);
+    for (const name of ['phone 360 x 640', 'laptop 1280 x 800']) {
+        const viewport = commonViewports[name];
+        const page = await openPage(script, viewport);
+        assert.equal(await page.$eval('#plan-open', button => button.disabled), false);
+        assert.ok(!page.requests.some(url => /plan\.(js|wasm)$/.test(url)), 'the first visit loads none of the plan');
+        const open = async () => {
+            await (viewport.hasTouch ? page.tap('#plan-open') : page.click('#plan-open'));
+            await page.waitForFunction(() => {
+                const picture = document.getElementById('whole-plan-picture');
+                return document.getElementById('whole-plan')?.open && picture?.complete && picture.naturalWidth === 800;
+            }, {timeout: 20000});
+        };
+        await open();
+        const box = await page.$eval('#whole-plan', dialog => {
+            const {left, top, right, bottom} = dialog.getBoundingClientRect();
+            const picture = dialog.querySelector('img').getBoundingClientRect();
+            return {left, top, right, bottom, width: innerWidth, height: innerHeight, pictureWidth: picture.width,
+                    pictureHeight: picture.height, alt: dialog.querySelector('img').alt};
+        });
+        assert.ok(box.left >= 0 && box.top >= 0 && box.right <= box.width && box.bottom <= box.height,
+                  `${name}: ${JSON.stringify(box)}`);
+        assert.ok(Math.abs(box.pictureWidth / box.pictureHeight - 800 / 480) < 0.01, `${name}: ${JSON.stringify(box)}`);
+        assert.match(box.alt, /^Quentorvallium: the whole plan, 52 days in 2 runs\. Every day entered/);
+        assert.match(box.alt, /The last day, day 7 of run 2, is at \d+ %; the dashed line is \d+ days without smoke/);
+        const svg = await downloadOf(page, '#svg');
+        assert.equal(svg.name, 'quentorvallium-plan-day-7.svg');
+        assert.equal(svg.bytes.toString('utf8'), plot, `${name}: the download is --plot's SVG of the same keys`);
+        // Escape, its button and a tap outside each close it, and give the program no key.
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => !document.getElementById('whole-plan').open);
+        await open();
+        await page.click('#whole-plan .close');
+        await page.waitForFunction(() => !document.getElementById('whole-plan').open);
+        await open();
+        await (viewport.hasTouch ? page.touchscreen.tap(2, viewport.height - 2) : page.mouse.click(2, viewport.height - 2));
+        await page.waitForFunction(() => !document.getElementById('whole-plan').open);
+        await new Promise(resolve => setTimeout(resolve, 100));
+        assert.equal(await fragmentKeys(page), script, `${name}: no key reached the program`);
+        assert.deepEqual(await state(page), ['waiting', null]);
+        await close(page);
+    }
+
+    // With the dialog open, axe finds nothing wrong.
+    const page = await openPage(script);
+    await page.setBypassCSP(true);
+    await page.reload();
+    await settled(page);
+    await page.click('#plan-open');
+    await page.waitForFunction(() => document.getElementById('whole-plan-picture')?.naturalWidth === 800, {timeout: 20000});
+    await page.addScriptTag({path: path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/axe-core/axe.min.js')});
+    const found = await page.evaluate(async () => {
+        const results = await axe.run(document);
+        return [results.violations, results.incomplete].map(list => list.map(v => `${v.id}: ${v.help}`));
+    });
+    assert.deepEqual(found, [[], []], 'axe finds nothing wrong with the plan open, and nothing it cannot tell');
+    await page.close();
+});
+
 // Keeps, in window.statusWrites, what the page writes into its live status line from now on.
 function recordStatusWrites() {
     window.statusWrites = [];
@@ -554,7 +616,7 @@ test('for a screen reader: the screen is a widget reached first by Tab, its word
         await page.keyboard.press(key);
         await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 100)));
     }
-    await page.waitForFunction(() => document.getElementById('plan').textContent === 'Day 5: 66 %. 3 days without smoke to the red line.', {timeout: 5000});
+    await page.waitForFunction(() => document.getElementById('plan').textContent === 'Day 5: 66 %.', {timeout: 5000});
     const writes = (await page.evaluate(() => window.statusWrites)).filter(text => text !== '');
     assert.equal(writes[0], chart);
     const days = writes.slice(1).map(text => Number(/^Day (\d+):/.exec(text)?.[1]));
@@ -908,15 +970,17 @@ test('without a service worker a reload after a deploy loads every file of the n
 });
 
 test('every file has its brotli and gzip copies, and the server sends them as a static host should', async () => {
-    let brotli = 0;
+    // The whole plan's script and module (the program once more) are loaded at its first opening.
+    let brotli = 0, plan = 0;
     for (const file of readdirSync(pageDir).filter(name => !/\.(br|gz|png)$/.test(name))) {
         const bytes = readFileSync(path.join(pageDir, file));
         const br = readFileSync(path.join(pageDir, file + '.br'));
-        brotli += br.length;
+        if (/^plan\./.test(file)) plan += br.length; else brotli += br.length;
         assert.ok(brotliDecompressSync(br).equals(bytes), `${file}.br`);
         assert.ok(gunzipSync(readFileSync(path.join(pageDir, file + '.gz'))).equals(bytes), `${file}.gz`);
     }
     assert.ok(brotli <= 35000, `${brotli} bytes of brotli`);
+    assert.ok(plan <= 22000, `${plan} bytes of brotli for the whole plan`);
     const {server: own, url} = await servePage(pageDir, {mount});
     try {
         const cases = [['br, gzip', 'br'], ['gzip', 'gzip'], ['identity', null]];

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The whole plan's cost: --plot of a plan of 10^4, 10^5 and 10^6 days (1 and 2 in turn, read as
+# it plays from --keys-file, so that its length is not known before), each the wall time of the
+# whole run, its largest resident memory and the SVG's size. Prints a line a plan, beside the
+# last run's in LAST_RUN_FILE (a line a figure).
+# Usage: bench/plot_bench.sh PROGRAM LAST_RUN_FILE
+set -euo pipefail
+program=$1 last_file=$2
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+touch "$last_file"
+: >"$last_file.new"
+for days in 10000 100000 1000000; do
+    { printf '\\r'; head -c "$days" < <(yes 12 | tr -d '\n'); } >"$folder/plan.keys"
+    /usr/bin/time -f '%e %M' -o "$folder/time" "$program" --keys-file "$folder/plan.keys" --plot "$folder/plan.svg"
+    read -r seconds kilobytes <"$folder/time"
+    bytes=$(stat -c %s "$folder/plan.svg")
+    name="--plot of $days days: seconds, memory (KB), SVG bytes"
+    figure="$seconds s, $kilobytes KB, $bytes bytes"
+    last=$(awk -F'\t' -v n="$name" '$1 == n {print $2}' "$last_file")
+    printf '%-56s %s  (last: %s)\n' "$name" "$figure" "${last:--}"
+    printf '%s\t%s\n' "$name" "$figure" >>"$last_file.new"
+done
+mv "$last_file.new" "$last_file"
