@@ -16,9 +16,6 @@ bool HeadlessDevice::keys_ran_out() {
 }
 
 // A wait for a key: its frame is kept where it may be the last wait, when the keys have run out
-// or the key to come is Escape, after which the chart waits no more. That is one copy or two in
-// a run, not one a key; a later wait of that kind replaces it.
-// A wait for a key: its frame is kept where it may be the last wait, when the keys have run out
 // or the key to come is Escape, after which the chart waits no more. That is a copy or two in a
 // run, not one a key; a later wait of that kind replaces it.
 void HeadlessDevice::present(const pc::Frame& frame) {

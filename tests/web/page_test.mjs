@@ -511,6 +511,23 @@ test('the plan given back: the PNG and the CSV of the keys played, and the link 
     await close(page);
 });
 
+// The page reloaded with its Content-Security-Policy bypassed, so that axe-core's script may be
+// added to it.
+async function reloadForAxe(page) {
+    await page.setBypassCSP(true);
+    await page.reload();
+    await settled(page);
+}
+
+// What axe-core finds on the page as it stands: its violations, and what it could not tell.
+async function axeFindings(page) {
+    await page.addScriptTag({path: path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/axe-core/axe.min.js')});
+    return page.evaluate(async () => {
+        const results = await axe.run(document);
+        return [results.violations, results.incomplete].map(list => list.map(v => `${v.id}: ${v.help}`));
+    });
+}
+
 test('the whole plan: a dialog inside the viewport of a phone and a laptop, closed three ways, whose SVG is --plot\'s', async () => {
     // Run 1 wraps, run 2 ends at day 7 over the line: its picture, its name and its words.
     const script = '\\r1' + '2'.repeat(44) + '3' + '1'.repeat(5) + 'x2';
@@ -559,17 +576,10 @@ test('the whole plan: a dialog inside the viewport of a phone and a laptop, clos
 
     // With the dialog open, axe finds nothing wrong.
     const page = await openPage(script);
-    await page.setBypassCSP(true);
-    await page.reload();
-    await settled(page);
+    await reloadForAxe(page);
     await page.click('#plan-open');
     await page.waitForFunction(() => document.getElementById('whole-plan-picture')?.naturalWidth === 800, {timeout: 20000});
-    await page.addScriptTag({path: path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/axe-core/axe.min.js')});
-    const found = await page.evaluate(async () => {
-        const results = await axe.run(document);
-        return [results.violations, results.incomplete].map(list => list.map(v => `${v.id}: ${v.help}`));
-    });
-    assert.deepEqual(found, [[], []], 'axe finds nothing wrong with the plan open, and nothing it cannot tell');
+    assert.deepEqual(await axeFindings(page), [[], []], 'axe finds nothing wrong with the plan open, and nothing it cannot tell');
     await page.close();
 });
 
@@ -686,15 +696,8 @@ test('a screen reader is told only what changed, and finds the page sound (axe)'
     await page.click('#help .close');
     assert.equal(await page.$eval('#help', help => help.open), false);
 
-    await page.setBypassCSP(true);
-    await page.reload();
-    await settled(page);
-    await page.addScriptTag({path: path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/axe-core/axe.min.js')});
-    const found = await page.evaluate(async () => {
-        const results = await axe.run(document);
-        return [results.violations, results.incomplete].map(list => list.map(v => `${v.id}: ${v.help}`));
-    });
-    assert.deepEqual(found, [[], []], 'axe finds nothing wrong, and nothing it cannot tell');
+    await reloadForAxe(page);
+    assert.deepEqual(await axeFindings(page), [[], []], 'axe finds nothing wrong, and nothing it cannot tell');
     await page.close();
 });
 
