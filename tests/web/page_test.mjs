@@ -528,7 +528,7 @@ async function axeFindings(page) {
     });
 }
 
-test('the whole plan: a dialog inside the viewport of a phone and a laptop, closed three ways, whose SVG is --plot\'s', async () => {
+test('the whole plan: a dialog inside every viewport, closed three ways at a phone and a laptop, whose SVG is --plot\'s', async () => {
     // Run 1 wraps, run 2 ends at day 7 over the line: its picture, its name and its words.
     const script = '\\r1' + '2'.repeat(44) + '3' + '1'.repeat(5) + 'x2';
     const plot = nativePlot(script);
@@ -571,6 +571,22 @@ test('the whole plan: a dialog inside the viewport of a phone and a laptop, clos
         await new Promise(resolve => setTimeout(resolve, 100));
         assert.equal(await fragmentKeys(page), script, `${name}: no key reached the program`);
         assert.deepEqual(await state(page), ['waiting', null]);
+        await close(page);
+    }
+
+    // Inside every common viewport, the picture in its shape.
+    for (const [name, viewport] of Object.entries(commonViewports)) {
+        const page = await openPage(script, viewport);
+        await page.click('#plan-open');
+        await page.waitForFunction(() => document.getElementById('whole-plan-picture')?.naturalWidth === 800, {timeout: 20000});
+        const box = await page.$eval('#whole-plan', dialog => {
+            const {left, top, right, bottom} = dialog.getBoundingClientRect();
+            const picture = dialog.querySelector('img').getBoundingClientRect();
+            return {left, top, right, bottom, width: innerWidth, height: innerHeight, shape: picture.width / picture.height};
+        });
+        assert.ok(box.left >= 0 && box.top >= 0 && box.right <= box.width && box.bottom <= box.height,
+                  `${name}: ${JSON.stringify(box)}`);
+        assert.ok(Math.abs(box.shape - 800 / 480) < 0.01, `${name}: ${JSON.stringify(box)}`);
         await close(page);
     }
 
