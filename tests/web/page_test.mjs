@@ -424,10 +424,10 @@ test('after Escape the address keeps the plan; a new run takes it with its first
     await close(page);
 });
 
-test('the status line: a passing message goes, every message fits its lines at 360 px, and downloads wait for a day', async () => {
+test('the status line: a passing message goes, every message fits its lines at 360 px, and downloads and the whole plan wait for a day', async () => {
     const page = await openPage('', {width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
-    const downloads = () => page.evaluate(() => [document.getElementById('png').disabled, document.getElementById('csv').disabled]);
-    assert.deepEqual(await downloads(), [true, true], 'no day on the explanation screen');
+    const downloads = () => page.evaluate(() => ['png', 'csv', 'plan-open'].map(id => document.getElementById(id).disabled));
+    assert.deepEqual(await downloads(), [true, true, true], 'no day on the explanation screen');
     const fits = () => page.$eval('#status', status => ({
         text: status.textContent, fits: status.scrollHeight <= status.clientHeight + 1,
         lines: Math.round(status.clientHeight / parseFloat(getComputedStyle(status).lineHeight)),
@@ -440,7 +440,7 @@ test('the status line: a passing message goes, every message fits its lines at 3
         await settled(page);
         messages.push(await fits());
     }
-    assert.deepEqual(await downloads(), [false, false], 'a day entered');
+    assert.deepEqual(await downloads(), [false, false, false], 'a day entered');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
     messages.push(await fits());
