@@ -2,8 +2,9 @@
 // WebDriver) on a virtual X server, at whole device pixel ratios (GDK_SCALE takes no other): it
 // starts, its canvas and text are the native screenshots after the address's keys and typed
 // keys, the picture fits and is sharp as the window shows it (read back from the X server: the
-// driver's own screenshots show canvases black), it reloads offline, and its downloads are the
-// native screenshot and table. Skips, saying why, where WebKitGTK or Xvfb is not installed.
+// driver's own screenshots show canvases black), it reloads offline, its downloads are the
+// native screenshot and table, and the whole plan opens. Skips, saying why, where WebKitGTK or
+// Xvfb is not installed.
 //
 // QV_PAGE_DIR is the built page, QV_BINARY the native program.
 import assert from 'node:assert/strict';
@@ -313,5 +314,32 @@ test('WebKit: offline after the first visit, and the downloads are the native sc
     } finally {
         await browser.close();
         own.server.close();
+    }
+});
+
+test('WebKit: the whole plan opens, drawn by its own module, and closes with Escape', async t => {
+    if (missing) return t.skip(missing);
+    const browser = await openBrowser(1);
+    try {
+        await go(browser, '\\r1222');
+        await browser.run('document.getElementById("plan-open").click()');
+        let alt = '';
+        for (let i = 0; i < 200 && !alt.startsWith('Quentorvallium'); ++i) {
+            await wait(50);
+            alt = await browser.run(`const picture = document.getElementById('whole-plan-picture');
+                                     return picture && picture.naturalWidth === 800 ? picture.alt : ''`);
+        }
+        assert.match(alt, /^Quentorvallium: the whole plan, 4 days in 1 run\. .*The last day, day 4 of run 1, is at 73 %/);
+        await browser.call('POST', '/actions', {actions: [{type: 'key', id: 'keyboard', actions:
+            [{type: 'keyDown', value: '\uE00C'}, {type: 'keyUp', value: '\uE00C'}]}]});  // Escape
+        let open = true;
+        for (let i = 0; i < 100 && open; ++i) {
+            await wait(50);
+            open = await browser.run('return document.getElementById("whole-plan").open');
+        }
+        assert.equal(open, false, 'Escape closed it');
+        assert.equal(await browser.run('return document.documentElement.dataset.state'), 'waiting');
+    } finally {
+        await browser.close();
     }
 });
