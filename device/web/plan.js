@@ -16,7 +16,7 @@
     // As wide as the picture (800 px) where there is room; the picture keeps its shape.
     dialog.style.width = 'min(834px, calc(100vw - 16px))';
     const picture = dialog.querySelector('img');
-    Object.assign(picture.style, {display: 'block', width: '100%', height: 'auto', aspectRatio: '800 / 480',
+    Object.assign(picture.style, {display: 'block', margin: '0 auto', height: 'auto', aspectRatio: '800 / 480',
                                   background: '#fff'});
     const downloadButton = dialog.querySelector('#svg');
     document.getElementById('page').append(dialog);
@@ -40,30 +40,40 @@
         return maker;
     }
 
-    // The SVG of the keys played so far.
-    async function planSvg() {
+    // The SVG of `script` (the keys played so far), and the number of its last day logged.
+    async function planOf(script) {
         const exports = await loadMaker();
-        const script = new TextEncoder().encode(page.script());
-        const into = exports.malloc(script.length + 1);
-        new Uint8Array(exports.memory.buffer).set(script, into);
-        const svg = exports.plan_svg_of(into, script.length);
+        const bytes = new TextEncoder().encode(script);
+        const into = exports.malloc(bytes.length + 1);
+        new Uint8Array(exports.memory.buffer).set(bytes, into);
+        const svg = exports.plan_svg_of(into, bytes.length);
         exports.free(into);
         if (!svg) throw new Error('the keys are no key script');
         const memory = new Uint8Array(exports.memory.buffer);
-        day = exports.plan_last_day();
-        return new TextDecoder().decode(memory.subarray(svg, memory.indexOf(0, svg)));
+        return {svg: new TextDecoder().decode(memory.subarray(svg, memory.indexOf(0, svg))), day: exports.plan_last_day()};
     }
 
-    let shown = '';  // the SVG in the dialog
-    let day = 0;     // the last day logged in it, as the PNG's name counts it
+    // The whole picture in view: where the dialog would have to scroll, the picture is made as
+    // much smaller (its shape kept), so that its legend and "Download SVG" show with it.
+    function fitPicture() {
+        picture.style.width = '100%';
+        const over = dialog.scrollHeight - dialog.clientHeight;
+        if (over > 0) picture.style.width = `${Math.max(160, (picture.clientHeight - over) * 800 / 480)}px`;
+    }
+    addEventListener('resize', () => dialog.open && fitPicture());
+
+    let shown = null;  // what the dialog shows: {script, svg, day}
     function showPlan() {
         page.openDialog(dialog);
-        shown = '';
+        fitPicture();
+        const script = page.script();
+        if (shown?.script === script) return;  // the same keys: the same picture, not played again
+        shown = null;
         downloadButton.disabled = true;
         picture.removeAttribute('src');
         picture.alt = 'Drawing the whole plan.';
-        planSvg().then(svg => {
-            shown = svg;
+        planOf(script).then(({svg, day}) => {
+            shown = {script, svg, day};
             picture.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(svg);
             // What the picture shows, in the words of its own title and description.
             const words = tag => (new RegExp(`<${tag} id="${tag}">([^<]*)<`).exec(svg) ?? ['', ''])[1];
@@ -74,7 +84,7 @@
         });
     }
     downloadButton.addEventListener('click', () => {
-        if (shown) page.download(new Blob([shown], {type: 'image/svg+xml'}), `quentorvallium-plan-day-${day}.svg`);
+        if (shown) page.download(new Blob([shown.svg], {type: 'image/svg+xml'}), `quentorvallium-plan-day-${shown.day}.svg`);
     });
 
     page.showPlan = showPlan;
