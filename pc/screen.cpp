@@ -115,16 +115,14 @@ void settle(PixelScreen& screen) {
 }
 
 void owe_char(PixelScreen& screen, int row, int column, std::uint8_t code, int colour) {
-    if (row < 0 || row >= text_rows || column < 0 || column >= text_columns) return;
-    CellShape& shape = shape_at(screen, row, column);
-    screen.may_owe = true;
-    shape = CellShape{code, static_cast<std::uint8_t>(colour & 0x0F), false, true};
-    screen.damage.mark(row, column);
+    const TextCell cell{code, static_cast<std::uint8_t>(colour)};
+    owe_cells(screen, CellRect{row, column, 1, 1}, &cell);
 }
 
 void owe_cells(PixelScreen& screen, const CellRect& rect, const TextCell* cells) {
     const int first_row = std::max(rect.top, 0), last_row = std::min(rect.top + rect.rows, text_rows);
     const int first_column = std::max(rect.left, 0), last_column = std::min(rect.left + rect.columns, text_columns);
+    if (first_row >= last_row || first_column >= last_column) return;  // none of it on the grid
     screen.may_owe = true;
     for (int row = first_row; row < last_row; ++row) {
         const TextCell* from = cells + (row - rect.top) * rect.columns;
@@ -133,7 +131,7 @@ void owe_cells(PixelScreen& screen, const CellRect& rect, const TextCell* cells)
             const TextCell& cell = from[column - rect.left];
             shapes[column] = CellShape{cell.code, static_cast<std::uint8_t>(cell.attribute & 0x0F), false, true};
         }
-        if (last_column > first_column) screen.damage.mark_span(row, first_column, last_column - first_column);
+        screen.damage.mark_span(row, first_column, last_column - first_column);
     }
 }
 
