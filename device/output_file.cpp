@@ -270,16 +270,24 @@ bool can_replace_file(const std::string& path, std::string& error) {
     return true;
 }
 
+namespace {
+
+// Whether `path` exists and is the file that `other` describes.
+bool names_file(const std::string& path, const struct stat& other) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && status.st_dev == other.st_dev && status.st_ino == other.st_ino;
+}
+
+}  // namespace
+
 bool is_same_file(const std::string& path, int fd) {
-    struct stat a {
-    }, b{};
-    return stat(path.c_str(), &a) == 0 && fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    struct stat open_file {};
+    return fstat(fd, &open_file) == 0 && names_file(path, open_file);
 }
 
 bool is_same_file(const std::string& path, const std::string& other) {
-    struct stat a {
-    }, b{};
-    return stat(path.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    struct stat status {};
+    return stat(other.c_str(), &status) == 0 && names_file(path, status);
 }
 
 bool can_write_output(const std::string& path, const std::optional<std::string>& keys_file, std::string& error) {
