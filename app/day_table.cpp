@@ -78,10 +78,13 @@ std::optional<DayRecord> last_day_of_this_run() {
 }
 
 std::string level_text(double level) {
-    std::string out = dos::format("%.6f", level);  // the exact binary value, correctly rounded
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-    return out == "-0" ? "0" : out;
+    return without_trailing_zeros(dos::format("%.6f", level));  // the exact binary value, correctly rounded
+}
+
+std::string without_trailing_zeros(std::string fixed) {
+    while (fixed.back() == '0') fixed.pop_back();
+    if (fixed.back() == '.') fixed.pop_back();
+    return fixed == "-0" ? "0" : fixed;
 }
 
 }  // namespace app

@@ -64,11 +64,22 @@ std::vector<DayRecord> logged_days();
 std::optional<DayRecord> last_day();
 int current_run();
 
+// The number of the day last recorded in this program run, as the page's downloads name it; 0
+// before the first.
+inline int last_day_number() {
+    const auto day = last_day();
+    return day ? static_cast<int>(day->day) : 0;
+}
+
 // The last day entered in the calculator run now on, if any (a "3" starts one with none).
 std::optional<DayRecord> last_day_of_this_run();
 
 // `level` with at most six decimals, correctly rounded, without trailing zeros or a trailing
 // point: 100, 72.9, 47.82969.
 std::string level_text(double level);
+
+// A number written in fixed notation with decimals ("72.900000", "-0.00", as "%.Nf" writes it
+// for N > 0) without its trailing zeros, its trailing point or the sign of a zero: "72.9", "0".
+std::string without_trailing_zeros(std::string fixed);
 
 }  // namespace app

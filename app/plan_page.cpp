@@ -51,7 +51,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plan_svg_of(const char* script, int 
 
 // The number of the day last entered in the keys that plan_svg_of played, as the page's
 // downloads name it (0 before the first).
-extern "C" EMSCRIPTEN_KEEPALIVE int plan_last_day() {
-    const auto day = app::last_day();
-    return day ? static_cast<int>(day->day) : 0;
-}
+extern "C" EMSCRIPTEN_KEEPALIVE int plan_last_day() { return app::last_day_number(); }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/day_table.h"
 #include "app/saturation.h"
 #include "chart/colours.h"
 #include "dos/format.h"
@@ -47,11 +48,7 @@ struct Number {
 };
 Number number(double value) {
     Number out{};
-    std::string text = dos::format("%.2f", value);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    if (text == "-0") text = "0";
-    std::strncpy(out.text, text.c_str(), sizeof out.text - 1);
+    std::strncpy(out.text, without_trailing_zeros(dos::format("%.2f", value)).c_str(), sizeof out.text - 1);
     return out;
 }
 

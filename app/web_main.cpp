@@ -53,10 +53,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script, int length) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* page_days_csv() { return app::day_table_csv().c_str(); }
 
 // The number of the day last entered in this run of the program, 0 before the first.
-extern "C" EMSCRIPTEN_KEEPALIVE int page_last_day() {
-    const auto day = app::last_day();
-    return day ? static_cast<int>(day->day) : 0;
-}
+extern "C" EMSCRIPTEN_KEEPALIVE int page_last_day() { return app::last_day_number(); }
 
 // What the page's status line says of the plan now (see plan_status).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_status() { return handed_to_the_page(app::plan_status()); }
