@@ -99,23 +99,20 @@ std::optional<std::string> output_fault(const app::Options& options) {
         if (!path || *path == "-" || device::can_write_output(*path, options.keys_file, error)) continue;
         return "cannot write " + device::printable(*path) + ": " + error;
     }
+    // "-" for `dash` where standard output is `file`'s file.
+    const auto to_standard_output = [](const Output& dash, const Output& file) -> std::optional<std::string> {
+        if (*dash.path != "-" || *file.path == "-" || !device::is_standard_output(*file.path)) return std::nullopt;
+        return std::string("cannot write ") + dash.holds + " to standard output: it is " + file.file + " too";
+    };
     for (size_t later = 1; later < outputs.size(); ++later) {
-        const auto& path = outputs[later].path;
-        if (!path) continue;
         for (size_t earlier = 0; earlier < later; ++earlier) {
-            const auto& other = outputs[earlier].path;
-            if (!other) continue;
-            if (*path != "-" && *other != "-" && device::names_same_file(*path, *other)) {
-                return "cannot write " + device::printable(*path) + ": it is " + outputs[earlier].file + " too";
+            const Output &one = outputs[later], &other = outputs[earlier];
+            if (!one.path || !other.path) continue;
+            if (*one.path != "-" && *other.path != "-" && device::names_same_file(*one.path, *other.path)) {
+                return "cannot write " + device::printable(*one.path) + ": it is " + other.file + " too";
             }
-            if (*path == "-" && *other != "-" && device::is_standard_output(*other)) {
-                return std::string("cannot write ") + outputs[later].holds + " to standard output: it is " +
-                       outputs[earlier].file + " too";
-            }
-            if (*other == "-" && *path != "-" && device::is_standard_output(*path)) {
-                return std::string("cannot write ") + outputs[earlier].holds + " to standard output: it is " +
-                       outputs[later].file + " too";
-            }
+            if (auto fault = to_standard_output(one, other)) return fault;
+            if (auto fault = to_standard_output(other, one)) return fault;
         }
     }
     return std::nullopt;
