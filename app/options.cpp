@@ -140,7 +140,7 @@ const std::string& usage_text() {
         "                     arrow), \\\\ a backslash. In a terminal (or --window) the\n"
         "                     program then goes on with the keys typed; with\n"
         "                     --screenshot, or without a terminal, it runs unseen, and\n"
-        "                     needs --screenshot or --days to keep what it plays\n"
+        "                     needs --screenshot, --days or --plot to keep what it plays\n"
         "  --keys-file FILE   the same with the keys read from FILE as they play, - for\n"
         "                     standard input (then unseen); its line ends are no keys\n"
         "  --screenshot FILE  with --keys or --keys-file: write the screen of the\n"
