@@ -528,6 +528,32 @@ async function axeFindings(page) {
     });
 }
 
+// Opens the whole plan (by a tap where `touch`) and waits until its picture is drawn.
+async function openWholePlan(page, touch = false) {
+    await (touch ? page.tap('#plan-open') : page.click('#plan-open'));
+    await page.waitForFunction(() => {
+        const picture = document.getElementById('whole-plan-picture');
+        return document.getElementById('whole-plan')?.open && picture?.complete && picture.naturalWidth === 800;
+    }, {timeout: 20000});
+}
+
+// Holds the whole plan's dialog inside the viewport, its picture in its 800 x 480 shape and
+// shown whole with its download (the dialog has nothing to scroll); returns the picture's text
+// alternative.
+async function assertWholePlanFits(page, name) {
+    const box = await page.$eval('#whole-plan', dialog => {
+        const {left, top, right, bottom} = dialog.getBoundingClientRect();
+        const picture = dialog.querySelector('img').getBoundingClientRect();
+        return {left, top, right, bottom, width: innerWidth, height: innerHeight, shape: picture.width / picture.height,
+                hidden: dialog.scrollHeight - dialog.clientHeight, alt: dialog.querySelector('img').alt};
+    });
+    assert.ok(box.left >= 0 && box.top >= 0 && box.right <= box.width && box.bottom <= box.height,
+              `${name}: ${JSON.stringify(box)}`);
+    assert.ok(Math.abs(box.shape - 800 / 480) < 0.01, `${name}: ${JSON.stringify(box)}`);
+    assert.ok(box.hidden <= 1, `${name}: the dialog scrolls: ${JSON.stringify(box)}`);
+    return box.alt;
+}
+
 test('the whole plan: a dialog inside every viewport, closed three ways at a phone and a laptop, whose SVG is --plot\'s', async () => {
     // Run 1 wraps, run 2 ends at day 7 over the line: its picture, its name and its words.
     const script = '\\r1' + '2'.repeat(44) + '3' + '1'.repeat(5) + 'x2';
@@ -537,35 +563,20 @@ test('the whole plan: a dialog inside every viewport, closed three ways at a pho
         const page = await openPage(script, viewport);
         assert.equal(await page.$eval('#plan-open', button => button.disabled), false);
         assert.ok(!page.requests.some(url => /plan\.(js|wasm)$/.test(url)), 'the first visit loads none of the plan');
-        const open = async () => {
-            await (viewport.hasTouch ? page.tap('#plan-open') : page.click('#plan-open'));
-            await page.waitForFunction(() => {
-                const picture = document.getElementById('whole-plan-picture');
-                return document.getElementById('whole-plan')?.open && picture?.complete && picture.naturalWidth === 800;
-            }, {timeout: 20000});
-        };
-        await open();
-        const box = await page.$eval('#whole-plan', dialog => {
-            const {left, top, right, bottom} = dialog.getBoundingClientRect();
-            const picture = dialog.querySelector('img').getBoundingClientRect();
-            return {left, top, right, bottom, width: innerWidth, height: innerHeight, pictureWidth: picture.width,
-                    pictureHeight: picture.height, alt: dialog.querySelector('img').alt};
-        });
-        assert.ok(box.left >= 0 && box.top >= 0 && box.right <= box.width && box.bottom <= box.height,
-                  `${name}: ${JSON.stringify(box)}`);
-        assert.ok(Math.abs(box.pictureWidth / box.pictureHeight - 800 / 480) < 0.01, `${name}: ${JSON.stringify(box)}`);
-        assert.match(box.alt, /^Quentorvallium: the whole plan, 52 days in 2 runs\. Every day entered/);
-        assert.match(box.alt, /The last day, day 7 of run 2, is at \d+ %; the dashed line is \d+ days without smoke/);
+        await openWholePlan(page, viewport.hasTouch);
+        const alt = await assertWholePlanFits(page, name);
+        assert.match(alt, /^Quentorvallium: the whole plan, 52 days in 2 runs\. Every day entered/);
+        assert.match(alt, /The last day, day 7 of run 2, is at \d+ %; the dashed line is \d+ days without smoke/);
         const svg = await downloadOf(page, '#svg');
         assert.equal(svg.name, 'quentorvallium-plan-day-7.svg');
         assert.equal(svg.bytes.toString('utf8'), plot, `${name}: the download is --plot's SVG of the same keys`);
         // Escape, its button and a tap outside each close it, and give the program no key.
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => !document.getElementById('whole-plan').open);
-        await open();
+        await openWholePlan(page, viewport.hasTouch);
         await page.click('#whole-plan .close');
         await page.waitForFunction(() => !document.getElementById('whole-plan').open);
-        await open();
+        await openWholePlan(page, viewport.hasTouch);
         await (viewport.hasTouch ? page.touchscreen.tap(2, viewport.height - 2) : page.mouse.click(2, viewport.height - 2));
         await page.waitForFunction(() => !document.getElementById('whole-plan').open);
         await new Promise(resolve => setTimeout(resolve, 100));
@@ -577,24 +588,15 @@ test('the whole plan: a dialog inside every viewport, closed three ways at a pho
     // Inside every common viewport, the picture in its shape.
     for (const [name, viewport] of Object.entries(commonViewports)) {
         const page = await openPage(script, viewport);
-        await page.click('#plan-open');
-        await page.waitForFunction(() => document.getElementById('whole-plan-picture')?.naturalWidth === 800, {timeout: 20000});
-        const box = await page.$eval('#whole-plan', dialog => {
-            const {left, top, right, bottom} = dialog.getBoundingClientRect();
-            const picture = dialog.querySelector('img').getBoundingClientRect();
-            return {left, top, right, bottom, width: innerWidth, height: innerHeight, shape: picture.width / picture.height};
-        });
-        assert.ok(box.left >= 0 && box.top >= 0 && box.right <= box.width && box.bottom <= box.height,
-                  `${name}: ${JSON.stringify(box)}`);
-        assert.ok(Math.abs(box.shape - 800 / 480) < 0.01, `${name}: ${JSON.stringify(box)}`);
+        await openWholePlan(page);
+        await assertWholePlanFits(page, name);
         await close(page);
     }
 
     // With the dialog open, axe finds nothing wrong.
     const page = await openPage(script);
     await reloadForAxe(page);
-    await page.click('#plan-open');
-    await page.waitForFunction(() => document.getElementById('whole-plan-picture')?.naturalWidth === 800, {timeout: 20000});
+    await openWholePlan(page);
     assert.deepEqual(await axeFindings(page), [[], []], 'axe finds nothing wrong with the plan open, and nothing it cannot tell');
     await page.close();
 });
