@@ -12,13 +12,17 @@
     dialog.setAttribute('aria-labelledby', 'whole-plan-title');
     dialog.innerHTML = '<div class="dialog-head"><h2 id="whole-plan-title">Whole plan</h2>' +
                        '<button class="close">Close</button></div>' +
-                       '<img id="whole-plan-picture" alt=""><p><button id="svg">Download SVG</button></p>';
+                       '<img id="whole-plan-picture" alt=""><p><button id="svg">Download SVG</button></p>' +
+                       '<p class="visually-hidden" aria-live="polite"></p>';
     // As wide as the picture (800 px) where there is room; the picture keeps its shape.
     dialog.style.width = 'min(834px, calc(100vw - 16px))';
     const picture = dialog.querySelector('img');
     Object.assign(picture.style, {display: 'block', margin: '0 auto', height: 'auto', aspectRatio: '800 / 480',
                                   background: '#fff'});
     const downloadButton = dialog.querySelector('#svg');
+    // Said once the picture is there: a screen reader is in the dialog by then, where the page's
+    // own status line, outside it, is not heard.
+    const drawn = dialog.querySelector('[aria-live]');
     document.getElementById('page').append(dialog);
     page.closable(dialog);
 
@@ -69,6 +73,7 @@
         const script = page.script();
         if (shown?.script === script) return;  // the same keys: the same picture, not played again
         shown = null;
+        drawn.textContent = '';
         downloadButton.disabled = true;
         picture.removeAttribute('src');
         picture.alt = 'Drawing the whole plan.';
@@ -79,8 +84,9 @@
             const words = tag => (new RegExp(`<${tag} id="${tag}">([^<]*)<`).exec(svg) ?? ['', ''])[1];
             picture.alt = `${words('title')}. ${words('desc')}`;
             downloadButton.disabled = false;
+            drawn.textContent = `The whole plan is drawn: ${words('title')}.`;
         }, () => {
-            picture.alt = 'The whole plan could not be drawn.';
+            picture.alt = drawn.textContent = 'The whole plan could not be drawn.';
         });
     }
     downloadButton.addEventListener('click', () => {
@@ -88,5 +94,5 @@
     });
 
     page.showPlan = showPlan;
-    showPlan();
+    requestAnimationFrame(showPlan);  // once the new dialog is laid out, so that a screen reader follows the focus into it
 })();

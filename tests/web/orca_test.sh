@@ -4,7 +4,8 @@
 # to an output module that only writes the text it is given (no sound device); keys are real X
 # key events (xdotool), so that Orca gets them first, as it does a person's. The test holds what
 # is spoken: the explanation on opening, the program's screen named when Tab reaches it, the keys
-# given to the program there, each new screen and day said, no braille spoken, and the end.
+# given to the program there, each new screen and day said, the whole plan's dialog told once its
+# picture is drawn, no braille spoken, and the end.
 #   usage: [KEEP=1] orca_test.sh PAGE_FOLDER [chromium|firefox]...
 # It skips (status 77), saying why, where the machine cannot run Orca. With KEEP set it keeps
 # its folder (the speech, and Orca's debug log) and says where. One browser runs at a time:
@@ -108,7 +109,8 @@ http://127.0.0.1:$port/"
     local ok=0
     # Opening: Orca reads the page from the top, the explanation among it. From the top, Tab
     # reaches the program's screen first, which takes the keys; each screen and day is said.
-    # Tab leaves the screen for the page's controls, and Escape still reaches the program there.
+    # Tab leaves the screen for the page's controls, among them the whole plan, whose dialog Escape
+    # closes; Escape then still reaches the program there.
     heard "This program allows you to calculate whether a urine drug test will test positive for THC" 60 &&
         heard "Hit <ENTER> to continue" && quiet &&
         press ctrl+Home && quiet &&
@@ -117,6 +119,9 @@ http://127.0.0.1:$port/"
         press 1 && heard "Day 1: 100 %. 7 days without smoke to the red line." &&
         press 2 && heard "Day 2: 90 %. 6 days without smoke to the red line." && quiet &&
         press Tab && heard "Copy link" &&
+        press Tab && press Tab && press Tab && heard "Whole plan" &&
+        press Return && heard "The whole plan is drawn: Quentorvallium: the whole plan, 2 days in 1 run." && quiet &&
+        press Escape && quiet &&
         press Escape && heard "The program has ended. Press a key to start again." || ok=1
     if grep -qi braille "$spoken"; then
         echo "$browser: Orca spoke braille characters" >&2
