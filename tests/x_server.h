@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +71,49 @@ inline int wait_for(pid_t pid, std::chrono::milliseconds limit = 5s) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     return -1;
+}
+
+// The parent of process `pid`; 0 once it has gone.
+inline pid_t parent_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name_end = text.rfind(')');  // the name in parentheses may hold spaces
+    if (name_end == std::string::npos || name_end + 2 >= text.size()) return 0;
+    std::istringstream rest(text.substr(name_end + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+// Whether the program runs under `ancestor` with its terminal in raw mode: reading keys one by
+// one. A terminal still starting may drop keys typed before that, or turn Return into a line end.
+inline bool program_reads_keys(pid_t ancestor) {
+    std::error_code error;
+    const auto program = std::filesystem::canonical(QV_BINARY, error);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const pid_t pid = static_cast<pid_t>(std::strtol(entry.path().filename().c_str(), nullptr, 10));
+        if (pid <= 0 || std::filesystem::read_symlink(entry.path() / "exe", error) != program) continue;
+        pid_t above = pid;
+        while (above > 1 && above != ancestor) above = parent_of(above);
+        if (above != ancestor) continue;
+        const int terminal = open((entry.path() / "fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        termios modes{};
+        const bool raw = terminal >= 0 && tcgetattr(terminal, &modes) == 0 && !(modes.c_lflag & ICANON);
+        if (terminal >= 0) close(terminal);
+        if (raw) return true;
+    }
+    return false;
+}
+
+// Waits up to ten seconds for the program under `ancestor` to read keys (see program_reads_keys).
+inline bool waits_for_keys(pid_t ancestor) {
+    const auto deadline = Clock::now() + 10s;
+    while (!program_reads_keys(ancestor)) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
 }
 
 inline std::string output_of(const std::string& command) {
@@ -196,6 +241,24 @@ public:
     ::Window find_window(const std::string& what, const std::string& pattern) const {
         const std::string id = xdotool("search --sync " + what + " '" + pattern + "' | head -n 1");
         return std::strtoul(id.c_str(), nullptr, 10);
+    }
+
+    // Resizes `window` to `width` x `height`, asking again until it has that size: a program still
+    // laying out its window may set its own size after the first ask. Whether it holds within five
+    // seconds.
+    bool resize(::Window window, int width, int height) const {
+        const auto deadline = Clock::now() + 5s;
+        do {
+            xdotool("windowsize " + std::to_string(window) + " " + std::to_string(width) + " " +
+                    std::to_string(height));
+            std::this_thread::sleep_for(100ms);
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, window, &attributes) && attributes.width == width &&
+                attributes.height == height) {
+                return true;
+            }
+        } while (Clock::now() < deadline);
+        return false;
     }
 
     // The pixels of `window`: all of it, or its top-left `width` x `height` (none if smaller).

@@ -59,6 +59,7 @@ TEST(Kitty, ShowsWhatTheScreenshotShowsThroughEditsOfOnePicture) {
         GTEST_SKIP() << "kitty cannot start here (status " << status << "), so no OpenGL: " << read_file(log);
     }
     server.xdotool("mousemove --window " + std::to_string(window) + " 20 20");  // keys follow the pointer
+    EXPECT_TRUE(waits_for_keys(kitty)) << "the program never read keys";
     server.xdotool("key --delay 60 Return 1 1 2 1");
     EXPECT_EQ(shows(server, screenshot_for("\\r1121")), "");
     server.xdotool("key --delay 60 2 2 1 x");

@@ -90,6 +90,7 @@ std::filesystem::path home_with(const std::vector<std::pair<std::string, std::st
 // Plays the keys and holds the terminal's picture to the screenshots, then quits.
 void plays_the_chart(Server& server, ::Window window, pid_t terminal) {
     server.xdotool("mousemove --window " + std::to_string(window) + " 40 40");
+    EXPECT_TRUE(waits_for_keys(terminal)) << "the program never read keys";
     server.xdotool("key --delay 60 Return 1 1 2 1");
     EXPECT_EQ(shows_somewhere(server, window, screenshot_for("\\r1121")), "");
     server.xdotool("key --delay 60 2 2 1 x");
@@ -97,7 +98,7 @@ void plays_the_chart(Server& server, ::Window window, pid_t terminal) {
     server.xdotool("key --delay 60 3 1");  // a fresh screen, whole again
     EXPECT_EQ(shows_somewhere(server, window, screenshot_for("\\r1121221x31")), "");
     // A resize repaints the picture (at the scale that the new size allows).
-    server.xdotool("windowsize " + std::to_string(window) + " 1400 860");
+    EXPECT_TRUE(server.resize(window, 1400, 860));
     EXPECT_EQ(shows_somewhere(server, window, screenshot_for("\\r1121221x31")), "") << "after a resize";
     server.xdotool("key Escape");
     wait_for(terminal, 10s);
@@ -131,7 +132,9 @@ TEST(MoreTerminals, MltermAtItsDefaultsShowsTheSixelPicturePixelForPixel) { mlte
 // Konsole, with a profile that fixes its font and size and hides its bars.
 void konsole_plays(const char* graphics) {
     if (!installed("konsole") || !installed("dbus-run-session")) GTEST_SKIP() << "konsole is not installed";
-    Server server(1700, 1000);
+    // The profile's 220 x 60 cells make a window of 1770 x 1054, which Konsole may set again after
+    // it first shows: the screen holds it whole, as X reads only a window that lies on the screen.
+    Server server(1900, 1100);
     ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
     const auto home = home_with({
         {".local/share/konsole/Test.profile",
@@ -149,7 +152,6 @@ void konsole_plays(const char* graphics) {
         kill(-konsole, SIGKILL);
         GTEST_SKIP() << "konsole cannot start here";
     }
-    server.xdotool("windowsize " + std::to_string(window) + " 1600 950");
     plays_the_chart(server, window, konsole);
     std::filesystem::remove_all(home);
 }
@@ -242,14 +244,7 @@ TEST(MoreTerminals, QterminalShowsTheBrailleChartAsItsOwnOnePassPainting) {
         GTEST_SKIP() << "qterminal cannot start here";
     }
     server.xdotool("windowmove " + std::to_string(reference_window) + " 800 0");
-    // Keys typed before the program has the terminal would be echoed: wait for its first screen.
-    for (const auto deadline = Clock::now() + 10s; Clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
-        const Image shown = server.grab(window);
-        if (std::count(shown.pixels.begin(), shown.pixels.end(), shown.pixels.front()) * 20 <
-            static_cast<long>(shown.pixels.size()) * 19) {
-            break;
-        }
-    }
+    EXPECT_TRUE(waits_for_keys(qterminal)) << "the program never read keys";
     const auto paint = [&painting](const std::string& keys) {
         const auto cells = frames_of(keys).back();
         std::ofstream(painting.string() + ".new") << one_pass_painting(cells);
@@ -270,7 +265,7 @@ TEST(MoreTerminals, QterminalShowsTheBrailleChartAsItsOwnOnePassPainting) {
     EXPECT_EQ(shows_as(server, window, reference_window), "") << "after a fresh screen";
     // A resize repaints.
     for (const ::Window each : {window, reference_window}) {
-        server.xdotool("windowsize " + std::to_string(each) + " 780 560");
+        EXPECT_TRUE(server.resize(each, 780, 560));
     }
     std::this_thread::sleep_for(500ms);
     paint(keys + "3112");

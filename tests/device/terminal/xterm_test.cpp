@@ -37,6 +37,7 @@ TEST(Xterm, ShowsTheChartAtScaleTwoAsTiles) {
     const ::Window window = server.find_window("--class", "^xterm$");
     ASSERT_NE(window, 0u) << "no xterm window appeared";
     server.xdotool("mousemove --window " + std::to_string(window) + " 20 20");  // keys follow the pointer
+    EXPECT_TRUE(waits_for_keys(xterm)) << "the program never read keys";
     server.xdotool("key --delay 40 Return 1 1 2 1");
     EXPECT_EQ(shows(server, window, screenshot_for("\\r1121")), "");
     server.xdotool("key --delay 40 3 2 1");  // a fresh screen, whole again
