@@ -10,6 +10,7 @@
 #include <string>
 
 #include "device/window/window_keys.h"
+#include "device/window/x_errors.h"
 #include "pc/palette.h"
 
 namespace device::window {
@@ -150,6 +151,7 @@ bool WindowDevice::open(int scale, Aspect aspect, EndRun end_run, std::string& e
     end_run_ = end_run;
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, visible_video_drivers().c_str());
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catch_x_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = no_window_reason();
         SDL_Quit();  // gives back what the failed start took (its D-Bus connection among them)
@@ -178,6 +180,7 @@ bool WindowDevice::open(int scale, Aspect aspect, EndRun end_run, std::string& e
 }
 
 void WindowDevice::release() {
+    const XErrorsIgnored teardown;  // a late error of SDL's own wakeup must not end the run
     if (enlarged_) SDL_DestroyTexture(enlarged_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
