@@ -17,7 +17,7 @@ export DISPLAY=":$number"
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
 "$program" --window $options >/dev/null 2>&1 &
 pid=$!
-window=$(timeout 10 xdotool search --sync --name '^Quentorvallium$' | head -n 1)
+window=$(timeout 10 xdotool search --sync --name '^Quentorvallium$' | sed -n 1p)  # sed reads all: no SIGPIPE
 xdotool mousemove --window "$window" 20 20
 xdotool key Return
 sleep 0.3

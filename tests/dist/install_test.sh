@@ -10,6 +10,10 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "install_test: $*" >&2; exit 1; }
 
+# Whether the text $1 has a line that matches $2. Not `command | grep -q`: grep ends at the first
+# match, and with pipefail the command's SIGPIPE on its next write fails the whole pipeline.
+has() { grep -q -- "$2" <<<"$1"; }
+
 # Checks the tree installed under $1/$2 (the prefix inside the root).
 check_tree() {
     local root=$1 prefix=$2
@@ -19,7 +23,7 @@ check_tree() {
     "$program" --keys '\r1122' --screenshot "$work/shot.png" || fail "a screenshot run of $program"
     [ "$(head -c 4 "$work/shot.png" | tail -c 3)" = PNG ] || fail "the screenshot is no PNG"
     rm "$work/shot.png"
-    gzip -dc "$root$prefix/share/man/man1/quentorvallium.1.gz" | grep -q '^\.TH QUENTORVALLIUM 1' ||
+    has "$(gzip -dc "$root$prefix/share/man/man1/quentorvallium.1.gz")" '^\.TH QUENTORVALLIUM 1' ||
         fail "no manual page under $root$prefix"
     grep -q 'complete .* quentorvallium' "$root$prefix/share/bash-completion/completions/quentorvallium" ||
         fail "no bash completion under $root$prefix"
@@ -62,13 +66,13 @@ deb=$(ls "$work"/package/quentorvallium_*.deb)
 dpkg-deb -x "$deb" "$work/root"
 check_tree "$work/root" /usr
 depends=$(dpkg-deb -f "$deb" Depends)
-echo "$depends" | grep -q 'libpng16' || fail "Depends lacks libpng: $depends"
-echo "$depends" | grep -qi 'sdl' && fail "the program's package depends on SDL2: $depends"
-dpkg-deb -f "$deb" Description | grep -q 'THC' || fail "no description"
+has "$depends" 'libpng16' || fail "Depends lacks libpng: $depends"
+has "$depends" '[Ss][Dd][Ll]' && fail "the program's package depends on SDL2: $depends"
+has "$(dpkg-deb -f "$deb" Description)" 'THC' || fail "no description"
 if [ "$has_window" = yes ]; then
     window_deb=$(ls "$work"/package/quentorvallium-window_*.deb)
-    dpkg-deb -f "$deb" Recommends | grep -q 'quentorvallium-window' || fail "the program does not recommend its window"
-    dpkg-deb -f "$window_deb" Depends | grep -q 'libsdl2' || fail "the window's package lacks SDL2: $(dpkg-deb -f "$window_deb" Depends)"
+    has "$(dpkg-deb -f "$deb" Recommends)" 'quentorvallium-window' || fail "the program does not recommend its window"
+    has "$(dpkg-deb -f "$window_deb" Depends)" 'libsdl2' || fail "the window's package lacks SDL2: $(dpkg-deb -f "$window_deb" Depends)"
     dpkg-deb -x "$window_deb" "$work/root"
     check_window "$work/root" /usr
 fi

@@ -18,7 +18,7 @@ if [ "$got" != "$want" ]; then
 fi
 magenta=$(grep -oE 'magenta = [0-9]+' "$source/chart/colours.h" | grep -oE '[0-9]+$')
 cyan=$(grep -oE 'cyan = [0-9]+' "$source/chart/colours.h" | grep -oE '[0-9]+$')
-if echo "$plan" | awk -F, -v m="$magenta" -v c="$cyan" '($2 == 1 && $4 != m) || ($2 == 0 && $4 != c)' | grep -q .; then
+if [ -n "$(awk -F, -v m="$magenta" -v c="$cyan" '($2 == 1 && $4 != m) || ($2 == 0 && $4 != c)' <<<"$plan")" ]; then
     echo "the icons' colours are not the chart's (magenta $magenta high, cyan $cyan without)" >&2
     exit 1
 fi

@@ -31,7 +31,11 @@ failed=0
 heard() {
     local text=$1 seconds=${2:-15}
     for ((i = 0; i < seconds * 10; ++i)); do
-        tail -n "+$((said_before + 1))" "$spoken" | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$text" && return 0
+        # Read whole before grep, which ends at its first match: with pipefail, a writer still
+        # writing would fail the pipeline with SIGPIPE.
+        local said
+        said=$(tail -n "+$((said_before + 1))" "$spoken" | tr '\n' ' ' | tr -s ' ')
+        grep -qF -- "$text" <<<"$said" && return 0
         sleep 0.1
     done
     echo "$browser: after $last_key Orca never said \"$text\"; it said:" >&2
