@@ -129,10 +129,11 @@ async function setViewport(browser, width, height) {
     assert.deepEqual(await browser.run('return [innerWidth, innerHeight]'), [width, height], 'the viewport');
 }
 
+// Waits for the program to wait for a key or end, for as long as the other browsers' tests wait
+// (30 s): a first visit on a busy machine compiles the module and starts the worker slowly.
 async function settled(browser) {
-    for (let i = 0; i < 200; ++i) {
+    for (const end = Date.now() + 30000; Date.now() < end; await wait(50)) {
         if (['waiting', 'ended'].includes(await browser.run('return document.documentElement.dataset.state'))) return;
-        await wait(50);
     }
     throw new Error('the program never waited');
 }
