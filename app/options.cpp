@@ -39,6 +39,21 @@ std::optional<int> parse_scale(const std::string& text, std::string& error) {
     return scale;
 }
 
+// The rule an output of `--name FILE.extension` (or "-" for standard output, which shows the
+// program unless a script plays it) breaks, or nothing; `holds` is what it writes.
+std::optional<std::string> output_conflict(const std::optional<std::string>& file, const std::string& name,
+                                           const std::string& holds, const std::string& extension, bool scripted) {
+    if (!file) return std::nullopt;
+    if (*file == "-") {
+        if (scripted) return std::nullopt;
+        return "--" + name + " - writes the " + holds +
+               " to standard output, which shows the program here: give it a FILE." + extension +
+               ", or run with --keys";
+    }
+    if (file->ends_with("." + extension)) return std::nullopt;
+    return name + " file '" + device::printable(*file) + "' must end in ." + extension;
+}
+
 // The first rule that `options` breaks, or nothing.
 std::optional<std::string> first_conflict(const Options& options) {
     if (options.keys && options.keys_file) return "--keys and --keys-file exclude each other";
@@ -49,21 +64,9 @@ std::optional<std::string> first_conflict(const Options& options) {
     if (options.scale && !options.window) return "--scale needs --window";
     if (options.aspect && !options.window) return "--aspect needs --window";
     if (options.screenshot && !options.scripted()) return "--screenshot needs --keys or --keys-file";
-    if (options.days && *options.days == "-" && !options.scripted()) {
-        return "--days - writes the table to standard output, which shows the program here: give it a FILE.csv, "
-               "or run with --keys";
-    }
-    if (options.days && *options.days != "-" && !options.days->ends_with(".csv")) {
-        return "days file '" + device::printable(*options.days) + "' must end in .csv";
-    }
-    if (options.plot && *options.plot == "-" && !options.scripted()) {
-        return "--plot - writes the picture to standard output, which shows the program here: give it a FILE.svg, "
-               "or run with --keys";
-    }
+    if (auto fault = output_conflict(options.days, "days", "table", "csv", options.scripted())) return fault;
+    if (auto fault = output_conflict(options.plot, "plot", "picture", "svg", options.scripted())) return fault;
     if (options.plot == "-" && options.days == "-") return "--plot - and --days - cannot both write standard output";
-    if (options.plot && *options.plot != "-" && !options.plot->ends_with(".svg")) {
-        return "plot file '" + device::printable(*options.plot) + "' must end in .svg";
-    }
     if (options.screenshot && !device::HeadlessDevice::can_save_as(*options.screenshot)) {
         return "screenshot file '" + device::printable(*options.screenshot) + "' must end in .png or .txt";
     }
