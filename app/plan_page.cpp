@@ -20,7 +20,9 @@
 
 namespace {
 
-// A device that shows nothing: the keys of a list, then the end of input.
+// A device that shows nothing: the keys of a list, then the end of input. Not the native
+// HeadlessDevice, which keeps the last screen for a screenshot and writes files: the page builds
+// none of that.
 class Unseen : public pc::Device {
 public:
     explicit Unseen(std::vector<pc::Key> keys) : keys_(std::move(keys)) {}

@@ -73,7 +73,7 @@ function(add_page target folder)
     # The picture of the whole plan: a module of its own (plan.wasm, no glue), which the page
     # loads when it first shows the plan: the program played on the page's keys, and the same C++
     # as --plot.
-    add_executable(${target}_plan app/plan_page.cpp app/plan_plot.cpp app/plan_svg.cpp)
+    add_executable(${target}_plan app/plan_page.cpp)  # the plot and its SVG come with qv_program
     target_link_libraries(${target}_plan PRIVATE qv_program)
     target_link_options(${target}_plan PRIVATE
         -Oz --no-entry -sSTANDALONE_WASM -sFILESYSTEM=0 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1
