@@ -1,15 +1,24 @@
 // What another process is doing, as /proc tells it: for a test that must act only once the
 // program is blocked in a system call (a write to a terminal nobody reads, a read of a pipe that
-// has nothing more yet), instead of sleeping and hoping that it is.
+// has nothing more yet), or once it reads keys from its terminal, instead of sleeping and hoping
+// that it is.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace process_state {
 
@@ -34,6 +43,45 @@ inline bool wait_until_blocked_in(pid_t pid, long number, std::chrono::milliseco
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// The parent of process `pid`; 0 once it has gone.
+inline pid_t parent_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name_end = text.rfind(')');  // the name in parentheses may hold spaces
+    if (name_end == std::string::npos || name_end + 2 >= text.size()) return 0;
+    std::istringstream rest(text.substr(name_end + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+// The processes under `ancestor` (its children, theirs, ...) that run `program`.
+inline std::vector<pid_t> running_under(pid_t ancestor, const std::filesystem::path& program) {
+    std::error_code error;
+    const auto wanted = std::filesystem::canonical(program, error);
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const pid_t pid = static_cast<pid_t>(std::strtol(entry.path().filename().c_str(), nullptr, 10));
+        if (pid <= 0 || std::filesystem::read_symlink(entry.path() / "exe", error) != wanted) continue;
+        pid_t above = pid;
+        while (above > 1 && above != ancestor) above = parent_of(above);
+        if (above == ancestor) found.push_back(pid);
+    }
+    return found;
+}
+
+// Whether the terminal of `pid`'s standard input is in raw mode: it passes on each key as typed,
+// not whole lines.
+inline bool reads_keys_raw(pid_t pid) {
+    const int terminal = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (terminal < 0) return false;
+    termios modes{};
+    const bool raw = tcgetattr(terminal, &modes) == 0 && !(modes.c_lflag & ICANON);
+    close(terminal);
+    return raw;
 }
 
 }  // namespace process_state

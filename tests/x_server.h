@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,12 +18,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/png_pixels.h"
+#include "tests/process_state.h"
 
 namespace x_server {
 
@@ -73,35 +72,12 @@ inline int wait_for(pid_t pid, std::chrono::milliseconds limit = 5s) {
     return -1;
 }
 
-// The parent of process `pid`; 0 once it has gone.
-inline pid_t parent_of(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t name_end = text.rfind(')');  // the name in parentheses may hold spaces
-    if (name_end == std::string::npos || name_end + 2 >= text.size()) return 0;
-    std::istringstream rest(text.substr(name_end + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    return parent;
-}
-
-// Whether the program runs under `ancestor` with its terminal in raw mode: reading keys one by
-// one. A terminal still starting may drop keys typed before that, or turn Return into a line end.
+// Whether the program runs under `ancestor` (a terminal) with its terminal in raw mode, reading
+// keys one by one. A terminal still starting may drop keys typed before that, or turn Return into
+// a line end.
 inline bool program_reads_keys(pid_t ancestor) {
-    std::error_code error;
-    const auto program = std::filesystem::canonical(QV_BINARY, error);
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const pid_t pid = static_cast<pid_t>(std::strtol(entry.path().filename().c_str(), nullptr, 10));
-        if (pid <= 0 || std::filesystem::read_symlink(entry.path() / "exe", error) != program) continue;
-        pid_t above = pid;
-        while (above > 1 && above != ancestor) above = parent_of(above);
-        if (above != ancestor) continue;
-        const int terminal = open((entry.path() / "fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-        termios modes{};
-        const bool raw = terminal >= 0 && tcgetattr(terminal, &modes) == 0 && !(modes.c_lflag & ICANON);
-        if (terminal >= 0) close(terminal);
-        if (raw) return true;
+    for (const pid_t pid : process_state::running_under(ancestor, QV_BINARY)) {
+        if (process_state::reads_keys_raw(pid)) return true;
     }
     return false;
 }

@@ -6,7 +6,6 @@
 // is not installed, or cannot start here, is skipped, saying why.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -263,9 +263,7 @@ TEST_F(DesktopWindow, AfterAResizeThePictureFillsItCentredAndSharp) {
         const Image want = screenshot_for("\\r112");
         xdotool("windowmove " + std::to_string(window) + " 0 0");  // all of it on the screen, to be read
         for (const auto& [width, height] : {std::pair{1000, 700}, {900, 900}, {1537, 1023}}) {
-            xdotool("windowsize " + std::to_string(window) + " " + std::to_string(width) + " " +
-                    std::to_string(height));
-            ASSERT_TRUE(sized(width, height)) << width << " x " << height;
+            ASSERT_TRUE(current->resize(window, width, height)) << width << " x " << height;
             EXPECT_EQ(settles_fitted_to(want, four_to_three), "")
                 << width << " x " << height << ", 4:3 " << four_to_three;
         }
