@@ -129,13 +129,25 @@ async function setViewport(browser, width, height) {
     assert.deepEqual(await browser.run('return [innerWidth, innerHeight]'), [width, height], 'the viewport');
 }
 
-// Waits for the program to wait for a key or end, for as long as the other browsers' tests wait
-// (30 s): a first visit on a busy machine compiles the module and starts the worker slowly.
-async function settled(browser) {
-    for (const end = Date.now() + 30000; Date.now() < end; await wait(50)) {
-        if (['waiting', 'ended'].includes(await browser.run('return document.documentElement.dataset.state'))) return;
+// Runs `script` in the page until `done` holds of what it gives back, at most `tries` times,
+// 50 ms apart; what it gave back last.
+async function until(browser, script, done, tries) {
+    let value = await browser.run(script);
+    for (let i = 1; i < tries && !done(value); ++i) {
+        await wait(50);
+        value = await browser.run(script);
     }
-    throw new Error('the program never waited');
+    return value;
+}
+
+// Waits for the program to wait for a key or end, for at least as long as the other browsers'
+// tests wait (30 s): a first visit on a busy machine compiles the module and starts the worker
+// slowly.
+async function settled(browser) {
+    const stopped = state => ['waiting', 'ended'].includes(state);
+    if (!stopped(await until(browser, 'return document.documentElement.dataset.state', stopped, 600))) {
+        throw new Error('the program never waited');
+    }
 }
 
 async function go(browser, script) {
@@ -230,7 +242,7 @@ test('WebKit: the page starts, and shows the screens of the address\'s keys and 
         await browser.call('POST', '/actions', {actions: [{type: 'key', id: 'keyboard', actions:
             keys.flatMap(value => [{type: 'keyDown', value}, {type: 'keyUp', value}])}]});
         await settled(browser);
-        for (let i = 0; i < 100 && !(await browser.run('return document.getElementById("status").textContent')).startsWith('Day 5'); ++i) await wait(50);
+        await until(browser, 'return document.getElementById("status").textContent', text => text.startsWith('Day 5'), 100);
         await assertShows(browser, script + '31x\\x00H2');
     } finally {
         await browser.close();
@@ -288,11 +300,8 @@ test('WebKit: offline after the first visit, and the downloads are the native sc
         const download = async id => {
             await browser.run(keepNextDownload);
             await browser.run(`document.getElementById('${id}').click();`);
-            for (let i = 0; i < 200; ++i) {
-                const kept = await browser.run('return window.downloaded');
-                if (kept) return kept;
-                await wait(50);
-            }
+            const kept = await until(browser, 'return window.downloaded', kept => kept, 200);
+            if (kept) return kept;
             throw new Error(`nothing downloaded by #${id}`);
         };
         const png = await download('png');
@@ -301,11 +310,7 @@ test('WebKit: offline after the first visit, and the downloads are the native sc
         const csv = await download('csv');
         assert.equal(Buffer.from(csv.bytes).toString('utf8'), nativeDays(script));
         // Offline: once the worker has the files, a reload works without the server.
-        let controlled = false;
-        for (let i = 0; i < 200 && !controlled; ++i) {
-            controlled = await browser.run('return navigator.serviceWorker?.controller != null');
-            if (!controlled) await wait(50);
-        }
+        const controlled = await until(browser, 'return navigator.serviceWorker?.controller != null', on => on, 200);
         if (!controlled) return t.skip('this WebKitGTK runs no service worker for the page');
         own.server.closeAllConnections();
         await new Promise(resolve => own.server.close(resolve));
@@ -324,20 +329,13 @@ test('WebKit: the whole plan opens, drawn by its own module, and closes with Esc
     try {
         await go(browser, '\\r1222');
         await browser.run('document.getElementById("plan-open").click()');
-        let alt = '';
-        for (let i = 0; i < 200 && !alt.startsWith('Quentorvallium'); ++i) {
-            await wait(50);
-            alt = await browser.run(`const picture = document.getElementById('whole-plan-picture');
-                                     return picture && picture.naturalWidth === 800 ? picture.alt : ''`);
-        }
+        const alt = await until(browser, `const picture = document.getElementById('whole-plan-picture');
+                                          return picture && picture.naturalWidth === 800 ? picture.alt : ''`,
+                                alt => alt.startsWith('Quentorvallium'), 200);
         assert.match(alt, /^Quentorvallium: the whole plan, 4 days in 1 run\. .*The last day, day 4 of run 1, is at 73 %/);
         await browser.call('POST', '/actions', {actions: [{type: 'key', id: 'keyboard', actions:
             [{type: 'keyDown', value: '\uE00C'}, {type: 'keyUp', value: '\uE00C'}]}]});  // Escape
-        let open = true;
-        for (let i = 0; i < 100 && open; ++i) {
-            await wait(50);
-            open = await browser.run('return document.getElementById("whole-plan").open');
-        }
+        const open = await until(browser, 'return document.getElementById("whole-plan").open', open => !open, 100);
         assert.equal(open, false, 'Escape closed it');
         assert.equal(await browser.run('return document.documentElement.dataset.state'), 'waiting');
     } finally {
