@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/day_table.h"
 #include "app/options.h"
+#include "app/outputs.h"
 #include "app/plan_plot.h"
 #include "app/plan_svg.h"
 #include "app/program.h"
@@ -18,7 +18,6 @@
 #include "device/key_script.h"
 #include "device/key_source.h"
 #include "device/keys_first.h"
-#include "device/output_file.h"
 #include "device/run_on.h"
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_device.h"
@@ -62,81 +61,32 @@ bool plays_on_a_device(const app::Options& options) {
            isatty(STDOUT_FILENO);
 }
 
-// Ends what was written to standard output, as careful tools do: output that did not reach its
-// place (a closed descriptor, a full disk, a broken pipe) is a failure, status 1, not a success.
-int close_stdout(int status) {
-    const bool failed = std::ferror(stdout) != 0;
-    errno = 0;
-    if (std::fclose(stdout) != 0 || failed) {
-        const int reason = errno ? errno : EIO;
-        complain(std::string("cannot write to standard output: ") + std::strerror(reason));
-        return 1;
-    }
-    return status;
+// Ends what --help or --version wrote to standard output, as careful tools do: output that did
+// not reach its place (a closed descriptor, a full disk, a broken pipe) is a failure, status 1,
+// told with the reason of the call that failed.
+int print_and_close(const std::string& text) {
+    int reason = std::fputs(text.c_str(), stdout) < 0 ? errno : 0;
+    if (std::fflush(stdout) != 0 && !reason) reason = errno;
+    if (std::fclose(stdout) != 0 && !reason) reason = errno;
+    if (!reason) return 0;
+    complain(std::string("cannot write to standard output: ") + std::strerror(reason));
+    return 1;
 }
 
-// The files a run writes, each with what its messages call it.
-struct Output {
-    const std::optional<std::string>& path;
-    const char* file;   // "the screenshot's file"
-    const char* holds;  // "the days"
-};
-
-std::vector<Output> outputs_of(const app::Options& options) {
-    return {{options.screenshot, "the screenshot's file", "the screenshot"},
-            {options.days, "the days' file", "the days"},
-            {options.plot, "the plot's file", "the plot"}};
-}
-
-// What a run refuses before its first key: an output file (the screenshot, the table of days,
-// the plot) that cannot be written, that would replace the key script, or that is another
-// output's file. Nothing when there is no such fault.
-std::optional<std::string> output_fault(const app::Options& options) {
-    std::string error;
-    const std::vector<Output> outputs = outputs_of(options);
-    for (const Output& output : outputs) {
-        const auto& path = output.path;
-        if (!path || *path == "-" || device::can_write_output(*path, options.keys_file, error)) continue;
-        return "cannot write " + device::printable(*path) + ": " + error;
-    }
-    // "-" for `dash` where standard output is `file`'s file.
-    const auto to_standard_output = [](const Output& dash, const Output& file) -> std::optional<std::string> {
-        if (*dash.path != "-" || *file.path == "-" || !device::is_standard_output(*file.path)) return std::nullopt;
-        return std::string("cannot write ") + dash.holds + " to standard output: it is " + file.file + " too";
-    };
-    for (size_t later = 1; later < outputs.size(); ++later) {
-        for (size_t earlier = 0; earlier < later; ++earlier) {
-            const Output &one = outputs[later], &other = outputs[earlier];
-            if (!one.path || !other.path) continue;
-            if (*one.path != "-" && *other.path != "-" && device::names_same_file(*one.path, *other.path)) {
-                return "cannot write " + device::printable(*one.path) + ": it is " + other.file + " too";
-            }
-            if (auto fault = to_standard_output(one, other)) return fault;
-            if (auto fault = to_standard_output(other, one)) return fault;
-        }
-    }
-    return std::nullopt;
-}
-
-// `contents` written to `path`, or to standard output for "-". False, having said why, where
-// it could not be.
-bool write_output(const std::string& path, const std::string& contents) {
-    if (path == "-") {
-        std::fwrite(contents.data(), 1, contents.size(), stdout);
-        return close_stdout(0) == 0;
-    }
-    std::string error;
-    if (device::replace_file(path, contents, error)) return true;
-    complain("cannot write " + device::printable(path) + ": " + error);
-    return false;
+// Writes one output, saying why where it could not be. False then.
+bool write_told(const app::Options& options, app::OpenStreams& streams, app::OutputId id, const std::string& contents) {
+    const auto fault = app::write_output(options, streams, id, contents);
+    if (fault) complain(*fault);
+    return !fault;
 }
 
 // After a run that ended with `status`: with status 0, the table of days (--days) and the whole
 // plan's picture (--plot) written. The status the program ends with.
-int write_at_end(const app::Options& options, int status) {
+int write_at_end(const app::Options& options, app::OpenStreams& streams, int status) {
     if (status != 0) return status;
-    if (options.days && !write_output(*options.days, app::day_table_csv())) return 1;
-    if (options.plot && !write_output(*options.plot, app::plan_svg(app::plan_plot(), app::last_day_of_this_run())))
+    if (options.days && !write_told(options, streams, app::OutputId::days, app::day_table_csv())) return 1;
+    if (options.plot && !write_told(options, streams, app::OutputId::plot,
+                                    app::plan_svg(app::plan_plot(), app::last_day_of_this_run())))
         return 1;
     return status;
 }
@@ -144,7 +94,7 @@ int write_at_end(const app::Options& options, int status) {
 // Runs on the scripted keys. With a screenshot, the screen as it was when the keys ran out, or
 // as the program left it if it ended first. A fault in a key script ends the run where it is
 // read, with status 2 and no screenshot.
-int run_headless(const app::Options& options) {
+int run_headless(const app::Options& options, app::OpenStreams& streams) {
     std::string error;
     std::unique_ptr<device::KeySource> keys = script_keys(options, error);
     if (!keys) {
@@ -158,11 +108,12 @@ int run_headless(const app::Options& options) {
         return usage_status;
     }
     if (!options.screenshot) return status;
-    if (!device.save_screenshot(*options.screenshot, error)) {
-        complain("cannot write " + device::printable(*options.screenshot) + ": " + error);
+    const std::string bytes = device.screenshot(*options.screenshot);
+    if (bytes.empty()) {
+        complain("cannot write " + device::printable(*options.screenshot) + ": the picture could not be encoded");
         return 1;
     }
-    return 0;
+    return write_told(options, streams, app::OutputId::screenshot, bytes) ? 0 : 1;
 }
 
 int run_in_window(const app::Options& options, std::unique_ptr<device::KeySource> first) {
@@ -219,20 +170,15 @@ int run_in_terminal(const app::Options& options, std::unique_ptr<device::KeySour
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto options = app::parse_options(argc, argv, error);
+    auto options = app::parse_options(argc, argv, error);
     if (!options) {
         complain(error);
         return usage_status;
     }
-    if (options->help) {
-        std::fputs(app::usage_text().c_str(), stdout);
-        return close_stdout(0);
-    }
-    if (options->version) {
-        std::puts("Quentorvallium " QV_VERSION);  // the build's version (CMake's project), not the screen's "Ver. 1.0"
-        return close_stdout(0);
-    }
-    if (const auto fault = output_fault(*options)) {
+    if (options->help) return print_and_close(app::usage_text());
+    // The build's version (CMake's project), not the screen's "Ver. 1.0".
+    if (options->version) return print_and_close("Quentorvallium " QV_VERSION "\n");
+    if (const auto fault = app::check_outputs(*options)) {
         complain(*fault);
         return usage_status;
     }
@@ -248,9 +194,14 @@ int main(int argc, char** argv) {
         complain(error);
         return usage_status;
     }
+    app::OpenStreams streams;
+    if (const auto fault = app::open_streams(*options, streams)) {
+        complain(*fault);
+        return usage_status;
+    }
     app::keep_every_day(options->days.has_value());
     app::keep_plan_plot(options->plot.has_value());
-    if (!on_a_device) return write_at_end(*options, run_headless(*options));
-    if (options->window) return write_at_end(*options, run_in_window(*options, std::move(first)));
-    return write_at_end(*options, run_in_terminal(*options, std::move(first)));
+    if (!on_a_device) return write_at_end(*options, streams, run_headless(*options, streams));
+    if (options->window) return write_at_end(*options, streams, run_in_window(*options, std::move(first)));
+    return write_at_end(*options, streams, run_in_terminal(*options, std::move(first)));
 }

@@ -39,20 +39,25 @@ std::optional<int> parse_scale(const std::string& text, std::string& error) {
     return scale;
 }
 
-// The rule an output of `--name FILE.extension` (or "-" for standard output, which shows the
-// program unless a script plays it) breaks, or nothing; `holds` is what it writes.
-std::optional<std::string> output_conflict(const std::optional<std::string>& file, const std::string& name,
-                                           const std::string& holds, const std::string& extension, bool scripted) {
-    if (!file) return std::nullopt;
-    if (*file == "-") {
-        if (scripted) return std::nullopt;
-        return "--" + name + " - writes the " + holds +
-               " to standard output, which shows the program here: give it a FILE." + extension +
-               ", or run with --keys";
-    }
-    if (file->ends_with("." + extension)) return std::nullopt;
-    return name + " file '" + device::printable(*file) + "' must end in ." + extension;
+// The rule that `--name -` breaks, or nothing: standard output shows the program unless a script
+// plays it. `holds` is what it writes, `extension` the ending of a file to give instead.
+std::optional<std::string> dash_conflict(const std::optional<std::string>& file, const std::string& name,
+                                         const std::string& holds, const std::string& extension, bool scripted) {
+    if (file != "-" || scripted) return std::nullopt;
+    return "--" + name + " - writes the " + holds +
+           " to standard output, which shows the program here: give it a FILE." + extension + ", or run with --keys";
 }
+
+}  // namespace
+
+std::optional<std::string> standard_output_conflict(const Options& options) {
+    if (auto fault = dash_conflict(options.days, "days", "table", "csv", options.scripted())) return fault;
+    if (auto fault = dash_conflict(options.plot, "plot", "picture", "svg", options.scripted())) return fault;
+    if (options.plot == "-" && options.days == "-") return "--plot - and --days - cannot both write standard output";
+    return std::nullopt;
+}
+
+namespace {
 
 // The first rule that `options` breaks, or nothing.
 std::optional<std::string> first_conflict(const Options& options) {
@@ -64,9 +69,7 @@ std::optional<std::string> first_conflict(const Options& options) {
     if (options.scale && !options.window) return "--scale needs --window";
     if (options.aspect && !options.window) return "--aspect needs --window";
     if (options.screenshot && !options.scripted()) return "--screenshot needs --keys or --keys-file";
-    if (auto fault = output_conflict(options.days, "days", "table", "csv", options.scripted())) return fault;
-    if (auto fault = output_conflict(options.plot, "plot", "picture", "svg", options.scripted())) return fault;
-    if (options.plot == "-" && options.days == "-") return "--plot - and --days - cannot both write standard output";
+    if (auto fault = standard_output_conflict(options)) return fault;
     if (options.screenshot && !device::HeadlessDevice::can_save_as(*options.screenshot)) {
         return "screenshot file '" + device::printable(*options.screenshot) + "' must end in .png or .txt";
     }

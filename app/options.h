@@ -34,6 +34,11 @@ struct Options {
 // reads --keys-file.
 std::optional<Options> parse_options(int argc, char** argv, std::string& error);
 
+// The rule that the outputs given as "-" break, or nothing: standard output shows the program
+// unless a script plays it, and takes one output only. parse_options asks it; so does the caller
+// once it knows which other names lead to standard output.
+std::optional<std::string> standard_output_conflict(const Options& options);
+
 // The text --help prints.
 const std::string& usage_text();
 

@@ -1,6 +1,5 @@
 #include "device/headless.h"
 
-#include "device/output_file.h"
 #include "pc/key_codes.h"
 #include "pc/machine.h"
 #include "view/screenshot.h"
@@ -37,14 +36,9 @@ std::optional<pc::Key> HeadlessDevice::read_key() {
     return key;
 }
 
-bool HeadlessDevice::save_screenshot(const std::string& path, std::string& error) const {
+std::string HeadlessDevice::screenshot(const std::string& name) const {
     const pc::Frame frame = at_last_wait_ ? at_last_wait_->frame() : pc::current_frame();
-    const std::string bytes = view::screenshot_bytes(frame, path);
-    if (bytes.empty()) {
-        error = "the picture could not be encoded";
-        return false;
-    }
-    return replace_file(path, bytes, error);
+    return view::screenshot_bytes(frame, name);
 }
 
 bool HeadlessDevice::can_save_as(const std::string& path) { return view::is_screenshot_name(path); }

@@ -41,13 +41,12 @@ public:
     };
     const Snapshot* at_last_wait() const { return at_last_wait_.get(); }
 
-    // Writes the screen of the run to `path` (see screenshot_bytes and replace_file): as it was at the program's
-    // last wait for a key (see at_last_wait), or as the program left it if it ended
-    // otherwise. On failure returns false and says why in
-    // `error`.
-    bool save_screenshot(const std::string& path, std::string& error) const;
+    // The screen of the run as a screenshot in the format that the ending of `name` chooses (see
+    // view::screenshot_bytes): as it was at the program's last wait for a key (see at_last_wait),
+    // or as the program left it if it ended otherwise. Empty where it could not be encoded.
+    std::string screenshot(const std::string& name) const;
 
-    // Whether save_screenshot knows the ending of `path`: ".png" or ".txt".
+    // Whether screenshot knows the ending of `path`: ".png" or ".txt".
     static bool can_save_as(const std::string& path);
 
 private:

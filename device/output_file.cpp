@@ -290,14 +290,9 @@ bool is_same_file(const std::string& path, const std::string& other) {
     return stat(other.c_str(), &status) == 0 && names_file(path, status);
 }
 
-bool can_write_output(const std::string& path, const std::optional<std::string>& keys_file, std::string& error) {
-    if (!can_replace_file(path, error)) return false;
-    const bool from_stdin = keys_file == "-";
-    if (keys_file && (from_stdin ? is_same_file(path, STDIN_FILENO) : is_same_file(path, *keys_file))) {
-        error = "it is the key script (input file is output file)";
-        return false;
-    }
-    return true;
+bool is_key_script(const std::string& path, const std::optional<std::string>& keys_file) {
+    if (!keys_file) return false;
+    return *keys_file == "-" ? is_same_file(path, STDIN_FILENO) : is_same_file(path, *keys_file);
 }
 
 bool names_same_file(const std::string& path, const std::string& other) {

@@ -39,10 +39,9 @@ bool is_same_file(const std::string& path, int fd);
 // Whether `path` and `other` name one existing file.
 bool is_same_file(const std::string& path, const std::string& other);
 
-// Whether `path` could be written now (see can_replace_file) without replacing the key script,
-// read from `keys_file` ("-" for standard input; none for keys given otherwise). On failure
-// returns false and says why in `error`.
-bool can_write_output(const std::string& path, const std::optional<std::string>& keys_file, std::string& error);
+// Whether `path` is the key script, read from `keys_file` ("-" for standard input; none for keys
+// given otherwise): an output there would destroy the script as it plays.
+bool is_key_script(const std::string& path, const std::optional<std::string>& keys_file);
 
 // Whether `path` and `other` name one file, existing or not, once links are followed.
 bool names_same_file(const std::string& path, const std::string& other);

@@ -1,0 +1,156 @@
+#include "app/outputs.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "device/key_script.h"
+#include "device/output_file.h"
+#include "device/output_node.h"
+
+namespace app {
+namespace {
+
+using device::OutputNode;
+
+// One output of the command line, with what its messages call it.
+struct Output {
+    std::optional<std::string> Options::*path;
+    const char* option;  // "days", as in --days
+    const char* file;    // "the days' file"
+    const char* holds;   // "the days"
+    const char* ending;  // what a regular file's name must end in, for the one format it has; null
+                         // for the screenshot, whose ending chooses its format (parse_options checks it)
+};
+
+constexpr Output outputs[] = {
+    {&Options::screenshot, "screenshot", "the screenshot's file", "the screenshot", nullptr},
+    {&Options::days, "days", "the days' file", "the days", "csv"},
+    {&Options::plot, "plot", "the plot's file", "the plot", "svg"},
+};
+constexpr size_t output_count = std::size(outputs);
+
+std::string cannot_write(const std::string& path, const std::string& why) {
+    return "cannot write " + device::printable(path) + ": " + why;
+}
+
+// What each output's name leads to ("-" is standard output's); nothing for an output not given.
+struct Nodes {
+    std::optional<OutputNode> of[output_count];
+};
+
+// Standard output's rule for `dash` where standard output is `file`'s file: it cannot be both.
+std::optional<std::string> standard_output_shared(const Options& options, const Output& dash, const Output& file) {
+    const auto &dash_path = options.*dash.path, &file_path = options.*file.path;
+    if (*dash_path != "-" || *file_path == "-" || !device::is_standard_output(*file_path)) return std::nullopt;
+    return std::string("cannot write ") + dash.holds + " to standard output: it is " + file.file + " too";
+}
+
+// Two outputs that are one file, or one that is "-" where standard output is the other's file.
+std::optional<std::string> shared_file(const Options& options) {
+    for (size_t later = 1; later < output_count; ++later) {
+        for (size_t earlier = 0; earlier < later; ++earlier) {
+            const Output &one = outputs[later], &other = outputs[earlier];
+            const auto &one_path = options.*one.path, &other_path = options.*other.path;
+            if (!one_path || !other_path) continue;
+            if (*one_path != "-" && *other_path != "-" && device::names_same_file(*one_path, *other_path)) {
+                return cannot_write(*one_path, std::string("it is ") + other.file + " too");
+            }
+            if (auto fault = standard_output_shared(options, one, other)) return fault;
+            if (auto fault = standard_output_shared(options, other, one)) return fault;
+        }
+    }
+    return std::nullopt;
+}
+
+// The node each given name leads to; a stream of standard output's is "-" in `options` from
+// here on, where the option takes "-". The fault of a node that takes no output, or nothing.
+std::optional<std::string> find_nodes(Options& options, Nodes& nodes) {
+    std::string error;
+    for (size_t i = 0; i < output_count; ++i) {
+        auto& path = options.*outputs[i].path;
+        if (!path) continue;
+        if (*path == "-") {
+            nodes.of[i] = OutputNode::standard_output;
+            continue;
+        }
+        nodes.of[i] = device::output_node(*path, error);
+        if (!nodes.of[i]) return cannot_write(*path, error);
+        if (nodes.of[i] == OutputNode::standard_output) {
+            if (outputs[i].ending)
+                path = "-";  // the screenshot keeps its name, whose ending is its format
+            else
+                nodes.of[i] = OutputNode::stream;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+OpenStreams::~OpenStreams() {
+    for (const int stream : fd) {
+        if (stream >= 0) close(stream);
+    }
+}
+
+std::optional<std::string> check_outputs(Options& options) {
+    Nodes nodes;
+    if (auto fault = find_nodes(options, nodes)) return fault;
+    if (auto fault = standard_output_conflict(options)) return fault;
+    // A format's ending is asked of a regular file's name only: a stream's name is not the file's.
+    for (size_t i = 0; i < output_count; ++i) {
+        const Output& output = outputs[i];
+        const auto& path = options.*output.path;
+        if (!output.ending || nodes.of[i] != OutputNode::file || path->ends_with(std::string(".") + output.ending))
+            continue;
+        return std::string(output.option) + " file '" + device::printable(*path) + "' must end in ." + output.ending;
+    }
+    std::string error;
+    for (size_t i = 0; i < output_count; ++i) {
+        const auto& path = options.*outputs[i].path;
+        if (!path || *path == "-") continue;
+        if (nodes.of[i] == OutputNode::file && !device::can_replace_file(*path, error))
+            return cannot_write(*path, error);
+        if (device::is_key_script(*path, options.keys_file))
+            return cannot_write(*path, "it is the key script (input file is output file)");
+    }
+    return shared_file(options);
+}
+
+std::optional<std::string> open_streams(const Options& options, OpenStreams& streams) {
+    std::string error;
+    for (size_t i = 0; i < output_count; ++i) {
+        const auto& path = options.*outputs[i].path;
+        if (!path || *path == "-" || device::output_node(*path, error) == OutputNode::file) continue;
+        streams.fd[i] = device::open_stream(*path);
+        if (streams.fd[i] < 0) return cannot_write(*path, std::strerror(errno));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> write_output(const Options& options, OpenStreams& streams, OutputId id,
+                                        std::string_view contents) {
+    const auto index = static_cast<size_t>(id);
+    const std::string& path = *(options.*outputs[index].path);
+    if (path == "-") {
+        // Whatever stdio holds goes first; its error, if any, is the one to tell.
+        const int flushed = std::fflush(stdout) == 0 ? 0 : errno;
+        const int failure = flushed ? flushed : device::write_and_close(STDOUT_FILENO, contents);
+        if (failure) return std::string("cannot write to standard output: ") + std::strerror(failure);
+        return std::nullopt;
+    }
+    if (streams.fd[index] >= 0) {
+        const int failure = device::write_and_close(std::exchange(streams.fd[index], -1), contents);
+        if (failure) return cannot_write(path, std::strerror(failure));
+        return std::nullopt;
+    }
+    std::string error;
+    if (device::replace_file(path, contents, error)) return std::nullopt;
+    return cannot_write(path, error);
+}
+
+}  // namespace app
