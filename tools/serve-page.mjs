@@ -1,11 +1,12 @@
 // Serves a built web page over http on 127.0.0.1, as a good static host would: its folder's
 // files under `mount`, each with its own content type (wasm streams only as application/wasm);
 // FILE.br or FILE.gz where the build made one and the browser accepts it, with
-// Content-Encoding and Vary: Accept-Encoding; an ETag, and 304 to a request that has it; and
+// Content-Encoding and Vary: Accept-Encoding; an ETag, and 304 to a request that has it (weakly
+// compared, or "*"); and
 // Cache-Control: no-cache for every file, so that a browser asks again each time (a cheap 304)
 // and never pairs a new page with a script or wasm of another build, whose names never change.
 // Nothing outside the folder is served, not even through a link; a file's name with a "/" after
-// it names no file. 404 only for a file that is not there; 503 when it cannot be read now (no
+// it names no file, nor does one that holds a NUL. 404 only for a file that is not there; 503 when it cannot be read now (no
 // file descriptor left).
 //
 // usage: node tools/serve-page.mjs FOLDER [PORT]   (make run-web; PORT 8080 by default)
@@ -33,7 +34,7 @@ function fileFor(root, mount, url) {
     } catch {
         return null;  // not percent-encoded
     }
-    if (name.endsWith('/')) return null;  // "page.js/" is no file
+    if (name.endsWith('/') || name.includes('\0')) return null;  // "page.js/" is no file, nor a name with a NUL
     const file = path.resolve(root, name);
     return file.startsWith(root + path.sep) ? file : null;
 }
@@ -69,6 +70,15 @@ async function bodyFor(root, file, accepted) {
     }
 }
 
+// Whether an If-None-Match header (`asked`) names the tag `tag`, compared weakly as HTTP has it
+// for this header (RFC 9110, 13.1.2): W/"x" matches "x", as a proxy that compresses again
+// weakens the tags it passes on; "*" matches any file that is there.
+function matches(asked, tag) {
+    if (asked === undefined) return false;
+    const opaque = value => value.trim().replace(/^W\//, '');
+    return asked.trim() === '*' || asked.split(',').map(opaque).includes(opaque(tag));
+}
+
 // Starts serving `folder` at `mount` (a path ending in "/") on `port` (0: any free one).
 // `onRequest`, when given, is told each URL asked for. Resolves to {server, url, serve}, where
 // serve(other) serves another folder from then on (a new build at the same address).
@@ -97,7 +107,7 @@ export async function servePage(folder, {mount = '/', port = 0, onRequest} = {})
                 'ETag': tag,
             };
             if (encoding) headers['Content-Encoding'] = encoding;
-            if (request.headers['if-none-match']?.split(',').map(value => value.trim()).includes(tag)) {
+            if (matches(request.headers['if-none-match'], tag)) {
                 response.writeHead(304, headers).end();
                 return;
             }

@@ -730,7 +730,8 @@ test('the page\'s server serves its folder and nothing outside it, and 404 only 
     const cases = [['', 200], ['quentorvallium.wasm', 200], ['%2e%2e/emscripten/CMakeCache.txt', 404],
                    ['..%2F..%2FMakefile', 404], ['%E0%A4%A', 404], ['missing.js', 404],
                    ['out.txt', 404], ['up/secret.txt', 404], ['style.css', 200],
-                   ['index.html/', 404], ['page.js/', 404], ['page.js/x', 404]];
+                   ['index.html/', 404], ['page.js/', 404], ['page.js/x', 404],
+                   ['index.html%00', 404], ['%00', 404], ['page.js%00.map', 404]];
     const {server: own, url} = await servePage(folder, {mount});
     try {
         for (const [name, status] of cases) assert.equal((await fetch(url + name)).status, status, name);
@@ -1014,8 +1015,14 @@ test('every file has its brotli and gzip copies, and the server sends them as a 
                 assert.equal(response.headers.vary, 'Accept-Encoding');
                 const expected = readFileSync(path.join(pageDir, name + (encoding === 'br' ? '.br' : encoding === 'gzip' ? '.gz' : '')));
                 assert.ok(response.body.equals(expected), `${name} for ${accepted}`);
-                const again = await rawGet(url + file, {'accept-encoding': accepted, 'if-none-match': response.headers.etag});
-                assert.equal(again.status, 304, `${name}: 304 for its ETag`);
+                const tag = response.headers.etag;
+                // Its tag as sent, weakened by a proxy, in a list, or any tag at all.
+                for (const asked of [tag, `W/${tag}`, `"other", ${tag}`, `W/"other", W/${tag}`, '*']) {
+                    const again = await rawGet(url + file, {'accept-encoding': accepted, 'if-none-match': asked});
+                    assert.equal(again.status, 304, `${name}: 304 for ${asked}`);
+                }
+                const other = await rawGet(url + file, {'accept-encoding': accepted, 'if-none-match': 'W/"other"'});
+                assert.equal(other.status, 200, `${name}: 200 for another tag`);
             }
             const caching = (await rawGet(url + file, {})).headers['cache-control'];
             assert.equal(caching, 'no-cache', name);
