@@ -43,6 +43,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script, int length) {
             fault.replace(key, 26, " no PC key");
         }
         device::web::show_page_message(fault);
+        app::start_day_table();  // no run: what the page asks of the days is of none, not of the run before
         return dos::usage_status;
     }
     app::keep_every_day(true);

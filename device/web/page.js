@@ -21,6 +21,7 @@
     const screenText = document.getElementById('text');
     const reading = document.getElementById('reading');  // the screen in words, for a screen reader
     const planNow = document.getElementById('plan');      // the last day, read on demand
+    const noDay = planNow.textContent;                    // what it says before the first day
     const enterButton = document.querySelector('#keys button[data-key="Enter"]');
     const status = document.getElementById('status');
     const keyButtons = document.getElementById('keys');
@@ -147,9 +148,10 @@
         say(said);
     }
 
-    // The PNG, the CSV and the whole plan are there to take while the run shown has a day entered.
+    // The PNG, the CSV and the whole plan are there to take while the run shown has a day entered:
+    // none after a refused address (no key taken), whatever the module kept of the run before.
     function showDownloads() {
-        const none = !program || program._page_last_day() === 0;
+        const none = !program || !keys || program._page_last_day() === 0;
         pngButton.disabled = none;
         csvButton.disabled = none;
         planButton.disabled = none;
@@ -167,7 +169,7 @@
             enterButton.setAttribute('aria-label', shownAsText ? 'Enter: leave the explanation screen'
                                                                : 'Enter: a day without smoke');
         }
-        const now = program.UTF8ToString(program._page_plan_now());
+        const now = keys ? program.UTF8ToString(program._page_plan_now()) : noDay;
         if (planNow.textContent !== now) planNow.textContent = now;
     }
 
@@ -510,11 +512,11 @@
     function closable(dialog) {
         addEventListener('resize', () => dialog.open && placeDialog(dialog));
         dialog.querySelector('.close').addEventListener('click', () => dialog.close());
+        // A tap on the backdrop is a click on the dialog itself, outside its box. A click on what
+        // the dialog holds is never one: a button pressed with Enter or Space has 0,0 for its place.
         dialog.addEventListener('click', event => {
-            const box = dialog.getBoundingClientRect();
-            const inside = event.clientX >= box.left && event.clientX <= box.right && event.clientY >= box.top &&
-                           event.clientY <= box.bottom;
-            if (!inside) dialog.close();
+            const box = dialog.getBoundingClientRect(), x = event.clientX, y = event.clientY;
+            if (event.target === dialog && (x < box.left || x > box.right || y < box.top || y > box.bottom)) dialog.close();
         });
     }
     closable(help);

@@ -203,6 +203,29 @@ test('an address that holds no key script ends the run with status 2 and says wh
     }
 });
 
+test('after a refused address nothing is offered of the plan before, and the plan read is none', async () => {
+    const plan = '#keys=' + encodeURIComponent('\\r1112');
+    const page = await openAddress(`${origin}${mount}${plan}`);
+    const offered = () => page.evaluate(() => ['png', 'csv', 'plan-open', 'share'].map(id => !document.getElementById(id).disabled));
+    const planRead = () => page.$eval('#plan', element => element.textContent);
+    // The address until the first "%" that starts no escape; a "%" with half a character; a bad escape.
+    for (const refused of ['#keys=%zz', '#keys=%E2%82', '#keys=' + encodeURIComponent('\\r\\q')]) {
+        if (await page.evaluate(() => location.hash) !== plan) {
+            await page.evaluate(address => { location.hash = address; }, plan);
+            await page.waitForFunction(() => document.getElementById('plan').textContent.startsWith('Day 4:'));
+        }
+        assert.deepEqual(await offered(), [true, true, true, true], `the plan before ${refused}`);
+        assert.match(await planRead(), /^Day 4: 244 %/);
+        await page.evaluate(address => { location.hash = address; }, refused);
+        await page.waitForFunction(() => document.documentElement.dataset.status === '2');
+        assert.match(await page.$eval('#status', status => status.textContent), /\. Press a key to start again\.$/, refused);
+        // Copy link stays, so that the address can be reported.
+        assert.deepEqual(await offered(), [false, false, false, true], refused);
+        assert.equal(await planRead(), 'No day entered yet.', refused);
+    }
+    await close(page);
+});
+
 test('a NUL in the address is a key like any other, and the address still reproduces the screen', async () => {
     const page = await openPage('\\r1\x0022');
     await assertShows(page, '\\r1\x0022');
@@ -466,8 +489,9 @@ test('the status line: a passing message goes, every message fits its lines at 3
     await close(page);
 });
 
-// Clicks `selector` and returns the file that the page downloads: {name, bytes}.
-async function downloadOf(page, selector) {
+// Clicks `selector` (or presses `key` on it, where given) and returns the file that the page
+// downloads: {name, bytes}.
+async function downloadOf(page, selector, key) {
     const folder = mkdtempSync(path.join(scratch, 'download-'));
     const session = await page.createCDPSession();
     await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
@@ -475,7 +499,12 @@ async function downloadOf(page, selector) {
     // settled (two frames), not where it stood before; a loaded machine's download manager may
     // take seconds to write the file.
     await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-    await page.click(selector);
+    if (key) {
+        await page.focus(selector);
+        await page.keyboard.press(key);
+    } else {
+        await page.click(selector);
+    }
     const deadline = Date.now() + 15000;
     for (;;) {
         const names = readdirSync(folder).filter(name => !name.endsWith('.crdownload'));
@@ -570,6 +599,14 @@ test('the whole plan: a dialog inside every viewport, closed three ways at a pho
         const svg = await downloadOf(page, '#svg');
         assert.equal(svg.name, 'quentorvallium-plan-day-7.svg');
         assert.equal(svg.bytes.toString('utf8'), plot, `${name}: the download is --plot's SVG of the same keys`);
+        // Download SVG pressed by the mouse, then from the keyboard (a click at 0,0), keeps it open.
+        await page.focus('#svg');
+        for (const key of ['Enter', ' ']) {
+            const again = await downloadOf(page, '#svg', key);
+            assert.equal(again.name, 'quentorvallium-plan-day-7.svg', `${name}: ${JSON.stringify(key)}`);
+            assert.ok(await page.$eval('#whole-plan', dialog => dialog.open), `${name}: still open after ${JSON.stringify(key)}`);
+        }
+        assert.ok(await page.$eval('#whole-plan', dialog => dialog.open), `${name}: still open after the mouse`);
         // Escape, its button and a tap outside each close it, and give the program no key.
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => !document.getElementById('whole-plan').open);
