@@ -73,7 +73,7 @@ package: build
 
 # Bytes per key of each writer against ncurses, keys per second headless and through the
 # terminal device, the time to the first frame (release build), the whole plan's time, memory
-# and size for plans of 10^4 to 10^6 days; then the web page's weight, its
+# and size for plans of 10^4 to 10^6 days, what a "3" costs beside a day; then the web page's weight, its
 # time to the first wait for a key and from a key to the next, in chromium, and Lighthouse's
 # scores of the served page. Each figure shows beside the last run's; the results go to
 # build/bench/results.txt, and the figures to build/bench/*last-run.txt for the next run.
@@ -88,6 +88,7 @@ bench:
 	WINDOW_OPTIONS="--aspect 1:1 --scale 1" bench/window_bench.sh build/bench/quentorvallium \
 		build/bench/window-last-run.txt | tee -a build/bench/results.txt
 	bench/plot_bench.sh build/bench/quentorvallium build/bench/plot-last-run.txt | tee -a build/bench/results.txt
+	bench/restart_bench.sh build/bench/quentorvallium build/bench/restart-last-run.txt | tee -a build/bench/results.txt
 	node bench/page_bench.mjs build/web build/bench/page-last-run.txt | tee -a build/bench/results.txt
 	node bench/lighthouse.mjs build/web build/bench/lighthouse-last-run.txt | tee -a build/bench/results.txt
 

@@ -80,8 +80,10 @@ std::optional<std::string> find_nodes(Options& options, Nodes& nodes) {
         nodes.of[i] = device::output_node(*path, error);
         if (!nodes.of[i]) return cannot_write(*path, error);
         if (nodes.of[i] == OutputNode::standard_output) {
+            // The screenshot keeps its name, whose ending is its format. (A new string, not one
+            // assigned over the name: g++ 12 warns falsely of overlap at -O2 for that.)
             if (outputs[i].ending)
-                path = "-";  // the screenshot keeps its name, whose ending is its format
+                path.emplace("-");
             else
                 nodes.of[i] = OutputNode::stream;
         }

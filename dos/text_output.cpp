@@ -29,7 +29,9 @@ void wrap_and_scroll(pc::TextPosition& position) {
 void put_cell(int row, int column, std::uint8_t code, int attribute) {
     pc::Machine& machine = pc::machine();
     if (machine.mode == pc::Mode::graphics) {
-        draw_char(machine.pixels, row, column, code, foreground(attribute));
+        // Owed, as the window kit's text is: drawn when a device reads the screen, so that text a
+        // fresh screen clears again ("3" after "3") costs no pixel work.
+        owe_char(machine.pixels, row, column, code, foreground(attribute));
     } else if (row >= 0 && row < pc::text_rows && column >= 0 && column < pc::text_columns) {
         machine.text.at(row, column) = pc::TextCell{code, static_cast<std::uint8_t>(attribute)};
     }

@@ -114,9 +114,13 @@ void settle(PixelScreen& screen) {
     screen.may_owe = false;
 }
 
+// owe_cells of one cell, without its rectangle's clipping and spans: text written on the
+// graphics screen comes a cell at a time.
 void owe_char(PixelScreen& screen, int row, int column, std::uint8_t code, int colour) {
-    const TextCell cell{code, static_cast<std::uint8_t>(colour)};
-    owe_cells(screen, CellRect{row, column, 1, 1}, &cell);
+    if (row < 0 || row >= text_rows || column < 0 || column >= text_columns) return;
+    screen.may_owe = true;
+    shape_at(screen, row, column) = CellShape{code, static_cast<std::uint8_t>(colour & 0x0F), false, true};
+    screen.damage.mark(row, column);
 }
 
 void owe_cells(PixelScreen& screen, const CellRect& rect, const TextCell* cells) {
@@ -135,11 +139,35 @@ void owe_cells(PixelScreen& screen, const CellRect& rect, const TextCell* cells)
     }
 }
 
-void clear(PixelScreen& screen) {
-    if (std::any_of(screen.pixels.begin(), screen.pixels.end(), [](std::uint8_t p) { return p != 0; })) {
-        screen.damage.mark_all();
+namespace {
+
+// Whether any pixel of the screen is lit: eight at a time, and a row of them before each test,
+// so that the loop runs many pixels an instruction (a byte at a time, this scan alone cost more
+// than drawing a whole new chart).
+bool any_lit(const PixelScreen& screen) {
+    constexpr std::size_t block = screen_width;
+    const std::uint8_t* pixels = screen.pixels.data();
+    for (std::size_t start = 0; start < sizeof screen.pixels; start += block) {
+        std::uint64_t lit = 0;
+        for (std::size_t at = start; at < start + block; at += sizeof lit) {
+            std::uint64_t eight;
+            std::memcpy(&eight, pixels + at, sizeof eight);
+            lit |= eight;
+        }
+        if (lit) return true;
     }
-    screen.pixels.fill(0);
+    return false;
+}
+
+}  // namespace
+
+void clear(PixelScreen& screen) {
+    // A screen already black is left as it is: only what it owes is dropped, and that was
+    // marked damaged when it came to be owed.
+    if (any_lit(screen)) {
+        screen.damage.mark_all();
+        screen.pixels.fill(0);
+    }
     screen.shapes.fill(blank_shape);
     screen.may_owe = false;
 }
@@ -201,8 +229,15 @@ bool scroll_cells_up(PixelScreen& screen, const CellRect& rect) {
     return true;
 }
 
+namespace {
+
+// Whether a cell's shape tells its pixels: the glyph it owes, or the one it shows intact.
+bool told_by_shape(const CellShape& shape) { return shape.owed || shape.intact; }
+
+}  // namespace
+
 void save_cell(PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out) {
-    settle_cell(screen, row, column);
+    if (told_by_shape(screen.shape(row, column))) return;
     const std::uint8_t* first = screen.pixels.data() + row * cell_height * screen_width + column * cell_width;
     for (int dy = 0; dy < cell_height; ++dy)
         out.insert(out.end(), first + dy * screen_width, first + dy * screen_width + cell_width);
@@ -220,7 +255,35 @@ void copy_cells(const PixelScreen& from, const Damage& cells, PixelScreen& to) {
     }
 }
 
-void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* saved, const CellShape& shape) {
+void set_row(PixelScreen& screen, int y, int x0, int x1, int colour) {
+    if (y < 0 || y >= screen_height) return;
+    if (x0 > x1) std::swap(x0, x1);
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, screen_width - 1);
+    const int row = y / cell_height;
+    const auto value = static_cast<std::uint8_t>(colour);
+    std::uint8_t* pixels = screen.pixels.data() + y * screen_width;
+    for (int x = x0; x <= x1;) {
+        const int column = x / cell_width, end = std::min(x1 + 1, (column + 1) * cell_width);
+        settle_cell(screen, row, column);
+        bool changed = false;
+        for (; x < end; ++x) {
+            changed |= pixels[x] != value;
+            pixels[x] = value;
+        }
+        if (!changed) continue;
+        screen.damage.mark(row, column);
+        shape_at(screen, row, column).intact = false;
+    }
+}
+
+void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t*& saved, const CellShape& shape) {
+    if (told_by_shape(shape)) {
+        const CellShape& now = screen.shape(row, column);
+        const bool same = now.code == shape.code && now.colour == shape.colour && told_by_shape(now);
+        if (!same) owe_char(screen, row, column, shape.code, shape.colour);
+        return;
+    }
     forgive(screen, row, column);
     std::uint8_t* first = screen.pixels.data() + row * cell_height * screen_width + column * cell_width;
     bool changed = false;
@@ -230,6 +293,7 @@ void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* 
         std::memcpy(at, saved + dy * cell_width, cell_width);
         changed = true;
     }
+    saved += cell_width * cell_height;
     if (changed) screen.damage.mark(row, column);
     shape_at(screen, row, column) = shape;
 }

@@ -162,14 +162,21 @@ bool recolour_cells(PixelScreen& screen, const CellRect& rect, const TextCell* c
 // nothing, where any is not.
 bool scroll_cells_up(PixelScreen& screen, const CellRect& rect);
 
-// The pixels of text cell (row, column) for restore_cell: cell_width x cell_height bytes, row by
-// row, appended to `out`, drawn first if the cell owes its glyph. What the cell is then known to
-// show (its shape) is the caller's to keep.
+// Sets the pixels of row `y` from x0 to x1 (both included, in either order, clipped to the
+// screen) to `colour`, as PixelScreen::set of each would: a cell's pixels at a time, for the
+// chart's horizontal lines.
+void set_row(PixelScreen& screen, int y, int x0, int x1, int colour);
+
+// What text cell (row, column) shows, for restore_cell: its shape, which the caller keeps, and,
+// only where that shape does not tell its pixels (the cell was drawn over), its cell_width x
+// cell_height pixels, row by row, appended to `out`. A cell that owes its glyph, or shows one
+// intact, is kept by its shape alone: nothing is drawn or copied for it.
 void save_cell(PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out);
 
-// Puts back the cell's pixels from `saved` (as save_cell wrote them) and what it showed,
-// marking it damaged where that changes it.
-void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* saved, const CellShape& shape);
+// Puts back what save_cell kept of the cell: its `shape` and, where save_cell appended pixels,
+// those at `saved`, which then moves past them. A glyph known by its shape is owed again (see
+// owe_char). The cell is marked damaged where that changes it.
+void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t*& saved, const CellShape& shape);
 
 // Copies into `to` the pixels of the cells of `from` that `cells` marks, as they are: for a
 // device that keeps its own copy of what it showed. Neither screen's damage or shapes change.

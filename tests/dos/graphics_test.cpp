@@ -37,6 +37,7 @@ TEST_F(Graphics, LinesIncludeBothEndsAndLeaveThePenAtTheEnd) {
     const Case cases[] = {
         {159, 20, 159, 300, 281},   // vertical
         {159, 300, 639, 300, 481},  // horizontal
+        {639, 300, 159, 300, 481},  // the same, drawn backwards
         {159, 300, 170, 272, 29},   // steep: one pixel per row
         {170, 272, 159, 300, 29},   // the same, drawn backwards
         {10, 10, 10, 10, 1},        // a line to the position itself

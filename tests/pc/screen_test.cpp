@@ -139,9 +139,17 @@ TEST(PixelScreen, AnOwedGlyphIsDrawnWhenItIsReadOrDrawnOver) {
     pc::draw_char(*at_once, 2, 2, 'X', 2);
     EXPECT_EQ(owed(*owing), 1);
 
+    // Saved while it owes, drawn over, and put back: the glyph owed, owed again.
     std::vector<std::uint8_t> saved;
-    pc::save_cell(*owing, 1, 3, saved);  // what is saved is the glyph owed
+    const pc::CellShape shape = owing->shape(1, 3);
+    pc::save_cell(*owing, 1, 3, saved);
+    EXPECT_TRUE(saved.empty());  // its shape tells it
+    pc::draw_char(*owing, 1, 3, 'Z', 2);
+    const std::uint8_t* from = saved.data();
+    pc::restore_cell(*owing, 1, 3, from, shape);
+    EXPECT_EQ(owed(*owing), 1);
     pc::draw_char(*at_once, 1, 3, 'C', 6);
+    pc::settle(*owing);
     EXPECT_EQ(owing->pixels, at_once->pixels);
     EXPECT_EQ(owed(*owing), 0);
 
