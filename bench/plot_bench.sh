@@ -8,17 +8,14 @@ set -euo pipefail
 program=$1 last_file=$2
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-touch "$last_file"
-: >"$last_file.new"
+source "$(dirname "$0")/figures.sh"
+figures_start "$last_file"
 for days in 10000 100000 1000000; do
     { printf '\\r'; head -c "$days" < <(yes 12 | tr -d '\n'); } >"$folder/plan.keys"
     /usr/bin/time -f '%e %M' -o "$folder/time" "$program" --keys-file "$folder/plan.keys" --plot "$folder/plan.svg"
     read -r seconds kilobytes <"$folder/time"
     bytes=$(stat -c %s "$folder/plan.svg")
     name="--plot of $days days: seconds, memory (KB), SVG bytes"
-    figure="$seconds s, $kilobytes KB, $bytes bytes"
-    last=$(awk -F'\t' -v n="$name" '$1 == n {print $2}' "$last_file")
-    printf '%-56s %s  (last: %s)\n' "$name" "$figure" "${last:--}"
-    printf '%s\t%s\n' "$name" "$figure" >>"$last_file.new"
+    figure "$name" "$seconds s, $kilobytes KB, $bytes bytes"
 done
-mv "$last_file.new" "$last_file"
+figures_kept

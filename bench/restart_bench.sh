@@ -10,8 +10,8 @@ program=$1 last_file=$2
 keys=100000
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-touch "$last_file"
-: >"$last_file.new"
+source "$(dirname "$0")/figures.sh"
+figures_start "$last_file"
 
 # The best wall time of three runs on the key script $1, in nanoseconds.
 best_of_three() {
@@ -37,9 +37,6 @@ for kind in restarts days; do
     else
         name='a day (1 or 2), headless'
     fi
-    figure="$micros µs"
-    last=$(awk -F'\t' -v n="$name" '$1 == n {print $2}' "$last_file")
-    printf '%-56s %s  (last: %s)\n' "$name" "$figure" "${last:--}"
-    printf '%s\t%s\n' "$name" "$figure" >>"$last_file.new"
+    figure "$name" "$micros µs"
 done
-mv "$last_file.new" "$last_file"
+figures_kept
