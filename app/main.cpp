@@ -189,14 +189,16 @@ int main(int argc, char** argv) {
                  "plays");
         return usage_status;
     }
-    std::unique_ptr<device::KeySource> first;
-    if (options->scripted() && on_a_device && !(first = script_keys(*options, error))) {
-        complain(error);
-        return usage_status;
-    }
+    // Streams open before the key script, as the shell's > would: a script that cannot be read
+    // then gives their readers an end with nothing before it, not a wait for ever.
     app::OpenStreams streams;
     if (const auto fault = app::open_streams(*options, streams)) {
         complain(*fault);
+        return usage_status;
+    }
+    std::unique_ptr<device::KeySource> first;
+    if (options->scripted() && on_a_device && !(first = script_keys(*options, error))) {
+        complain(error);
         return usage_status;
     }
     app::keep_every_day(options->days.has_value());
