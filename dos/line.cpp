@@ -6,7 +6,9 @@ namespace dos {
 
 // Bresenham's algorithm, stepping along the major axis; the error term decides each minor step.
 void draw_line(pc::PixelScreen& screen, int x0, int y0, int x1, int y1, int colour) {
-    if (y0 == y1) return set_row(screen, y0, x0, x1, colour);  // the chart's many level lines, at speed
+    // The chart's many level lines a cell at a time; not on the page, whose first visit pays for
+    // every byte of code.
+    if (!pc::small_build && y0 == y1) return set_row(screen, y0, x0, x1, colour);
     const int dx = std::abs(x1 - x0);
     const int dy = -std::abs(y1 - y0);
     const int step_x = x0 < x1 ? 1 : -1;

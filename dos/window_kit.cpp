@@ -42,7 +42,7 @@ void save_under(TextWindow& w) {
     pc::Machine& machine = pc::machine();
     for_each_frame_cell(w, [&](int row, int column, int, int) {
         w.saved_cells.push_back(machine.text.at(row, column));
-        save_cell(machine.pixels, row, column, w.saved_pixels);  // pixels only where the shape does not tell them
+        save_cell(machine.pixels, row, column, w.saved_pixels);  // its pixels, where its shape does not tell them
         w.saved_shapes.push_back(machine.pixels.shape(row, column));
     });
 }
@@ -50,10 +50,10 @@ void save_under(TextWindow& w) {
 void restore_under(const TextWindow& w) {
     pc::Machine& machine = pc::machine();
     size_t cell = 0;
-    const std::uint8_t* saved = w.saved_pixels.data();
     for_each_frame_cell(w, [&](int row, int column, int, int) {
         machine.text.at(row, column) = w.saved_cells[cell];
-        restore_cell(machine.pixels, row, column, saved, w.saved_shapes[cell]);
+        restore_cell(machine.pixels, row, column, w.saved_pixels.data() + cell * pc::cell_width * pc::cell_height,
+                     w.saved_shapes[cell]);
         ++cell;
     });
 }

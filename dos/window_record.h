@@ -19,7 +19,7 @@ struct TextWindow {
     int row = 0;  // output position inside the interior
     int column = 0;
     std::vector<pc::TextCell> interior;       // what the interior holds, row by row
-    std::vector<std::uint8_t> saved_pixels;   // the pixels under the frame that no shape tells (pc::save_cell)
+    std::vector<std::uint8_t> saved_pixels;   // the pixels under the frame, cell row by cell row (pc::save_cell)
     std::vector<pc::TextCell> saved_cells;    // the text cells under the frame
     std::vector<pc::CellShape> saved_shapes;  // what the pixels under the frame were known to show
 

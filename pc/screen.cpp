@@ -145,6 +145,7 @@ namespace {
 // so that the loop runs many pixels an instruction (a byte at a time, this scan alone cost more
 // than drawing a whole new chart).
 bool any_lit(const PixelScreen& screen) {
+    if constexpr (small_build) return std::any_of(screen.pixels.begin(), screen.pixels.end(), [](auto p) { return p; });
     constexpr std::size_t block = screen_width;
     const std::uint8_t* pixels = screen.pixels.data();
     for (std::size_t start = 0; start < sizeof screen.pixels; start += block) {
@@ -231,13 +232,18 @@ bool scroll_cells_up(PixelScreen& screen, const CellRect& rect) {
 
 namespace {
 
-// Whether a cell's shape tells its pixels: the glyph it owes, or the one it shows intact.
-bool told_by_shape(const CellShape& shape) { return shape.owed || shape.intact; }
+// Whether a cell's shape tells its pixels: the glyph it owes, or the one it shows intact. Never
+// on the page, whose first visit pays for every byte of code: there each cell keeps its pixels.
+bool told_by_shape(const CellShape& shape) { return !small_build && (shape.owed || shape.intact); }
 
 }  // namespace
 
 void save_cell(PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out) {
-    if (told_by_shape(screen.shape(row, column))) return;
+    if (told_by_shape(screen.shape(row, column))) {
+        out.resize(out.size() + cell_width * cell_height);  // its place, which restore_cell never reads
+        return;
+    }
+    settle_cell(screen, row, column);
     const std::uint8_t* first = screen.pixels.data() + row * cell_height * screen_width + column * cell_width;
     for (int dy = 0; dy < cell_height; ++dy)
         out.insert(out.end(), first + dy * screen_width, first + dy * screen_width + cell_width);
@@ -277,7 +283,7 @@ void set_row(PixelScreen& screen, int y, int x0, int x1, int colour) {
     }
 }
 
-void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t*& saved, const CellShape& shape) {
+void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* saved, const CellShape& shape) {
     if (told_by_shape(shape)) {
         const CellShape& now = screen.shape(row, column);
         const bool same = now.code == shape.code && now.colour == shape.colour && told_by_shape(now);
@@ -293,7 +299,6 @@ void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t*&
         std::memcpy(at, saved + dy * cell_width, cell_width);
         changed = true;
     }
-    saved += cell_width * cell_height;
     if (changed) screen.damage.mark(row, column);
     shape_at(screen, row, column) = shape;
 }

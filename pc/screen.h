@@ -15,6 +15,14 @@ struct PixelScreen;
 // Draws the glyph that text cell (row, column) owes, if it owes one (see owe_char).
 void settle_cell(PixelScreen& screen, int row, int column);
 
+// Whether this is the web page's build, where a first visit pays for every byte of code: a few
+// shortcuts for speed are left out of it, which change no pixel.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool small_build = true;
+#else
+inline constexpr bool small_build = false;
+#endif
+
 inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 350;
 inline constexpr int text_columns = 80;
@@ -167,16 +175,16 @@ bool scroll_cells_up(PixelScreen& screen, const CellRect& rect);
 // chart's horizontal lines.
 void set_row(PixelScreen& screen, int y, int x0, int x1, int colour);
 
-// What text cell (row, column) shows, for restore_cell: its shape, which the caller keeps, and,
-// only where that shape does not tell its pixels (the cell was drawn over), its cell_width x
-// cell_height pixels, row by row, appended to `out`. A cell that owes its glyph, or shows one
-// intact, is kept by its shape alone: nothing is drawn or copied for it.
+// What text cell (row, column) shows, for restore_cell: cell_width x cell_height bytes, row by
+// row, appended to `out`; its shape is the caller's to keep. A cell that owes its glyph, or shows
+// one intact, is told by that shape alone: nothing is drawn or copied for it, and its bytes are
+// only a place (the page's build, for its size, draws and copies every cell).
 void save_cell(PixelScreen& screen, int row, int column, std::vector<std::uint8_t>& out);
 
-// Puts back what save_cell kept of the cell: its `shape` and, where save_cell appended pixels,
-// those at `saved`, which then moves past them. A glyph known by its shape is owed again (see
-// owe_char). The cell is marked damaged where that changes it.
-void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t*& saved, const CellShape& shape);
+// Puts back what save_cell kept of the cell, from `saved` (as save_cell wrote it) and its
+// `shape`: a glyph told by its shape is owed again (see owe_char). The cell is marked damaged
+// where that changes it.
+void restore_cell(PixelScreen& screen, int row, int column, const std::uint8_t* saved, const CellShape& shape);
 
 // Copies into `to` the pixels of the cells of `from` that `cells` marks, as they are: for a
 // device that keeps its own copy of what it showed. Neither screen's damage or shapes change.

@@ -143,10 +143,8 @@ TEST(PixelScreen, AnOwedGlyphIsDrawnWhenItIsReadOrDrawnOver) {
     std::vector<std::uint8_t> saved;
     const pc::CellShape shape = owing->shape(1, 3);
     pc::save_cell(*owing, 1, 3, saved);
-    EXPECT_TRUE(saved.empty());  // its shape tells it
     pc::draw_char(*owing, 1, 3, 'Z', 2);
-    const std::uint8_t* from = saved.data();
-    pc::restore_cell(*owing, 1, 3, from, shape);
+    pc::restore_cell(*owing, 1, 3, saved.data(), shape);
     EXPECT_EQ(owed(*owing), 1);
     pc::draw_char(*at_once, 1, 3, 'C', 6);
     pc::settle(*owing);
