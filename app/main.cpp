@@ -1,7 +1,6 @@
 // quentorvallium: the program on the device that the command line chooses.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "device/key_script.h"
 #include "device/key_source.h"
 #include "device/keys_first.h"
+#include "device/output_node.h"
 #include "device/run_on.h"
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_device.h"
@@ -65,16 +65,14 @@ bool plays_on_a_device(const app::Options& options) {
 // not reach its place (a closed descriptor, a full disk, a broken pipe) is a failure, status 1,
 // told with the reason of the call that failed.
 int print_and_close(const std::string& text) {
-    int reason = std::fputs(text.c_str(), stdout) < 0 ? errno : 0;
-    if (std::fflush(stdout) != 0 && !reason) reason = errno;
-    if (std::fclose(stdout) != 0 && !reason) reason = errno;
+    const int reason = device::write_standard_output(text);
     if (!reason) return 0;
     complain(std::string("cannot write to standard output: ") + std::strerror(reason));
     return 1;
 }
 
 // Writes one output, saying why where it could not be. False then.
-bool write_told(const app::Options& options, app::OpenStreams& streams, app::OutputId id, const std::string& contents) {
+bool write_told(const app::Options& options, app::Streams& streams, app::OutputId id, const std::string& contents) {
     const auto fault = app::write_output(options, streams, id, contents);
     if (fault) complain(*fault);
     return !fault;
@@ -82,7 +80,7 @@ bool write_told(const app::Options& options, app::OpenStreams& streams, app::Out
 
 // After a run that ended with `status`: with status 0, the table of days (--days) and the whole
 // plan's picture (--plot) written. The status the program ends with.
-int write_at_end(const app::Options& options, app::OpenStreams& streams, int status) {
+int write_at_end(const app::Options& options, app::Streams& streams, int status) {
     if (status != 0) return status;
     if (options.days && !write_told(options, streams, app::OutputId::days, app::day_table_csv())) return 1;
     if (options.plot && !write_told(options, streams, app::OutputId::plot,
@@ -94,7 +92,7 @@ int write_at_end(const app::Options& options, app::OpenStreams& streams, int sta
 // Runs on the scripted keys. With a screenshot, the screen as it was when the keys ran out, or
 // as the program left it if it ended first. A fault in a key script ends the run where it is
 // read, with status 2 and no screenshot.
-int run_headless(const app::Options& options, app::OpenStreams& streams) {
+int run_headless(const app::Options& options, app::Streams& streams) {
     std::string error;
     std::unique_ptr<device::KeySource> keys = script_keys(options, error);
     if (!keys) {
@@ -178,7 +176,8 @@ int main(int argc, char** argv) {
     if (options->help) return print_and_close(app::usage_text());
     // The build's version (CMake's project), not the screen's "Ver. 1.0".
     if (options->version) return print_and_close("Quentorvallium " QV_VERSION "\n");
-    if (const auto fault = app::check_outputs(*options)) {
+    app::Streams streams;
+    if (const auto fault = app::check_outputs(*options, streams)) {
         complain(*fault);
         return usage_status;
     }
@@ -191,7 +190,6 @@ int main(int argc, char** argv) {
     }
     // Streams open before the key script, as the shell's > would: a script that cannot be read
     // then gives their readers an end with nothing before it, not a wait for ever.
-    app::OpenStreams streams;
     if (const auto fault = app::open_streams(*options, streams)) {
         complain(*fault);
         return usage_status;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -93,15 +92,16 @@ std::optional<std::string> find_nodes(Options& options, Nodes& nodes) {
 
 }  // namespace
 
-OpenStreams::~OpenStreams() {
+Streams::~Streams() {
     for (const int stream : fd) {
         if (stream >= 0) close(stream);
     }
 }
 
-std::optional<std::string> check_outputs(Options& options) {
+std::optional<std::string> check_outputs(Options& options, Streams& streams) {
     Nodes nodes;
     if (auto fault = find_nodes(options, nodes)) return fault;
+    for (size_t i = 0; i < output_count; ++i) streams.wanted[i] = nodes.of[i] == OutputNode::stream;
     if (auto fault = standard_output_conflict(options)) return fault;
     // A format's ending is asked of a regular file's name only: a stream's name is not the file's.
     for (size_t i = 0; i < output_count; ++i) {
@@ -123,25 +123,22 @@ std::optional<std::string> check_outputs(Options& options) {
     return shared_file(options);
 }
 
-std::optional<std::string> open_streams(const Options& options, OpenStreams& streams) {
-    std::string error;
+std::optional<std::string> open_streams(const Options& options, Streams& streams) {
     for (size_t i = 0; i < output_count; ++i) {
-        const auto& path = options.*outputs[i].path;
-        if (!path || *path == "-" || device::output_node(*path, error) == OutputNode::file) continue;
-        streams.fd[i] = device::open_stream(*path);
-        if (streams.fd[i] < 0) return cannot_write(*path, std::strerror(errno));
+        if (!streams.wanted[i]) continue;
+        const std::string& path = *(options.*outputs[i].path);
+        streams.fd[i] = device::open_stream(path);
+        if (streams.fd[i] < 0) return cannot_write(path, std::strerror(errno));
     }
     return std::nullopt;
 }
 
-std::optional<std::string> write_output(const Options& options, OpenStreams& streams, OutputId id,
+std::optional<std::string> write_output(const Options& options, Streams& streams, OutputId id,
                                         std::string_view contents) {
     const auto index = static_cast<size_t>(id);
     const std::string& path = *(options.*outputs[index].path);
     if (path == "-") {
-        // Whatever stdio holds goes first; its error, if any, is the one to tell.
-        const int flushed = std::fflush(stdout) == 0 ? 0 : errno;
-        const int failure = flushed ? flushed : device::write_and_close(STDOUT_FILENO, contents);
+        const int failure = device::write_standard_output(contents);
         if (failure) return std::string("cannot write to standard output: ") + std::strerror(failure);
         return std::nullopt;
     }

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "device/output_file.h"
 #include "pc/write_all.h"
 
 namespace device {
@@ -16,14 +18,8 @@ namespace {
 // The device number of /dev/tty, which names the controlling terminal whatever it is.
 constexpr unsigned controlling_terminal_major = 5, controlling_terminal_minor = 0;
 
-bool same_node(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Whether the stream `node` is standard output's, or the terminal the program runs in (where
-// standard output is one): bytes for it follow the rule of "-".
-bool is_standard_output(const struct stat& node) {
-    struct stat out {};
-    if (fstat(STDOUT_FILENO, &out) != 0) return false;
-    if (same_node(node, out)) return true;
+// Whether `node` is /dev/tty while standard output is a terminal: the program's own, in effect.
+bool is_own_terminal(const struct stat& node) {
     return S_ISCHR(node.st_mode) && major(node.st_rdev) == controlling_terminal_major &&
            minor(node.st_rdev) == controlling_terminal_minor && isatty(STDOUT_FILENO);
 }
@@ -34,7 +30,8 @@ std::optional<OutputNode> output_node(const std::string& path, std::string& erro
     struct stat node {};
     if (stat(path.c_str(), &node) != 0 || S_ISREG(node.st_mode)) return OutputNode::file;
     if (S_ISFIFO(node.st_mode) || S_ISCHR(node.st_mode)) {
-        return is_standard_output(node) ? OutputNode::standard_output : OutputNode::stream;
+        const bool shown_here = is_standard_output(path) || is_own_terminal(node);
+        return shown_here ? OutputNode::standard_output : OutputNode::stream;
     }
     if (S_ISDIR(node.st_mode)) {
         error = std::strerror(EISDIR);
@@ -61,6 +58,11 @@ int write_and_close(int fd, std::string_view contents) {
     const int closed = close(fd);
     if (write_failure) return write_failure;
     return closed == 0 || errno == EINTR ? 0 : errno;
+}
+
+int write_standard_output(std::string_view contents) {
+    if (std::fflush(stdout) != 0) return errno;
+    return write_and_close(STDOUT_FILENO, contents);
 }
 
 }  // namespace device

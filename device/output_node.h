@@ -32,4 +32,9 @@ int open_stream(const std::string& path);
 // failed (the write, or the close that reports a write the system had deferred).
 int write_and_close(int fd, std::string_view contents);
 
+// Writes `contents` to standard output after whatever stdio holds for it, then closes it: for
+// "-" and for --help. 0, or the errno of the call that failed (stdio's flush, the write, the
+// close).
+int write_standard_output(std::string_view contents);
+
 }  // namespace device
