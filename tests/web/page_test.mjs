@@ -600,13 +600,12 @@ test('the whole plan: a dialog inside every viewport, closed three ways at a pho
         assert.equal(svg.name, 'quentorvallium-plan-day-7.svg');
         assert.equal(svg.bytes.toString('utf8'), plot, `${name}: the download is --plot's SVG of the same keys`);
         // Download SVG pressed by the mouse, then from the keyboard (a click at 0,0), keeps it open.
-        await page.focus('#svg');
+        assert.ok(await page.$eval('#whole-plan', dialog => dialog.open), `${name}: still open after the mouse`);
         for (const key of ['Enter', ' ']) {
             const again = await downloadOf(page, '#svg', key);
             assert.equal(again.name, 'quentorvallium-plan-day-7.svg', `${name}: ${JSON.stringify(key)}`);
             assert.ok(await page.$eval('#whole-plan', dialog => dialog.open), `${name}: still open after ${JSON.stringify(key)}`);
         }
-        assert.ok(await page.$eval('#whole-plan', dialog => dialog.open), `${name}: still open after the mouse`);
         // Escape, its button and a tap outside each close it, and give the program no key.
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => !document.getElementById('whole-plan').open);
