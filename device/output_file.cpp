@@ -13,7 +13,7 @@
 #include <iterator>
 #include <optional>
 
-#include "pc/write_all.h"
+#include "sys/write_all.h"
 
 namespace device {
 namespace {
@@ -134,7 +134,7 @@ private:
 // Flushes `fd` with `contents` in it, then closes it. On failure errno says why.
 bool fill_and_close(int fd, std::string_view contents, const std::string& target) {
     take_over_attributes(fd, target);
-    const int write_failure = pc::write_all(fd, contents);
+    const int write_failure = sys::write_all(fd, contents);
     bool ok = write_failure == 0 && fsync(fd) == 0;
     int saved = write_failure ? write_failure : errno;
     if (close(fd) != 0 && ok) {

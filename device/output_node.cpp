@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "device/output_file.h"
-#include "pc/write_all.h"
+#include "sys/write_all.h"
 
 namespace device {
 namespace {
@@ -54,7 +54,7 @@ int open_stream(const std::string& path) {
 }
 
 int write_and_close(int fd, std::string_view contents) {
-    const int write_failure = pc::write_all(fd, contents);
+    const int write_failure = sys::write_all(fd, contents);
     const int closed = close(fd);
     if (write_failure) return write_failure;
     return closed == 0 || errno == EINTR ? 0 : errno;

@@ -6,7 +6,7 @@
 #include "dos/dos.h"
 #include "dos/format.h"
 #include "dos/text_output.h"
-#include "pc/end_run.h"
+#include "sys/process.h"
 #include "pc/key_codes.h"
 #include "pc/machine.h"
 #include "pc/palette.h"
@@ -37,6 +37,6 @@ int getch() {
     return 0;
 }
 
-void end_program(int status, const char* reason) { pc::end_run(status, reason); }
+void end_program(int status, const char* reason) { sys::end_run(status, reason); }
 
 }  // namespace dos

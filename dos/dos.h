@@ -6,7 +6,7 @@
 // taken as 15. Text and pixel positions are counted from 0 at the top-left corner.
 #pragma once
 
-#include "pc/end_run.h"
+#include "sys/process.h"
 #include "pc/key_codes.h"
 
 namespace dos {
@@ -71,8 +71,8 @@ int getch();
 
 // The name that starts each line the program says of itself, and the status of a run refused
 // before it starts (a bad command line, no usable device).
-using pc::program_name;
-using pc::usage_status;
+using sys::program_name;
+using sys::usage_status;
 
 // --- Text windows ---------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "pc/machine.h"
 
+#include "sys/process.h"
+
 namespace pc {
 
 // On the heap, made at the first use: as a static object its 234 KB of screens, which start
@@ -22,6 +24,7 @@ void attach(Device& device) {
     clear(machine.text);
     machine.pending_key.reset();
     machine.device = &device;
+    sys::on_end_run(release_device);  // a run ended at once gives the device back first
 }
 
 void detach() { machine().device = nullptr; }

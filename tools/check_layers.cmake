@@ -1,24 +1,26 @@
 # Checks the direction of the layers over the #include lines of their sources: each folder may
 # include only the folders listed for it, so that the includes run one way,
 #   app -> chart -> dos (the old verbs) -> pc (the emulated machine) <- view <- device,
-# and app -> device (app chooses the device). Every include against that direction is reported
+# and app -> device (app chooses the device); every layer may include sys (the process), which
+# includes none. Every include against that direction is reported
 # with the file, its line and the include; then the check fails.
 #
 # Usage: cmake -DROOT=<source folder> -P tools/check_layers.cmake
 
 # What each layer may include besides system headers. A folder means the files directly in it.
-set(may_include_pc "pc")
-set(may_include_dos "dos;pc")
-set(may_include_view "view;pc")
-set(may_include_device "device;view;pc")
-set(may_include_device/terminal "device/terminal;device;view;pc")
-set(may_include_device/window "device/window;device;view;pc")
-set(may_include_device/web "device/web;device;view;pc")
-set(may_include_chart "chart;dos")
+set(may_include_sys "sys")
+set(may_include_pc "pc;sys")
+set(may_include_dos "dos;pc;sys")
+set(may_include_view "view;pc;sys")
+set(may_include_device "device;view;pc;sys")
+set(may_include_device/terminal "device/terminal;device;view;pc;sys")
+set(may_include_device/window "device/window;device;view;pc;sys")
+set(may_include_device/web "device/web;device;view;pc;sys")
+set(may_include_chart "chart;dos;sys")
 # The entry picks a device and hands it to the machine; the program itself draws only through dos/.
-set(may_include_app "app;chart;dos;device;device/terminal;device/window;device/web")
-set(may_include_tools "pc")
-set(layers pc dos view device device/terminal device/window device/web chart app tools)
+set(may_include_app "app;chart;dos;device;device/terminal;device/window;device/web;sys")
+set(may_include_tools "pc;sys")
+set(layers sys pc dos view device device/terminal device/window device/web chart app tools)
 
 cmake_minimum_required(VERSION 3.25)
 

@@ -1,6 +1,6 @@
 # Writes page.js with the facts it shares with the program taken from the program's headers, so
 # that each is written once: the screen's size (pc/screen.h), what crosses between the page and
-# the program as a key (device/web/page_keys.h), and the program's name (pc/end_run.h). They
+# the program as a key (device/web/page_keys.h), and the program's name (sys/process.h). They
 # replace the line "/* page constants */" of the script.
 #
 # Usage: cmake -DROOT=<source folder> -DINPUT=page.js -DOUTPUT=<file> -P tools/page_constants.cmake
@@ -20,9 +20,9 @@ int_constant(pc/screen.h screen_width width)
 int_constant(pc/screen.h screen_height height)
 int_constant(device/web/page_keys.h no_key no_key)
 int_constant(device/web/page_keys.h end_of_input end_of_input)
-file(STRINGS "${ROOT}/pc/end_run.h" name_line REGEX "program_name = \"[a-z]+\";")
+file(STRINGS "${ROOT}/sys/process.h" name_line REGEX "program_name = \"[a-z]+\";")
 if(NOT name_line MATCHES "\"([a-z]+)\"")
-    message(FATAL_ERROR "page_constants: no program_name in pc/end_run.h")
+    message(FATAL_ERROR "page_constants: no program_name in sys/process.h")
 endif()
 set(program_name "${CMAKE_MATCH_1}")
 

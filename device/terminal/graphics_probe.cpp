@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "pc/write_all.h"
+#include "sys/write_all.h"
 
 namespace device::terminal {
 namespace {
@@ -73,7 +73,7 @@ void note_reply(ProbeReplies& replies, std::string_view report) {
 ProbeReplies probe_terminal(int in_fd, int out_fd, KeyDecoder& decoder, std::vector<pc::Key>& keys,
                             std::chrono::milliseconds deadline) {
     using Clock = std::chrono::steady_clock;
-    pc::write_all(out_fd, probe_request.data(), probe_request.size());
+    sys::write_all(out_fd, probe_request.data(), probe_request.size());
     const auto end = Clock::now() + deadline;
     ProbeReplies replies;
     while (!replies.attributes) {

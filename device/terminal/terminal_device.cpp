@@ -11,7 +11,7 @@
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_session.h"
 #include "pc/cp437.h"
-#include "pc/end_run.h"
+#include "sys/process.h"
 #include "pc/utf8.h"
 #include "view/ascii.h"
 
@@ -81,7 +81,7 @@ void TerminalDevice::release() {
 // Gives the terminal back, says why the program cannot go on, and ends it.
 void TerminalDevice::fail(const std::string& error) {
     release();  // also when this device is not the one attached
-    pc::end_run(1, error);
+    sys::end_run(1, error);
 }
 
 // Text-mode bytes for the terminal: code page 437 as UTF-8 (or its nearest ASCII), "\n" as

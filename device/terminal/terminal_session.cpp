@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "pc/write_all.h"
+#include "sys/write_all.h"
 
 namespace device::terminal {
 namespace {
@@ -54,11 +54,11 @@ bool set_modes(const termios& modes) {
 // output has drained (which may be never).
 void restore_terminal() {
     const int out = session.out_fd;
-    pc::write_within(out, session.exit_sequence, static_cast<size_t>(session.exit_length), restore_timeout_ms);
+    sys::write_within(out, session.exit_sequence, static_cast<size_t>(session.exit_length), restore_timeout_ms);
     if (session.alternate) {
-        pc::write_within(out, leave_alternate, sizeof leave_alternate - 1, restore_timeout_ms);
+        sys::write_within(out, leave_alternate, sizeof leave_alternate - 1, restore_timeout_ms);
     } else {
-        pc::write_within(out, reset_text, sizeof reset_text - 1, restore_timeout_ms);
+        sys::write_within(out, reset_text, sizeof reset_text - 1, restore_timeout_ms);
     }
     set_modes(session.saved);
 }
@@ -192,7 +192,7 @@ bool resume_terminal_session(std::string& error) {
         error = reason("cannot set the terminal's modes");
         return false;
     }
-    if (session.alternate) pc::write_all(session.out_fd, enter_alternate, sizeof enter_alternate - 1);
+    if (session.alternate) sys::write_all(session.out_fd, enter_alternate, sizeof enter_alternate - 1);
     return true;
 }
 
@@ -214,11 +214,11 @@ void end_terminal_session() {
 void set_alternate_screen(bool on) {
     if (!session.active || static_cast<bool>(session.alternate) == on) return;
     if (on) {
-        pc::write_all(session.out_fd, enter_alternate, sizeof enter_alternate - 1);
+        sys::write_all(session.out_fd, enter_alternate, sizeof enter_alternate - 1);
         session.alternate = 1;
     } else {
         session.alternate = 0;
-        pc::write_all(session.out_fd, leave_alternate, sizeof leave_alternate - 1);
+        sys::write_all(session.out_fd, leave_alternate, sizeof leave_alternate - 1);
     }
 }
 
@@ -232,7 +232,7 @@ void set_exit_sequence(const std::string& bytes) {
 int event_fd() { return session.active ? session.event_read_fd : -1; }
 
 void write_to_terminal(const std::string& bytes) {
-    if (session.active) pc::write_all(session.out_fd, bytes.data(), bytes.size());
+    if (session.active) sys::write_all(session.out_fd, bytes.data(), bytes.size());
 }
 
 }  // namespace device::terminal

@@ -107,7 +107,7 @@ function(add_page target folder)
         COMMAND ${CLOSURE_COMPILER} --compilation_level SIMPLE --language_in ECMASCRIPT_2021
                 --language_out ECMASCRIPT_2020 --js ${page_script} --js_output_file ${folder}/page.js
         DEPENDS ${CMAKE_SOURCE_DIR}/device/web/page.js ${CMAKE_SOURCE_DIR}/tools/page_constants.cmake
-                ${CMAKE_SOURCE_DIR}/pc/screen.h ${CMAKE_SOURCE_DIR}/pc/end_run.h
+                ${CMAKE_SOURCE_DIR}/pc/screen.h ${CMAKE_SOURCE_DIR}/sys/process.h
                 ${CMAKE_SOURCE_DIR}/device/web/page_keys.h)
     # The whole plan's script, loaded at its first opening, minified the same way.
     add_custom_command(

@@ -8,7 +8,7 @@
 #include "device/key_script.h"
 #include "device/run_on.h"
 #include "device/web/page_keys.h"
-#include "pc/end_run.h"
+#include "sys/process.h"
 #include "pc/machine.h"
 #include "pc/palette.h"
 #include "view/frame_view.h"
@@ -119,7 +119,7 @@ int run_on_page(std::vector<pc::Key> script, int (*program)()) {
 }
 
 void show_page_message(std::string_view reason) {
-    page_show_message(pc::program_name.data(), std::string(reason).c_str());  // the name's literal ends in a 0
+    page_show_message(sys::program_name.data(), std::string(reason).c_str());  // the name's literal ends in a 0
 }
 
 }  // namespace device::web

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/end_run.h"
+#include "sys/process.h"
 
 namespace device::window {
 namespace {
@@ -38,7 +38,7 @@ std::vector<std::string> module_places() {
 }
 
 // The window's end of a run: this program's, whose machine holds the device.
-void end_host_run(int status) { pc::end_run(status); }
+void end_host_run(int status) { sys::end_run(status); }
 
 }  // namespace
 

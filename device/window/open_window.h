@@ -19,7 +19,7 @@ using EndRun = void (*)(int status);
 // Opens the window titled "Quentorvallium", its picture at `aspect`, its first client size
 // `scale` times the picture's (see first_window_size). Null, with the reason in `error`, when
 // there is no display to open it on, or no window in this build. The window ends a run at once
-// through this program's pc::end_run, never a copy of its own.
+// through this program's sys::end_run, never a copy of its own.
 std::unique_ptr<pc::Device> open_window(int scale, Aspect aspect, std::string& error);
 
 }  // namespace device::window

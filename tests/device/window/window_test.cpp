@@ -334,7 +334,7 @@ private:
 };
 
 // Opens the window through its module on `display`, attaches it, does `act` and reads a key:
-// the run must end there, through this process's pc::end_run.
+// the run must end there, through this process's sys::end_run.
 void end_a_module_window(const std::string& display, const std::string& note, void (*act)()) {
     setenv("DISPLAY", display.c_str(), 1);
 #ifdef __SANITIZE_ADDRESS__
@@ -390,7 +390,7 @@ TEST_F(DesktopWindow, TheModulesEndsEndThisProcesssRunOnceAndGiveItsDeviceBack) 
 TEST(WindowModule, DefinesNoStateOfTheMachine) {
     const std::string symbols = output_of("nm -C --defined-only " QV_WINDOW_MODULE_FILE);
     ASSERT_NE(symbols.find("quentorvallium_open_window_2"), std::string::npos) << "nm read no module";
-    for (const char* state : {"pc::machine()", "pc::end_run(", "pc::attach(", "pc::take_frame("}) {
+    for (const char* state : {"pc::machine()", "sys::end_run(", "pc::attach(", "pc::take_frame("}) {
         EXPECT_EQ(symbols.find(state), std::string::npos) << state;
     }
 }

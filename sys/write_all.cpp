@@ -1,4 +1,4 @@
-#include "pc/write_all.h"
+#include "sys/write_all.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace pc {
+namespace sys {
 namespace {
 
 long now_ms() {
@@ -71,4 +71,4 @@ bool write_within(int fd, const char* bytes, std::size_t length, int timeout_ms)
     return length == 0;
 }
 
-}  // namespace pc
+}  // namespace sys

@@ -1,14 +1,15 @@
-#include "pc/end_run.h"
+#include "sys/process.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "pc/machine.h"
-#include "pc/write_all.h"
+#include "sys/write_all.h"
 
-namespace pc {
+namespace sys {
 namespace {
+
+void (*end_run_hook)() = nullptr;
 
 // Writes of its own, not stdio's or std::string's, which the page's program would carry for
 // this line only. A failure has nowhere left to be told.
@@ -16,8 +17,10 @@ void write_error(std::string_view text) { write_all(STDERR_FILENO, text); }
 
 }  // namespace
 
+void on_end_run(void (*give_back)()) { end_run_hook = give_back; }
+
 void end_run(int status, std::string_view reason) {
-    release_device();
+    if (end_run_hook) end_run_hook();
     if (!reason.empty()) {
         write_error(program_name);
         write_error(": ");
@@ -27,4 +30,4 @@ void end_run(int status, std::string_view reason) {
     std::exit(status);
 }
 
-}  // namespace pc
+}  // namespace sys

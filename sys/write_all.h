@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace pc {
+namespace sys {
 
 // Writes all `length` bytes to `fd` (see above). Returns 0 once all went, else the errno of the
 // write that failed (EIO for a write that took nothing); errno itself is left as it was.
@@ -20,4 +20,4 @@ inline int write_all(int fd, std::string_view bytes) { return write_all(fd, byte
 // way out from a signal handler. Async-signal-safe.
 bool write_within(int fd, const char* bytes, std::size_t length, int timeout_ms);
 
-}  // namespace pc
+}  // namespace sys

@@ -1,0 +1,24 @@
+// The process around the program: its name, the status of a refused run, and the one way a run
+// ends at once, from any layer. Below every layer of the project: it includes none of them.
+#pragma once
+
+#include <string_view>
+
+namespace sys {
+
+// The name that starts every line the program says of itself ("quentorvallium: ...").
+inline constexpr std::string_view program_name = "quentorvallium";
+
+// The exit status of a run refused before it starts: a bad command line, no usable device.
+inline constexpr int usage_status = 2;
+
+// What end_run calls first, to have whatever took the terminal or a window give it back; the
+// machine sets it as a device is attached. Null for nothing.
+void on_end_run(void (*give_back)());
+
+// Calls the hook of on_end_run, writes "quentorvallium: `reason`" as one line to standard error
+// unless `reason` is empty, and exits with `status`: the reason is then read where the program
+// was started, not under a picture.
+[[noreturn]] void end_run(int status, std::string_view reason = {});
+
+}  // namespace sys
