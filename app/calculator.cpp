@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/day_table.h"
+#include "app/day_log.h"
 #include "app/saturation.h"
 #include "chart/colours.h"
 #include "chart/geometry.h"
@@ -70,7 +70,7 @@ int run_calculator() {
             chart::plot_point(thc_level, day_index, 1);
             entry_count += 1;
             chart::log_day(entry_count, thc_level);
-            record_day(entry_count, last_key == high_key, thc_level, curve_colour);
+            log_day(entry_count, last_key == high_key, thc_level, curve_colour);
             decay_one_day();
         }
         chart::plot_point(thc_level, 0, 0);

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/day_table.h"
+#include "app/day_log.h"
+#include "app/days_csv.h"
 #include "app/options.h"
 #include "app/outputs.h"
 #include "app/plan_plot.h"
@@ -72,19 +73,47 @@ int print_and_close(const std::string& text) {
 }
 
 // Writes one output, saying why where it could not be. False then.
-bool write_told(const app::Options& options, app::Streams& streams, app::OutputId id, const std::string& contents) {
-    const auto fault = app::write_output(options, streams, id, contents);
+bool write_told(const app::Options& options, app::Outputs& outputs, app::OutputId id, const std::string& contents) {
+    const auto fault = app::write_output(options, outputs, id, contents);
     if (fault) complain(*fault);
     return !fault;
 }
 
+// The table of days (--days), each line added to its output as the day is logged, a block of
+// lines at a time: it costs the same memory at any length of plan.
+class DaysToOutput : public app::DaysCsv {
+public:
+    DaysToOutput(const app::Options& options, app::Outputs& outputs) : options_(options), outputs_(outputs) {}
+
+private:
+    void spill(std::string& rows) override {
+        app::add_to_output(options_, outputs_, app::OutputId::days, rows);
+        rows.clear();
+    }
+    const app::Options& options_;
+    app::Outputs& outputs_;
+};
+
+// What the run's days feed: the table and the whole plan's picture, where they are asked for.
+struct DayOutputs {
+    std::optional<DaysToOutput> days;
+    std::optional<app::PlanPlotKeeper> plot;
+    DayOutputs(const app::Options& options, app::Outputs& outputs) {
+        if (options.days) app::observe_days(days.emplace(options, outputs));
+        if (options.plot) app::observe_days(plot.emplace());
+    }
+};
+
 // After a run that ended with `status`: with status 0, the table of days (--days) and the whole
 // plan's picture (--plot) written. The status the program ends with.
-int write_at_end(const app::Options& options, app::Streams& streams, int status) {
+int write_at_end(const app::Options& options, app::Outputs& outputs, DayOutputs& fed, int status) {
     if (status != 0) return status;
-    if (options.days && !write_told(options, streams, app::OutputId::days, app::day_table_csv())) return 1;
-    if (options.plot && !write_told(options, streams, app::OutputId::plot,
-                                    app::plan_svg(app::plan_plot(), app::last_day_of_this_run())))
+    if (fed.days) {
+        fed.days->flush();
+        if (!write_told(options, outputs, app::OutputId::days, "")) return 1;
+    }
+    if (fed.plot && !write_told(options, outputs, app::OutputId::plot,
+                                app::plan_svg(fed.plot->plot(), app::last_day_of_this_run())))
         return 1;
     return status;
 }
@@ -92,7 +121,7 @@ int write_at_end(const app::Options& options, app::Streams& streams, int status)
 // Runs on the scripted keys. With a screenshot, the screen as it was when the keys ran out, or
 // as the program left it if it ended first. A fault in a key script ends the run where it is
 // read, with status 2 and no screenshot.
-int run_headless(const app::Options& options, app::Streams& streams) {
+int run_headless(const app::Options& options, app::Outputs& outputs) {
     std::string error;
     std::unique_ptr<device::KeySource> keys = script_keys(options, error);
     if (!keys) {
@@ -111,7 +140,7 @@ int run_headless(const app::Options& options, app::Streams& streams) {
         complain("cannot write " + device::printable(*options.screenshot) + ": the picture could not be encoded");
         return 1;
     }
-    return write_told(options, streams, app::OutputId::screenshot, bytes) ? 0 : 1;
+    return write_told(options, outputs, app::OutputId::screenshot, bytes) ? 0 : 1;
 }
 
 int run_in_window(const app::Options& options, std::unique_ptr<device::KeySource> first) {
@@ -176,8 +205,8 @@ int main(int argc, char** argv) {
     if (options->help) return print_and_close(app::usage_text());
     // The build's version (CMake's project), not the screen's "Ver. 1.0".
     if (options->version) return print_and_close("Quentorvallium " QV_VERSION "\n");
-    app::Streams streams;
-    if (const auto fault = app::check_outputs(*options, streams)) {
+    app::Outputs outputs;
+    if (const auto fault = app::check_outputs(*options, outputs)) {
         complain(*fault);
         return usage_status;
     }
@@ -190,7 +219,7 @@ int main(int argc, char** argv) {
     }
     // Streams open before the key script, as the shell's > would: a script that cannot be read
     // then gives their readers an end with nothing before it, not a wait for ever.
-    if (const auto fault = app::open_streams(*options, streams)) {
+    if (const auto fault = app::open_streams(*options, outputs)) {
         complain(*fault);
         return usage_status;
     }
@@ -199,9 +228,8 @@ int main(int argc, char** argv) {
         complain(error);
         return usage_status;
     }
-    app::keep_every_day(options->days.has_value());
-    app::keep_plan_plot(options->plot.has_value());
-    if (!on_a_device) return write_at_end(*options, streams, run_headless(*options, streams));
-    if (options->window) return write_at_end(*options, streams, run_in_window(*options, std::move(first)));
-    return write_at_end(*options, streams, run_in_terminal(*options, std::move(first)));
+    DayOutputs fed(*options, outputs);
+    if (!on_a_device) return write_at_end(*options, outputs, fed, run_headless(*options, outputs));
+    if (options->window) return write_at_end(*options, outputs, fed, run_in_window(*options, std::move(first)));
+    return write_at_end(*options, outputs, fed, run_in_terminal(*options, std::move(first)));
 }

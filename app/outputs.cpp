@@ -25,12 +25,12 @@ struct Output {
                          // for the screenshot, whose ending chooses its format (parse_options checks it)
 };
 
-constexpr Output outputs[] = {
+constexpr Output outputs_table[] = {
     {&Options::screenshot, "screenshot", "the screenshot's file", "the screenshot", nullptr},
     {&Options::days, "days", "the days' file", "the days", "csv"},
     {&Options::plot, "plot", "the plot's file", "the plot", "svg"},
 };
-constexpr size_t output_count = std::size(outputs);
+constexpr size_t output_count = std::size(outputs_table);
 
 std::string cannot_write(const std::string& path, const std::string& why) {
     return "cannot write " + device::printable(path) + ": " + why;
@@ -52,7 +52,7 @@ std::optional<std::string> standard_output_shared(const Options& options, const 
 std::optional<std::string> shared_file(const Options& options) {
     for (size_t later = 1; later < output_count; ++later) {
         for (size_t earlier = 0; earlier < later; ++earlier) {
-            const Output &one = outputs[later], &other = outputs[earlier];
+            const Output &one = outputs_table[later], &other = outputs_table[earlier];
             const auto &one_path = options.*one.path, &other_path = options.*other.path;
             if (!one_path || !other_path) continue;
             if (*one_path != "-" && *other_path != "-" && device::names_same_file(*one_path, *other_path)) {
@@ -70,7 +70,7 @@ std::optional<std::string> shared_file(const Options& options) {
 std::optional<std::string> find_nodes(Options& options, Nodes& nodes) {
     std::string error;
     for (size_t i = 0; i < output_count; ++i) {
-        auto& path = options.*outputs[i].path;
+        auto& path = options.*outputs_table[i].path;
         if (!path) continue;
         if (*path == "-") {
             nodes.of[i] = OutputNode::standard_output;
@@ -81,7 +81,7 @@ std::optional<std::string> find_nodes(Options& options, Nodes& nodes) {
         if (nodes.of[i] == OutputNode::standard_output) {
             // The screenshot keeps its name, whose ending is its format. (A new string, not one
             // assigned over the name: g++ 12 warns falsely of overlap at -O2 for that.)
-            if (outputs[i].ending)
+            if (outputs_table[i].ending)
                 path.emplace("-");
             else
                 nodes.of[i] = OutputNode::stream;
@@ -92,20 +92,20 @@ std::optional<std::string> find_nodes(Options& options, Nodes& nodes) {
 
 }  // namespace
 
-Streams::~Streams() {
+Outputs::~Outputs() {
     for (const int stream : fd) {
         if (stream >= 0) close(stream);
     }
 }
 
-std::optional<std::string> check_outputs(Options& options, Streams& streams) {
+std::optional<std::string> check_outputs(Options& options, Outputs& outputs) {
     Nodes nodes;
     if (auto fault = find_nodes(options, nodes)) return fault;
-    for (size_t i = 0; i < output_count; ++i) streams.wanted[i] = nodes.of[i] == OutputNode::stream;
+    for (size_t i = 0; i < output_count; ++i) outputs.stream[i] = nodes.of[i] == OutputNode::stream;
     if (auto fault = standard_output_conflict(options)) return fault;
     // A format's ending is asked of a regular file's name only: a stream's name is not the file's.
     for (size_t i = 0; i < output_count; ++i) {
-        const Output& output = outputs[i];
+        const Output& output = outputs_table[i];
         const auto& path = options.*output.path;
         if (!output.ending || nodes.of[i] != OutputNode::file || path->ends_with(std::string(".") + output.ending))
             continue;
@@ -113,7 +113,7 @@ std::optional<std::string> check_outputs(Options& options, Streams& streams) {
     }
     std::string error;
     for (size_t i = 0; i < output_count; ++i) {
-        const auto& path = options.*outputs[i].path;
+        const auto& path = options.*outputs_table[i].path;
         if (!path || *path == "-") continue;
         if (nodes.of[i] == OutputNode::file && !device::can_replace_file(*path, error))
             return cannot_write(*path, error);
@@ -123,32 +123,49 @@ std::optional<std::string> check_outputs(Options& options, Streams& streams) {
     return shared_file(options);
 }
 
-std::optional<std::string> open_streams(const Options& options, Streams& streams) {
+std::optional<std::string> open_streams(const Options& options, Outputs& outputs) {
     for (size_t i = 0; i < output_count; ++i) {
-        if (!streams.wanted[i]) continue;
-        const std::string& path = *(options.*outputs[i].path);
-        streams.fd[i] = device::open_stream(path);
-        if (streams.fd[i] < 0) return cannot_write(path, std::strerror(errno));
+        if (!outputs.stream[i]) continue;
+        const std::string& path = *(options.*outputs_table[i].path);
+        outputs.fd[i] = device::open_stream(path);
+        if (outputs.fd[i] < 0) return cannot_write(path, std::strerror(errno));
     }
     return std::nullopt;
 }
 
-std::optional<std::string> write_output(const Options& options, Streams& streams, OutputId id,
+void add_to_output(const Options& options, Outputs& outputs, OutputId id, std::string_view bytes) {
+    const auto index = static_cast<size_t>(id);
+    device::HeldOutput& held = outputs.held[index];
+    if (!held.started()) {
+        const std::string& path = *(options.*outputs_table[index].path);
+        if (path == "-" || outputs.stream[index])
+            held.hold_for_stream();
+        else
+            held.hold_for_file(path);
+    }
+    held.add(bytes);
+}
+
+std::optional<std::string> write_output(const Options& options, Outputs& outputs, OutputId id,
                                         std::string_view contents) {
     const auto index = static_cast<size_t>(id);
-    const std::string& path = *(options.*outputs[index].path);
+    const std::string& path = *(options.*outputs_table[index].path);
+    device::HeldOutput& held = outputs.held[index];
+    if (held.started()) held.add(contents);
     if (path == "-") {
-        const int failure = device::write_standard_output(contents);
+        const int failure =
+            held.started() ? device::write_standard_output(held) : device::write_standard_output(contents);
         if (failure) return std::string("cannot write to standard output: ") + std::strerror(failure);
         return std::nullopt;
     }
-    if (streams.fd[index] >= 0) {
-        const int failure = device::write_and_close(std::exchange(streams.fd[index], -1), contents);
+    if (outputs.fd[index] >= 0) {
+        const int stream = std::exchange(outputs.fd[index], -1);
+        const int failure = held.started() ? held.write_and_close(stream) : device::write_and_close(stream, contents);
         if (failure) return cannot_write(path, std::strerror(failure));
         return std::nullopt;
     }
     std::string error;
-    if (device::replace_file(path, contents, error)) return std::nullopt;
+    if (held.started() ? held.replace(path, error) : device::replace_file(path, contents, error)) return std::nullopt;
     return cannot_write(path, error);
 }
 

@@ -10,20 +10,23 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "device/output_file.h"
 
 namespace app {
 
 enum class OutputId { screenshot, days, plot };
 
-// The streams among a run's outputs: which outputs are streams (check_outputs finds them) and,
-// from open_streams until each is written or closed, their descriptors; -1 for none.
-struct Streams {
-    bool wanted[3] = {};       // by OutputId
-    int fd[3] = {-1, -1, -1};  // by OutputId
-    Streams() = default;
-    Streams(const Streams&) = delete;
-    Streams& operator=(const Streams&) = delete;
-    ~Streams();  // closes what is still open: its reader gets an end with nothing before it
+// Where a run's outputs go, by OutputId: which are streams (check_outputs finds them) and, from
+// open_streams until each is written or closed, their descriptors (-1 for none); and the bytes of
+// an output written as they come, held until the end.
+struct Outputs {
+    bool stream[3] = {};
+    int fd[3] = {-1, -1, -1};
+    device::HeldOutput held[3];
+    Outputs() = default;
+    Outputs(const Outputs&) = delete;
+    Outputs& operator=(const Outputs&) = delete;
+    ~Outputs();  // closes what is still open: its reader gets an end with nothing before it
 };
 
 // Checks every output of `options` before the first key: a node that takes no output (a socket,
@@ -32,16 +35,21 @@ struct Streams {
 // where the program shows itself. A name that leads to standard output is "-" in `options`
 // afterwards, as if it had been written so; the outputs that are streams are marked in
 // `streams`. The first fault's one-line message, or nothing.
-std::optional<std::string> check_outputs(Options& options, Streams& streams);
+std::optional<std::string> check_outputs(Options& options, Outputs& outputs);
 
 // Opens the outputs that check_outputs found to be streams, as the shell's `>` would: a FIFO
 // waits here for its reader. Called once the checks are passed, before the key script is read.
 // The fault, or nothing.
-std::optional<std::string> open_streams(const Options& options, Streams& streams);
+std::optional<std::string> open_streams(const Options& options, Outputs& outputs);
 
-// Writes `contents` to output `id`: through its stream, to standard output for "-", or in
-// place of its file. The fault, with the reason of the call that failed, or nothing.
-std::optional<std::string> write_output(const Options& options, Streams& streams, OutputId id,
+// Adds `bytes` to output `id` as they come: held, for a regular file in a file with no name
+// beside it, else in the temporary folder, until write_output. A write that fails is told there.
+void add_to_output(const Options& options, Outputs& outputs, OutputId id, std::string_view bytes);
+
+// Writes what was added to output `id`, then `contents`: through its stream, to standard output
+// for "-", or in place of its file. The fault, with the reason of the call that failed (an
+// earlier add's included), or nothing.
+std::optional<std::string> write_output(const Options& options, Outputs& outputs, OutputId id,
                                         std::string_view contents);
 
 }  // namespace app

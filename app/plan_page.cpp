@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/day_table.h"
+#include "app/day_log.h"
 #include "app/plan_plot.h"
 #include "app/plan_svg.h"
 #include "app/program.h"
@@ -44,10 +44,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plan_svg_of(const char* script, int 
     std::string error;
     auto keys = device::parse_key_script(std::string_view(script, static_cast<size_t>(length)), error);
     if (!keys) return nullptr;
-    app::keep_plan_plot(true);
+    app::PlanPlotKeeper plot;
+    app::observe_days(plot);
     Unseen unseen(std::move(*keys));
     device::run_on(unseen, app::run_program);
-    svg = app::plan_svg(app::plan_plot(), app::last_day_of_this_run());
+    svg = app::plan_svg(plot.plot(), app::last_day_of_this_run());
     return svg.c_str();
 }
 

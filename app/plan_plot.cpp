@@ -2,13 +2,8 @@
 
 #include <algorithm>
 
-#include "app/day_table.h"
-
 namespace app {
 namespace {
-
-PlanPlot plot;
-int last_run = 0;  // the calculator run of the day recorded last
 
 // `from` taken into `into`, the column of the days just before it.
 void merge_into(PlotColumn& into, const PlotColumn& from) {
@@ -19,47 +14,45 @@ void merge_into(PlotColumn& into, const PlotColumn& from) {
     into.runs_begun += from.runs_begun;
 }
 
-// Every two neighbouring columns become one, holding twice the days.
-void merge_pairs() {
-    std::vector<PlotColumn>& columns = plot.columns;
-    for (size_t i = 0; i < columns.size() / 2; ++i) {
-        columns[i] = columns[2 * i];
-        merge_into(columns[i], columns[2 * i + 1]);
-    }
-    columns.resize(columns.size() / 2);
-    plot.days_a_column *= 2;
-}
-
 }  // namespace
 
 short PlotColumn::colour() const {
     return static_cast<short>(std::max_element(colour_days.begin(), colour_days.end()) - colour_days.begin());
 }
 
-void keep_plan_plot(bool keep) { watch_days(keep ? DayWatcher{start_plan_plot, plot_day} : DayWatcher{}); }
+PlanPlotKeeper::PlanPlotKeeper() { program_started(); }
 
-void start_plan_plot() {
-    plot = PlanPlot{};
-    plot.columns.reserve(plot_columns);
-    last_run = 0;
+void PlanPlotKeeper::program_started() {
+    plot_ = PlanPlot{};
+    plot_.columns.reserve(plot_columns);
+    last_run_ = 0;
 }
 
-void plot_day(int run, double level, short colour) {
-    if (plot.days == plot.days_a_column * plot_columns) merge_pairs();
-    const size_t index = plot.days / plot.days_a_column;
-    if (index == plot.columns.size()) plot.columns.push_back(PlotColumn{level, level, {}, 0, 0});
-    PlotColumn& column = plot.columns[index];
+// Every two neighbouring columns become one, holding twice the days.
+void PlanPlotKeeper::merge_pairs() {
+    std::vector<PlotColumn>& columns = plot_.columns;
+    for (size_t i = 0; i < columns.size() / 2; ++i) {
+        columns[i] = columns[2 * i];
+        merge_into(columns[i], columns[2 * i + 1]);
+    }
+    columns.resize(columns.size() / 2);
+    plot_.days_a_column *= 2;
+}
+
+void PlanPlotKeeper::add_day(int run, double level, short colour) {
+    if (plot_.days == plot_.days_a_column * plot_columns) merge_pairs();
+    const size_t index = plot_.days / plot_.days_a_column;
+    if (index == plot_.columns.size()) plot_.columns.push_back(PlotColumn{level, level, {}, 0, 0});
+    PlotColumn& column = plot_.columns[index];
     column.low = std::min(column.low, level);
     column.high = std::max(column.high, level);
     ++column.colour_days[static_cast<size_t>(colour) & 15];
-    if (run != last_run) {
+    if (run != last_run_) {
         if (column.runs_begun == 0) column.first_run_begun = run;
         ++column.runs_begun;
-        last_run = run;
+        last_run_ = run;
     }
-    ++plot.days;
+    ++plot_.days;
 }
-
-const PlanPlot& plan_plot() { return plot; }
 
 }  // namespace app

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/day_log.h"
+
 namespace app {
 
 // The picture's width in columns: one a pixel of its plot.
@@ -30,18 +32,26 @@ struct PlanPlot {
     std::uint64_t days = 0;           // every day recorded
 };
 
-// Whether the days recorded from the next program run on are kept here (watch_days); off until
-// set.
-void keep_plan_plot(bool keep);
+// The whole plan heard from the log of days, for as long as it observes it (observe_days).
+class PlanPlotKeeper : public DayObserver {
+public:
+    PlanPlotKeeper();
 
-// Forgets every day: a program run starts.
-void start_plan_plot();
+    // What has been heard since the program run started.
+    const PlanPlot& plot() const { return plot_; }
 
-// Records the next day of the plan: its calculator run, its level and the colour its line is
-// drawn in.
-void plot_day(int run, double level, short colour);
+    // Adds the next day of the plan: its calculator run, its level and the colour its line is
+    // drawn in.
+    void add_day(int run, double level, short colour);
 
-// What has been recorded since the start.
-const PlanPlot& plan_plot();
+    void program_started() override;  // forgets every day
+    void day_logged(const LoggedDay& day) override { add_day(day.run, day.level, day.colour); }
+
+private:
+    void merge_pairs();
+
+    PlanPlot plot_;
+    int last_run_ = 0;  // the calculator run of the day added last
+};
 
 }  // namespace app

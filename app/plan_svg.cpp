@@ -7,9 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/day_table.h"
+#include "app/day_log.h"
 #include "app/saturation.h"
 #include "chart/colours.h"
+#include "chart/grid.h"
 #include "dos/format.h"
 
 namespace app {
@@ -48,7 +49,7 @@ struct Number {
 };
 Number number(double value) {
     Number out{};
-    std::strncpy(out.text, without_trailing_zeros(dos::format("%.2f", value)).c_str(), sizeof out.text - 1);
+    std::strncpy(out.text, dos::without_trailing_zeros(dos::format("%.2f", value)).c_str(), sizeof out.text - 1);
     return out;
 }
 
@@ -86,7 +87,7 @@ struct Layout {
     const PlanPlot& plot;
     double days;                    // the x axis's end: the last day, or the forecast's
     double top;                     // the y axis's end
-    std::optional<DayRecord> last;  // the last day of the run now on
+    std::optional<LoggedDay> last;  // the last day of the run now on
     int forecast;                   // the days without smoke after it until it is under the red line
     int runs;                       // the runs with a day
 
@@ -94,10 +95,10 @@ struct Layout {
     double y(double level) const { return plot_bottom - level * plot_height / top; }
 };
 
-Layout lay_out(const PlanPlot& plot, const std::optional<DayRecord>& last) {
+Layout lay_out(const PlanPlot& plot, const std::optional<LoggedDay>& last) {
     Layout layout{plot, 1, 100, last, 0, 0};
     if (layout.last && plot.days > 0)
-        layout.forecast = days_without_smoke_until_under(layout.last->level, red_line_level);
+        layout.forecast = days_without_smoke_until_under(layout.last->level, chart::red_line_level());
     double highest = 0;
     for (const PlotColumn& column : plot.columns) {
         highest = std::max(highest, column.high);
@@ -133,13 +134,13 @@ void axes(Svg& svg, const Layout& layout) {
         "<text text-anchor=\"middle\" font-size=\"13\" transform=\"translate(22,%s) rotate(-90)\">THC held in "
         "body fat, %%</text>\n",
         number(plot_top + plot_height / 2).text);
-    const double red = layout.y(red_line_level);
+    const double red = layout.y(chart::red_line_level());
     const char* red_colour = colour_value(chart::red);
     svg.put("<path d=\"M%s,%sH%s\" stroke=\"%s\" stroke-width=\"2\"/>\n", number(plot_left).text, number(red).text,
             number(plot_right).text, red_colour);
     const std::string fill = dos::format(" fill=\"%s\"", red_colour);
     svg.text(plot_right + 6, red - 4, "start", "red line", fill.c_str());
-    svg.text(plot_right + 6, red + 12, "start", dos::format("%s %%", number(red_line_level).text).c_str(),
+    svg.text(plot_right + 6, red + 12, "start", dos::format("%s %%", number(chart::red_line_level()).text).c_str(),
              fill.c_str());
     svg.put("</g>\n");
 }
@@ -269,7 +270,7 @@ void description(Svg& svg, const Layout& layout) {
         "is magenta after a 1 (a high day), cyan after a 2 (a day without smoke), in the colour of the last 1 or "
         "2 after any other key, and green before any. The red line stands at %s %%: under it a urine test is "
         "passed.",
-        number(red_line_level).text);
+        number(chart::red_line_level()).text);
     if (plot.days_a_column > 1) {
         svg.put(
             " Each bar holds %.0f days: from their lowest level to their highest, in the colour most of them "
@@ -297,7 +298,7 @@ void description(Svg& svg, const Layout& layout) {
 
 }  // namespace
 
-std::string plan_svg(const PlanPlot& plot, const std::optional<DayRecord>& last) {
+std::string plan_svg(const PlanPlot& plot, const std::optional<LoggedDay>& last) {
     const Layout layout = lay_out(plot, last);
     const std::string title = title_words(layout);
     Svg svg;

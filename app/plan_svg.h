@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/day_table.h"
+#include "app/day_log.h"
 #include "app/plan_plot.h"
 
 namespace app {
@@ -15,13 +15,13 @@ namespace app {
 // The SVG of the days of `plot`, `last` the last day of the calculator run now on (none where
 // that run has no day yet). The x axis counts them from 1 to the last
 // across runs (plus the forecast's days); the y axis is the level in percent from 0 to a round
-// height over the highest day, with the red line at red_line_level. Each day's segment has the
+// height over the highest day, with the red line at chart::red_line_level(). Each day's segment has the
 // colour its line has on the chart; a run begins again at 0, after a break labelled with its
 // number. While the days fit the plot's width each day is a point of the curve at its exact
 // level; beyond, each column is a bar from its lowest to its highest level, in its colour. The
 // forecast (days_without_smoke_until_under) is drawn from `last`, dashed,
 // to the day it is under the red line, labelled "under the red line on day N", N in that run's
 // own day numbers. At most a few hundred kilobytes, whatever the number of days.
-std::string plan_svg(const PlanPlot& plot, const std::optional<DayRecord>& last);
+std::string plan_svg(const PlanPlot& plot, const std::optional<LoggedDay>& last);
 
 }  // namespace app

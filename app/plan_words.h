@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/red_line_crossings.h"
+
 namespace app {
 
 // What the status line says of the plan now, each change once: on the chart before its first
@@ -11,8 +13,9 @@ namespace app {
 // gives it ("Day 3: 81 %."), with "Under the red line." on the day its level goes under the
 // red line and "Over the red line again." on the day it comes back over, and on every day over
 // the line the forecast ("13 days without smoke to the red line."); that a new plan has
-// started ("A new plan: no day entered yet."); nothing on the explanation screen.
-std::string plan_status();
+// started ("A new plan: no day entered yet."); nothing on the explanation screen. `crossing`
+// is the last day's, as RedLineCrossings heard it.
+std::string plan_status(RedLineCrossing crossing);
 
 // The plan now, to be read at any time: the last day entered in this plan as its log line
 // gives it, "under the red line" where it is ("Day 8: 48 %, under the red line."), or "No day

@@ -1,7 +1,7 @@
 #include "app/program.h"
 
 #include "app/calculator.h"
-#include "app/day_table.h"
+#include "app/day_log.h"
 #include "app/saturation.h"
 #include "chart/geometry.h"
 #include "dos/dos.h"
@@ -45,7 +45,7 @@ void write_explanation_screen() {
 }  // namespace
 
 int run_program() {
-    start_day_table();
+    start_day_log();
     reset_level();
     chart::derive_steps();
     write_explanation_screen();

@@ -9,7 +9,7 @@ namespace app {
 // Runs the program on the attached display: starts every program-wide state afresh (no days
 // entered, the level at 0), derives the chart's steps, writes the explanation screen at the
 // console cursor, waits for any key, then runs the calculator for as long as it asks to be
-// regenerated. Returns the exit status, 0. An entry sets only what it chooses (keep_every_day)
+// regenerated. Returns the exit status, 0. An entry registers only what it chooses (the observers of the days)
 // and may run it again.
 int run_program();
 

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <utility>
 
-#include "app/day_table.h"
+#include "app/day_log.h"
+#include "app/days_csv.h"
 #include "app/plan_words.h"
 #include "app/program.h"
+#include "app/red_line_crossings.h"
 #include "device/key_script.h"
 #include "device/web/web_device.h"
 #include "dos/dos.h"
@@ -24,12 +26,29 @@ const char* handed_to_the_page(std::string text) {
     return kept.c_str();
 }
 
+// What the page asks of the days besides the log itself: the table for "Download CSV", and the
+// red line's crossings for its status line. Both hear the log from the first run on.
+struct PageDays {
+    app::DaysCsv table;
+    app::RedLineCrossings crossings;
+    PageDays() {
+        app::observe_days(table);
+        app::observe_days(crossings);
+    }
+};
+
+PageDays& page_days() {
+    static PageDays days;
+    return days;
+}
+
 }  // namespace
 
 // Runs the program on the page, the `length` bytes at `script` (the syntax of --keys, a NUL as
 // any other byte) playing first. Returns its exit status, or 2, with the reason on the page,
 // when they are no key script.
 extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script, int length) {
+    page_days();
     std::string error;
     auto keys = device::parse_key_script(std::string_view(script, static_cast<size_t>(length)), error);
     if (!keys) {
@@ -43,21 +62,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script, int length) {
             fault.replace(key, 26, " no PC key");
         }
         device::web::show_page_message(fault);
-        app::start_day_table();  // no run: what the page asks of the days is of none, not of the run before
+        app::start_day_log();  // no run: what the page asks of the days is of none, not of the run before
         return dos::usage_status;
     }
-    app::keep_every_day(true);
     return device::web::run_on_page(std::move(*keys), app::run_program);
 }
 
 // Every day entered in the page's run so far, as --days writes them.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* page_days_csv() { return app::day_table_csv().c_str(); }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_days_csv() { return page_days().table.text().c_str(); }
 
 // The number of the day last entered in this run of the program, 0 before the first.
 extern "C" EMSCRIPTEN_KEEPALIVE int page_last_day() { return app::last_day_number(); }
 
 // What the page's status line says of the plan now (see plan_status).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_status() { return handed_to_the_page(app::plan_status()); }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_status() {
+    return handed_to_the_page(app::plan_status(page_days().crossings.last()));
+}
 
 // The plan now, read on demand (see plan_now).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_now() { return handed_to_the_page(app::plan_now()); }

@@ -4,9 +4,11 @@ namespace chart {
 
 ChartLayout chart_layout = {159, 639, 20, 300, 42, 19, 0.0, 0.0};
 
+int level_step_of(const ChartLayout& layout) { return (layout.bottom - layout.top) / layout.divisions; }
+
 void derive_steps() {
     chart_layout.day_step = (chart_layout.right - chart_layout.left) / chart_layout.days;
-    chart_layout.level_step = (chart_layout.bottom - chart_layout.top) / chart_layout.divisions;
+    chart_layout.level_step = level_step_of(chart_layout);
 }
 
 int x_of_day(double day) { return static_cast<int>(chart_layout.left + chart_layout.day_step * day); }

@@ -17,6 +17,10 @@ struct ChartLayout {
 // The chart's layout, program-wide; its steps are 0 until derive_steps has run.
 extern ChartLayout chart_layout;
 
+// The level step in pixels that derive_steps gives `layout`: (bottom - top) / divisions, in
+// integer division (280 / 19 = 14).
+int level_step_of(const ChartLayout& layout);
+
 // Derives day_step = (right - left) / days and level_step = (bottom - top) / divisions, both
 // in integer division (480 / 42 = 11, 280 / 19 = 14). Run once at program start.
 void derive_steps();

@@ -11,6 +11,11 @@ namespace chart {
 // moves the pen to (left, bottom). The drawing colour is left green.
 void draw_grid();
 
+// The level, in percent, under which a urine test is passed: where draw_grid draws the red line,
+// one level step above the day axis, read back as a level (14 of 280 pixels: 50). The same
+// before derive_steps has run.
+double red_line_level();
+
 // Moves the pen to the point of (`level`, `day`): with a line in the drawing colour when `draw`
 // is non-zero, without one when it is 0.
 void plot_point(double level, double day, int draw);

@@ -21,7 +21,7 @@ int log_border_attribute = 0x34;
 bool open_log_window() {
     log_attribute = 2;
     log_border_attribute = 0x34;
-    log_window = wn_open(0, 0, 0, 10, 21, log_attribute, log_border_attribute);
+    log_window = wn_open(0, 0, 0, log_columns, log_rows, log_attribute, log_border_attribute);
     return log_window != nullptr;
 }
 

@@ -5,6 +5,14 @@
 
 namespace chart {
 
+// The log's interior, inside its frame: 10 columns by 21 rows.
+inline constexpr int log_columns = 10;
+inline constexpr int log_rows = 21;
+
+// The days the log shows at once: one a row, but for the last row, which the line feed after
+// each day leaves blank.
+inline constexpr int logged_days_shown = log_rows - 1;
+
 // Opens the log over columns 0 to 11 of rows 0 to 22, green text in a red double frame.
 // Returns false when the window cannot be had.
 bool open_log_window();

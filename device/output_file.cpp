@@ -176,6 +176,18 @@ bool link_unnamed(int fd, const std::string& name) {
     return linkat(AT_FDCWD, through_proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// Gives the complete unnamed file open as `fd` the place of `target` in `folder`: linked under a
+// fresh name, then renamed over the target. Nothing when the system cannot link such a file.
+std::optional<bool> link_into_place(int fd, const std::string& target, const std::string& folder) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = fresh_name_in(folder);
+        const TemporaryNameGuard guard(name);
+        if (link_unnamed(fd, name)) return rename_into_place(name, target, folder);
+        if (errno != EEXIST) break;
+    }
+    return std::nullopt;
+}
+
 // The whole replacement through a file that has no name until it is complete, so that not even
 // a kill leaves a part of it: its name exists only between the link and the rename. Nothing
 // when the system cannot make or link such a file (the caller then uses a named one).
@@ -194,17 +206,11 @@ std::optional<bool> replace_through_unnamed(const std::string& target, const std
         errno = saved;
         return false;
     }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = fresh_name_in(folder);
-        const TemporaryNameGuard guard(name);
-        if (link_unnamed(linked_fd, name)) {
-            close(linked_fd);
-            return rename_into_place(name, target, folder);
-        }
-        if (errno != EEXIST) break;
-    }
+    const auto done = link_into_place(linked_fd, target, folder);
+    const int saved = errno;
     close(linked_fd);
-    return std::nullopt;
+    errno = saved;
+    return done;
 }
 #endif
 
@@ -302,5 +308,96 @@ bool names_same_file(const std::string& path, const std::string& other) {
 }
 
 bool is_standard_output(const std::string& path) { return is_same_file(path, STDOUT_FILENO); }
+
+namespace {
+
+// A file with no name in `folder`, for reading and writing: a kill or a crash leaves nothing of
+// it. Where the system has no such file, one of a short name removed at once. -1 with errno set.
+int open_unnamed_in(const std::string& folder) {
+#ifdef O_TMPFILE
+    const int unnamed = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return unnamed;
+#endif
+    std::string name;
+    const int fd = make_temporary_in(folder, name);
+    if (fd >= 0) unlink(name.c_str());
+    return fd;
+}
+
+// The folder for what is held aside: $TMPDIR where it is set, else /tmp.
+std::string temporary_folder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
+// The whole of the file open as `from` from its start, written to `to`. 0 or the errno.
+int copy_whole(int from, int to) {
+    if (lseek(from, 0, SEEK_SET) != 0) return errno;
+    std::string chunk(64 * 1024, '\0');  // on the heap: a frame of its size is too large
+    for (;;) {
+        const ssize_t got = read(from, chunk.data(), chunk.size());
+        if (got == 0) return 0;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (const int failure = sys::write_all(to, chunk.data(), static_cast<size_t>(got))) return failure;
+    }
+}
+
+}  // namespace
+
+HeldOutput::~HeldOutput() {
+    if (fd_ >= 0) close(fd_);
+}
+
+void HeldOutput::hold_for_file(const std::string& path) {
+    const auto target = link_target(path);
+#ifdef O_TMPFILE
+    if (target) fd_ = open(folder_of(*target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+#endif
+    if (fd_ >= 0) target_ = *target;  // else in memory, for replace_file at the end
+    started_ = true;
+}
+
+void HeldOutput::hold_for_stream() {
+    fd_ = open_unnamed_in(temporary_folder());
+    started_ = true;
+}
+
+void HeldOutput::add(std::string_view bytes) {
+    if (failure_) return;
+    if (fd_ < 0) {
+        memory_ += bytes;
+        return;
+    }
+    failure_ = sys::write_all(fd_, bytes);
+}
+
+bool HeldOutput::replace(const std::string& path, std::string& error) {
+    if (fd_ < 0 && !failure_) return replace_file(path, memory_, error);
+    int failure = failure_;
+#ifdef O_TMPFILE
+    if (!failure) {
+        take_over_attributes(fd_, target_);
+        if (fsync(fd_) != 0) failure = errno;
+    }
+    if (!failure) {
+        const auto done = link_into_place(fd_, target_, folder_of(target_));
+        if (!done || !*done) failure = errno ? errno : EIO;
+    }
+#endif
+    if (!failure) return true;
+    error = std::strerror(failure);
+    return false;
+}
+
+int HeldOutput::write_and_close(int fd) {
+    int failure = failure_;
+    if (!failure) failure = fd_ < 0 ? sys::write_all(fd, memory_) : copy_whole(fd_, fd);
+    const int closed = close(fd);
+    if (failure) return failure;
+    return closed == 0 || errno == EINTR ? 0 : errno;
+}
 
 }  // namespace device

@@ -49,4 +49,41 @@ bool names_same_file(const std::string& path, const std::string& other);
 // Whether `path` is the file that standard output writes to.
 bool is_standard_output(const std::string& path);
 
+// The bytes of an output as they come, held where nobody sees them until the run has ended
+// well: in a file with no name in the folder of the regular file they are to replace, or in the
+// temporary folder ($TMPDIR, else /tmp) for a stream; in memory where the system has no file
+// with no name. A failure, a kill or a crash leaves nothing of them anywhere. A write that fails
+// (a full disk) does not stop the run: it is kept, and told by replace or write_and_close.
+class HeldOutput {
+public:
+    HeldOutput() = default;
+    HeldOutput(const HeldOutput&) = delete;
+    HeldOutput& operator=(const HeldOutput&) = delete;
+    ~HeldOutput();
+
+    // Holds the bytes for the regular file at `path` (the file its links lead to), or for a
+    // stream. Once, before the first add.
+    void hold_for_file(const std::string& path);
+    void hold_for_stream();
+    bool started() const { return started_; }
+
+    // Adds `bytes`; after a failed write takes no more.
+    void add(std::string_view bytes);
+
+    // Gives what was added the place of the file at `path`, as replace_file does. False with the
+    // reason (of the first failure, a write's included) in `error`.
+    bool replace(const std::string& path, std::string& error);
+
+    // Writes what was added to `fd`, then closes it. 0 once all went, else the errno of the first
+    // call that failed.
+    int write_and_close(int fd);
+
+private:
+    int fd_ = -1;
+    std::string target_;  // the file a file with no name replaces
+    std::string memory_;  // the bytes, where no file holds them
+    int failure_ = 0;
+    bool started_ = false;
+};
+
 }  // namespace device

@@ -65,4 +65,9 @@ int write_standard_output(std::string_view contents) {
     return write_and_close(STDOUT_FILENO, contents);
 }
 
+int write_standard_output(HeldOutput& held) {
+    if (std::fflush(stdout) != 0) return errno;
+    return held.write_and_close(STDOUT_FILENO);
+}
+
 }  // namespace device

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "device/output_file.h"
+
 namespace device {
 
 enum class OutputNode {
@@ -36,5 +38,6 @@ int write_and_close(int fd, std::string_view contents);
 // "-" and for --help. 0, or the errno of the call that failed (stdio's flush, the write, the
 // close).
 int write_standard_output(std::string_view contents);
+int write_standard_output(HeldOutput& held);  // the same with what `held` holds
 
 }  // namespace device

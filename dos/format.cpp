@@ -132,19 +132,30 @@ std::optional<unsigned long long> scaled_exactly(double magnitude, int precision
 }
 
 // Fixed notation of our own, exactly as C's printf writes it, for the precisions and magnitudes
-// that 64 bits hold; false where they do not, for the caller to fall back.
-bool append_fixed(std::string& out, const Directive& directive, double value) {
-    const int precision = directive.has_precision ? directive.precision : 6;
+// that 64 bits hold; false where they do not, for the caller to fall back. Its digits are made in
+// a buffer of its own: a table of a million days writes a million levels.
+bool append_fixed(std::string& out, const Layout& layout, int precision, double value) {
     if (!std::isfinite(value) || precision > 18) return false;
     const auto scaled = scaled_exactly(std::fabs(value), precision);
     if (!scaled) return false;
-    unsigned long long power = 1;
-    for (int i = 0; i < precision; ++i) power *= 10;
-    std::string digits = digits_of(*scaled / power, 10, "0123456789", 1);
-    if (precision > 0) digits += '.' + digits_of(*scaled % power, 10, "0123456789", precision);
-    const Layout& layout = directive.layout;
-    if (precision == 0 && layout.alternate) digits += '.';
-    append_laid_out(out, layout, sign_of(std::signbit(value), layout), digits);
+    char digits[48];  // 20 digits, a point and 18 decimals at most, written from the end
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    unsigned long long rest = *scaled;
+    for (int i = 0; i < precision; ++i, rest /= 10) *--p = static_cast<char>('0' + rest % 10);
+    if (precision > 0 || layout.alternate) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    const std::string_view sign = std::signbit(value) ? "-" : layout.plus ? "+" : layout.space ? " " : "";
+    const auto length = static_cast<int>(sign.size() + static_cast<size_t>(end - p));
+    if (layout.width <= length) {  // the usual case: no padding to lay out
+        out += sign;
+        out.append(p, end);
+        return true;
+    }
+    append_laid_out(out, layout, std::string(sign), std::string(p, end));
     return true;
 }
 
@@ -161,12 +172,13 @@ double round_for_no_decimals(const Directive& directive, double value) {
 
 void append_real(std::string& out, const Directive& directive, double value) {
     const bool fixed = directive.conversion == 'f' || directive.conversion == 'F';
-    if (fixed && append_fixed(out, directive, value)) return;
+    if (fixed && append_fixed(out, directive.layout, directive.has_precision ? directive.precision : 6, value)) return;
 #if defined(QV_SMALL_FORMAT)
     // A build without C's printf (the web page, whose program writes no e or g): fixed notation.
     Directive as_fixed = directive;
     as_fixed.conversion = 'f';
-    if (!append_fixed(out, as_fixed, value)) out += std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+    if (!append_fixed(out, as_fixed.layout, as_fixed.has_precision ? as_fixed.precision : 6, value))
+        out += std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
 #else
     const int length = std::snprintf(nullptr, 0, directive.text.c_str(), value);
     if (length <= 0) return;
@@ -223,6 +235,32 @@ void append_conversion(std::string& out, const Directive& directive, va_list& ar
 }
 
 }  // namespace
+
+void append_fixed(std::string& out, double value, int precision) {
+    if (precision == 0) value = std::round(value);  // halves away from zero, as "%.0f" is here
+    if (append_fixed(out, Layout{}, precision, value)) return;
+    Directive directive;  // past 64 bits, or not finite: as the format "%.<precision>f" writes it
+    directive.conversion = 'f';
+    directive.has_precision = true;
+    directive.precision = precision;
+    directive.text = "%.";
+    if (precision >= 10) directive.text += static_cast<char>('0' + precision / 10);
+    directive.text += static_cast<char>('0' + precision % 10);
+    directive.text += 'f';
+    append_real(out, directive, value);
+}
+
+void drop_trailing_zeros(std::string& text, size_t start) {
+    if (text.find('.', start) == std::string::npos) return;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    if (text.compare(start, std::string::npos, "-0") == 0) text.replace(start, 2, "0");
+}
+
+std::string without_trailing_zeros(std::string fixed) {
+    drop_trailing_zeros(fixed, 0);
+    return fixed;
+}
 
 std::string vformat(const char* format, va_list args) {
     std::string out;

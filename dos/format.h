@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
 
 namespace dos {
@@ -15,5 +16,15 @@ namespace dos {
 // (QV_SMALL_FORMAT, the web page), which writes them in fixed notation.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string vformat(const char* format, va_list args);
+
+// Appends `value` as format's "%.<precision>f" writes it (the halves of no decimals away from
+// zero too), without the cost of reading a format: the table of days writes one a day.
+void append_fixed(std::string& out, double value, int precision);
+
+// Takes the trailing zeros of the decimals, then a trailing point, off the number that starts at
+// `start` of `text`, and writes "-0" as "0": "72.900000" is "72.9", "-0.00" is "0". A number
+// with no point is left as it is.
+void drop_trailing_zeros(std::string& text, size_t start);
+std::string without_trailing_zeros(std::string fixed);
 
 }  // namespace dos

@@ -89,6 +89,17 @@ TEST_F(HostileInput, AFaultFarIntoAScriptEndsTheRunThereWithoutAScreenshot) {
     EXPECT_FALSE(fs::exists(dir / "shot.png"));
 }
 
+TEST_F(HostileInput, AFaultFarIntoAScriptLeavesNoPartOfTheTableAnywhere) {
+    put("plan", "\\r" + std::string(20000, '1') + "\\q");  // a table of about 400 KB before the fault
+    put("days.csv", "the old table");
+    const std::string plan = (dir / "plan").string();
+    EXPECT_EQ(shell("QV --keys-file " + plan + " --days " + (dir / "days.csv").string()), 2);
+    EXPECT_EQ(read("days.csv"), "the old table");
+    EXPECT_EQ(shell("QV --keys-file " + plan + " --days - >" + (dir / "out").string()), 2);
+    EXPECT_EQ(read("out"), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);  // no temporary
+}
+
 TEST_F(HostileInput, WhatCanBeRefusedIsRefusedBeforeTheFirstKeyIsRead) {
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     fs::create_directory(dir / "shots.png");
@@ -128,6 +139,27 @@ TEST_F(HostileInput, AFullDiskLeavesTheOldFileWholeAndSaysSo) {
     EXPECT_EQ(err(), "quentorvallium: cannot write " + shot + ": No space left on device\n");
     EXPECT_EQ(read("small/shot.png"), "the old picture");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "small"), fs::directory_iterator()), 2);  // no temporary
+}
+
+// The table is written as the days come: a disk that fills on the way does not stop the run,
+// which ends as it would have (its screenshot is of the last day), and is then a failure.
+TEST_F(HostileInput, ADiskThatFillsMidRunEndsTheRunThenSaysSoAndKeepsTheOldTable) {
+    if (!mount_at(dir / "small", "tmpfs", "tmpfs", 0, "size=128k"))
+        GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+    put("plan", "\\r" + std::string(20000, '1'));  // about 400 KB of table
+    put("small/days.csv", "the old table");
+    const std::string days = (dir / "small" / "days.csv").string(), plan = (dir / "plan").string();
+    EXPECT_EQ(shell("QV --keys-file " + plan + " --days " + days + " --screenshot " + (dir / "shot.txt").string()), 1);
+    EXPECT_EQ(err(), "quentorvallium: cannot write " + days + ": No space left on device\n");
+    EXPECT_EQ(read("small/days.csv"), "the old table");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "small"), fs::directory_iterator()), 1);  // no temporary
+    EXPECT_NE(read("shot.txt").find("20000)"), std::string::npos);
+    // Standard output's table waits in the temporary folder: the same there, and nothing is sent.
+    EXPECT_EQ(shell("TMPDIR=" + (dir / "small").string() + " QV --keys-file " + plan + " --days - >" +
+                    (dir / "out").string()),
+              1);
+    EXPECT_EQ(err(), "quentorvallium: cannot write to standard output: No space left on device\n");
+    EXPECT_EQ(read("out"), "");
 }
 
 TEST_F(HostileInput, AReadOnlyFolderIsRefusedBeforeTheRun) {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/day_table.h"
+#include "app/day_log.h"
+#include "app/days_csv.h"
 #include "app/plan_plot.h"
 #include "pc/palette.h"
 #include "tests/app/program_fixture.h"
@@ -18,8 +19,10 @@
 
 namespace {
 
-// The picture of the days recorded so far, as --plot writes it.
-std::string whole_plan() { return app::plan_svg(app::plan_plot(), app::last_day_of_this_run()); }
+// The picture of the days `plot` heard so far, as --plot writes it.
+std::string whole_plan(const app::PlanPlotKeeper& plot) {
+    return app::plan_svg(plot.plot(), app::last_day_of_this_run());
+}
 
 using svg_reading::Line;
 using svg_reading::Point;
@@ -29,9 +32,9 @@ constexpr const char* cyan = "#00aaaa";
 constexpr const char* magenta = "#aa00aa";
 
 TEST(PlanPlot, EachDayHasAColumnUntilTheyFillTheWidthThenNeighboursMergeInPairs) {
-    app::start_plan_plot();
-    for (int day = 1; day <= 640; ++day) app::plot_day(day <= 320 ? 1 : 2, day, day % 2 ? 5 : 3);
-    const app::PlanPlot& plot = app::plan_plot();
+    app::PlanPlotKeeper keeper;
+    for (int day = 1; day <= 640; ++day) keeper.add_day(day <= 320 ? 1 : 2, day, day % 2 ? 5 : 3);
+    const app::PlanPlot& plot = keeper.plot();
     ASSERT_EQ(plot.days_a_column, 1u);
     ASSERT_EQ(plot.columns.size(), 640u);
     EXPECT_EQ(plot.columns[0].low, 1);
@@ -39,7 +42,7 @@ TEST(PlanPlot, EachDayHasAColumnUntilTheyFillTheWidthThenNeighboursMergeInPairs)
     EXPECT_EQ(plot.columns[320].runs_begun, 1);  // day 321 begins run 2
     EXPECT_EQ(plot.columns[320].first_run_begun, 2);
 
-    app::plot_day(3, 0.5, 2);  // day 641: every column now holds two days
+    keeper.add_day(3, 0.5, 2);  // day 641: every column now holds two days
     ASSERT_EQ(plot.days_a_column, 2u);
     ASSERT_EQ(plot.columns.size(), 321u);
     EXPECT_EQ(plot.columns[0].low, 1);
@@ -49,7 +52,7 @@ TEST(PlanPlot, EachDayHasAColumnUntilTheyFillTheWidthThenNeighboursMergeInPairs)
     EXPECT_EQ(plot.columns[320].low, 0.5);
     EXPECT_EQ(plot.columns[320].first_run_begun, 3);
 
-    for (int day = 642; day <= 1000000; ++day) app::plot_day(3, day % 7, day % 3 ? 2 : 4);
+    for (int day = 642; day <= 1000000; ++day) keeper.add_day(3, day % 7, day % 3 ? 2 : 4);
     EXPECT_EQ(plot.days, 1000000u);
     EXPECT_EQ(plot.days_a_column, 2048u);    // 640 x 1024 < 1,000,000 <= 640 x 2048
     EXPECT_EQ(plot.columns.size(), 489u);    // 1,000,000 / 2048, rounded up
@@ -65,25 +68,25 @@ TEST(PlanPlot, EachDayHasAColumnUntilTheyFillTheWidthThenNeighboursMergeInPairs)
 class PlanSvg : public ProgramTest {
 protected:
     void SetUp() override {
-        app::keep_every_day(true);
-        app::keep_plan_plot(true);
+        app::observe_days(table);
+        app::observe_days(plot);
     }
-    void TearDown() override {
-        app::keep_every_day(false);
-        app::keep_plan_plot(false);
-    }
+    std::string whole_plan() const { return ::whole_plan(plot); }
 
     // The table's rows: (run, day, level).
     struct Row {
         int run;
         double day, level;
     };
-    static std::vector<Row> rows() {
-        std::istringstream table(app::day_table_csv());
+    app::DaysCsv table;
+    app::PlanPlotKeeper plot;
+
+    std::vector<Row> rows() const {
+        std::istringstream lines(table.text());
         std::vector<Row> out;
         std::string line;
-        std::getline(table, line);  // the header
-        while (std::getline(table, line)) {
+        std::getline(lines, line);  // the header
+        while (std::getline(lines, line)) {
             Row row{};
             int high = 0;
             EXPECT_EQ(std::sscanf(line.c_str(), "%d,%lf,%d,%lf", &row.run, &row.day, &high, &row.level), 4) << line;
@@ -181,10 +184,9 @@ TEST(PlanSvgColours, AreTheChartsPensAsThePaletteShowsThem) {
 
 // Plans recorded day by day as the program records them, by its rule: `pattern` repeated for
 // `count` days, "1" a high day, "2" a day without smoke, "3" a new run whose first day is high.
-void record_plan(const std::string& pattern, int count) {
-    app::keep_every_day(false);
-    app::keep_plan_plot(true);
-    app::start_day_table();
+void record_plan(app::PlanPlotKeeper& plot, const std::string& pattern, int count) {
+    app::observe_days(plot);
+    app::start_day_log();
     app::begin_calculator_run();
     double level = 0, day = 0;
     for (int i = 0; i < count; ++i) {
@@ -194,10 +196,10 @@ void record_plan(const std::string& pattern, int count) {
             level = 0, day = 0;
         }
         if (key != '2') level += 100;
-        app::record_day(++day, key != '2', level, key == '2' ? 3 : 5);
+        app::log_day(++day, key != '2', level, key == '2' ? 3 : 5);
         level *= 0.9;
     }
-    app::keep_plan_plot(false);
+    app::stop_observing_days(plot);
 }
 
 TEST(PlanSvgSize, AnyPlanStaysUnder256KB) {
@@ -210,16 +212,18 @@ TEST(PlanSvgSize, AnyPlanStaysUnder256KB) {
         {"1222", 1000000},
     };
     for (const auto& [pattern, days] : plans) {
-        record_plan(pattern, days);
-        const std::string svg = whole_plan();
+        app::PlanPlotKeeper plot;
+        record_plan(plot, pattern, days);
+        const std::string svg = whole_plan(plot);
         EXPECT_LT(svg.size(), 256u * 1024) << pattern << " x " << days;
         EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
     }
 }
 
 TEST(PlanSvgSize, AMillionDaysAreBarsFromEachColumnsLowestToItsHighestLevel) {
-    record_plan("12", 1000000);  // 1 at 526.3 %, 2 at 473.7 %, once the level has settled
-    const std::string svg = whole_plan();
+    app::PlanPlotKeeper plot;
+    record_plan(plot, "12", 1000000);  // 1 at 526.3 %, 2 at 473.7 %, once the level has settled
+    const std::string svg = whole_plan(plot);
     EXPECT_NE(svg.find("Each bar holds 2048 days"), std::string::npos);
     EXPECT_TRUE(svg_reading::lines_of(svg).size() == 1 && svg_reading::lines_of(svg)[0].dashed);  // the forecast
     // A tie of the two colours: cyan, the lower palette colour. Bars are "Mx,lowVhigh".

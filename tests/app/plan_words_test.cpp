@@ -6,12 +6,18 @@
 
 #include <string>
 
-#include "app/day_table.h"
+#include "app/day_log.h"
 #include "tests/app/program_fixture.h"
 
 namespace {
 
-using PlanWords = ProgramTest;
+// The page's words, with the crossings heard as the page hears them.
+class PlanWords : public ProgramTest {
+protected:
+    void SetUp() override { app::observe_days(crossings); }
+    std::string status() const { return app::plan_status(crossings.last()); }
+    app::RedLineCrossings crossings;
+};
 
 constexpr const char* legend =
     "Keys: 1 = got high today, 2 = no smoke today, 3 = regen screen, Esc = quit. Your THC % must fall below the "
@@ -30,10 +36,10 @@ TEST_F(PlanWords, TheStatusSaysEachScreenAndDayInItsGrammar) {
     };
     for (const auto& [keys, said] : cases) {
         run(keys);
-        EXPECT_EQ(app::plan_status(), said) << keys;
+        EXPECT_EQ(status(), said) << keys;
     }
-    app::start_day_table();  // as on the explanation screen, before the first calculator run
-    EXPECT_EQ(app::plan_status(), "");
+    app::start_day_log();  // as on the explanation screen, before the first calculator run
+    EXPECT_EQ(status(), "");
 }
 
 TEST_F(PlanWords, ThePlanNowIsTheLastDayOrNone) {

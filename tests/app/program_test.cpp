@@ -4,7 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "app/day_table.h"
+#include "app/day_log.h"
+#include "app/days_csv.h"
 #include "tests/app/program_fixture.h"
 
 namespace {
@@ -188,15 +189,15 @@ TEST_F(Program, ThreeStartsAFreshScreenWithoutTheExplanation) {
 // An entry that runs the program again (the page after Escape) gets a program that knows nothing
 // of the run before: no days, no plan counted, the level at 0.
 TEST_F(Program, ASecondRunStartsFromNothingWithoutTheEntryResettingIt) {
-    app::keep_every_day(true);
+    app::DaysCsv table;
+    app::observe_days(table);
     run("113"
         "1\x1b");
-    ASSERT_EQ(app::day_table_csv(), "run,day,high,level\n1,1,1,100\n1,2,1,190\n2,1,1,100\n");
+    ASSERT_EQ(table.text(), "run,day,high,level\n1,1,1,100\n1,2,1,190\n2,1,1,100\n");
     run("2");
-    EXPECT_EQ(app::day_table_csv(), "run,day,high,level\n1,1,0,0\n");
+    EXPECT_EQ(table.text(), "run,day,high,level\n1,1,0,0\n");
     EXPECT_EQ(app::last_day()->run, 1);
     EXPECT_EQ(text(1, 1, 9), " 1)   0  ");
-    app::keep_every_day(false);
 }
 
 TEST_F(Program, EscapeEndsWithStatusZeroInTheStartUpMode) {
