@@ -89,6 +89,7 @@ bench:
 		build/bench/window-last-run.txt | tee -a build/bench/results.txt
 	bench/plot_bench.sh build/bench/quentorvallium build/bench/plot-last-run.txt | tee -a build/bench/results.txt
 	bench/restart_bench.sh build/bench/quentorvallium build/bench/restart-last-run.txt | tee -a build/bench/results.txt
+	bench/days_bench.sh build/bench/quentorvallium build/bench/days-last-run.txt | tee -a build/bench/results.txt
 	node bench/page_bench.mjs build/web build/bench/page-last-run.txt | tee -a build/bench/results.txt
 	node bench/lighthouse.mjs build/web build/bench/lighthouse-last-run.txt | tee -a build/bench/results.txt
 
