@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/option_table.h"
 #include "device/key_script.h"
 #include "device/output_file.h"
 #include "device/output_node.h"
@@ -21,14 +22,16 @@ struct Output {
     const char* option;  // "days", as in --days
     const char* file;    // "the days' file"
     const char* holds;   // "the days"
-    const char* ending;  // what a regular file's name must end in, for the one format it has; null
-                         // for the screenshot, whose ending chooses its format (parse_options checks it)
+    bool one_format;     // whether a regular file's name must end in the option's ending; not the
+                         // screenshot's, whose ending chooses its format (parse_options checks it)
+    // What a regular file's name must end in: the option's, in the table of options.
+    std::string_view ending() const { return find_option(std::string("--") + option)->ending; }
 };
 
 constexpr Output outputs_table[] = {
-    {&Options::screenshot, "screenshot", "the screenshot's file", "the screenshot", nullptr},
-    {&Options::days, "days", "the days' file", "the days", "csv"},
-    {&Options::plot, "plot", "the plot's file", "the plot", "svg"},
+    {&Options::screenshot, "screenshot", "the screenshot's file", "the screenshot", false},
+    {&Options::days, "days", "the days' file", "the days", true},
+    {&Options::plot, "plot", "the plot's file", "the plot", true},
 };
 constexpr size_t output_count = std::size(outputs_table);
 
@@ -81,7 +84,7 @@ std::optional<std::string> find_nodes(Options& options, Nodes& nodes) {
         if (nodes.of[i] == OutputNode::standard_output) {
             // The screenshot keeps its name, whose ending is its format. (A new string, not one
             // assigned over the name: g++ 12 warns falsely of overlap at -O2 for that.)
-            if (outputs_table[i].ending)
+            if (outputs_table[i].one_format)
                 path.emplace("-");
             else
                 nodes.of[i] = OutputNode::stream;
@@ -107,9 +110,9 @@ std::optional<std::string> check_outputs(Options& options, Outputs& outputs) {
     for (size_t i = 0; i < output_count; ++i) {
         const Output& output = outputs_table[i];
         const auto& path = options.*output.path;
-        if (!output.ending || nodes.of[i] != OutputNode::file || path->ends_with(std::string(".") + output.ending))
-            continue;
-        return std::string(output.option) + " file '" + device::printable(*path) + "' must end in ." + output.ending;
+        const std::string ending = "." + std::string(output.ending());
+        if (!output.one_format || nodes.of[i] != OutputNode::file || path->ends_with(ending)) continue;
+        return std::string(output.option) + " file '" + device::printable(*path) + "' must end in " + ending;
     }
     std::string error;
     for (size_t i = 0; i < output_count; ++i) {

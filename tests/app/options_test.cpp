@@ -34,6 +34,18 @@ TEST(Options, KeysAndScreenshotInBothSpellings) {
 TEST(Options, FaultsAreNamed) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--bogus"}, "unknown option '--bogus' (see --help)"},
+        // A near miss names the option meant: the one it begins, else the one within two edits.
+        {{"--graphic"}, "unknown option '--graphic' (did you mean --graphics?)"},
+        {{"--windo"}, "unknown option '--windo' (did you mean --window?)"},
+        {{"--hel"}, "unknown option '--hel' (did you mean --help?)"},
+        {{"--sceenshot=a.png"}, "unknown option '--sceenshot=a.png' (did you mean --screenshot?)"},
+        {{"--key=1"}, "unknown option '--key=1' (did you mean --keys?)"},  // begins two, but one edit from one
+        {{"--k"}, "unknown option '--k' (see --help)"},                    // begins three, near none
+        {{"--s"}, "unknown option '--s' (see --help)"},
+        {{"-x"}, "unknown option '-x' (see --help)"},
+        {{"--" + std::string(100000, 'w')}, "unknown option '--" + std::string(100000, 'w') + "' (see --help)"},
+        {{"--window=yes"}, "--window takes no value, not '--window=yes'"},
+        {{"-h=1"}, "unknown option '-h=1' (see --help)"},
         {{"--keys"}, "--keys needs a value"},
         {{"--keys", "\\q"}, "bad escape at character 1 of the keys (use \\e, \\r, \\xHH or \\\\)"},
         {{"--keys", "1", "--screenshot", "a.jpg"}, "screenshot file 'a.jpg' must end in .png or .txt"},

@@ -27,6 +27,10 @@ check_tree() {
         fail "no manual page under $root$prefix"
     grep -q 'complete .* quentorvallium' "$root$prefix/share/bash-completion/completions/quentorvallium" ||
         fail "no bash completion under $root$prefix"
+    grep -q '^#compdef quentorvallium' "$root$prefix/share/zsh/vendor-completions/_quentorvallium" ||
+        fail "no zsh completion under $root$prefix"
+    grep -q '^complete -c quentorvallium' "$root$prefix/share/fish/vendor_completions.d/quentorvallium.fish" ||
+        fail "no fish completion under $root$prefix"
     grep -q 'MIT' "$root$prefix/share/doc/quentorvallium/copyright" || fail "no licence under $root$prefix"
 }
 
