@@ -58,7 +58,7 @@ std::unique_ptr<device::KeySource> script_keys(const app::Options& options, std:
 bool plays_on_a_device(const app::Options& options) {
     if (options.screenshot) return false;
     if (options.window) return true;
-    return options.keys_file != "-" && options.days != "-" && options.plot != "-" && isatty(STDIN_FILENO) &&
+    return options.keys_file != "-" && !app::writes_standard_output(options) && isatty(STDIN_FILENO) &&
            isatty(STDOUT_FILENO);
 }
 

@@ -1,6 +1,7 @@
 #include "app/option_table.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "device/headless.h"
 #include "device/key_script.h"
@@ -10,32 +11,27 @@
 namespace app {
 namespace {
 
-bool take_keys(Options& options, const std::string& value, std::string& error) {
+bool take_keys(Options& options, const OptionSpec&, const std::string& value, std::string& error) {
     options.keys = device::parse_key_script(value, error);
     return options.keys.has_value();
 }
 
-bool take_keys_file(Options& options, const std::string& value, std::string&) {
+bool take_keys_file(Options& options, const OptionSpec&, const std::string& value, std::string&) {
     options.keys_file = value;
     return true;
 }
 
-bool take_screenshot(Options& options, const std::string& value, std::string&) {
-    options.screenshot = value;
+bool take_output(Options& options, const OptionSpec& option, const std::string& value, std::string&) {
+    options.*(option.output->path) = value;
     return true;
 }
 
-bool take_days(Options& options, const std::string& value, std::string&) {
-    options.days = value;
-    return true;
-}
+constexpr OutputSpec screenshot_output{
+    OutputId::screenshot, &Options::screenshot, "the screenshot's file", "the screenshot", "", false};
+constexpr OutputSpec days_output{OutputId::days, &Options::days, "the days' file", "the days", "table", true};
+constexpr OutputSpec plot_output{OutputId::plot, &Options::plot, "the plot's file", "the plot", "picture", true};
 
-bool take_plot(Options& options, const std::string& value, std::string&) {
-    options.plot = value;
-    return true;
-}
-
-bool take_graphics(Options& options, const std::string& value, std::string& error) {
+bool take_graphics(Options& options, const OptionSpec&, const std::string& value, std::string& error) {
     options.graphics = device::terminal::parse_graphics_choice(value);
     if (!options.graphics) {
         error = "--graphics takes braille, ascii, sixel, kitty or auto, not '" + device::printable(value) + "'";
@@ -43,12 +39,12 @@ bool take_graphics(Options& options, const std::string& value, std::string& erro
     return options.graphics.has_value();
 }
 
-bool take_window(Options& options, const std::string&, std::string&) {
+bool take_window(Options& options, const OptionSpec&, const std::string&, std::string&) {
     options.window = true;
     return true;
 }
 
-bool take_scale(Options& options, const std::string& value, std::string& error) {
+bool take_scale(Options& options, const OptionSpec&, const std::string& value, std::string& error) {
     const bool digits =
         !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
     const int scale = digits ? std::stoi(value) : 0;
@@ -61,7 +57,7 @@ bool take_scale(Options& options, const std::string& value, std::string& error) 
     return true;
 }
 
-bool take_aspect(Options& options, const std::string& value, std::string& error) {
+bool take_aspect(Options& options, const OptionSpec&, const std::string& value, std::string& error) {
     if (value != "4:3" && value != "1:1") {
         error = "--aspect takes 4:3 or 1:1, not '" + device::printable(value) + "'";
         return false;
@@ -70,12 +66,12 @@ bool take_aspect(Options& options, const std::string& value, std::string& error)
     return true;
 }
 
-bool take_help(Options& options, const std::string&, std::string&) {
+bool take_help(Options& options, const OptionSpec&, const std::string&, std::string&) {
     options.help = true;
     return true;
 }
 
-bool take_version(Options& options, const std::string&, std::string&) {
+bool take_version(Options& options, const OptionSpec&, const std::string&, std::string&) {
     options.version = true;
     return true;
 }
@@ -198,7 +194,8 @@ and
 need no ending there. A name that leads to standard output is taken as
 .BR \- .
 A socket, a block device or a folder is refused before the first key.)roff",
-        take_screenshot,
+        take_output,
+        &screenshot_output,
     },
     {
         "--days",
@@ -231,7 +228,8 @@ temporary folder
 .RB ( $TMPDIR ,
 else
 .BR /tmp ).)roff",
-        take_days,
+        take_output,
+        &days_output,
     },
     {
         "--plot",
@@ -266,7 +264,8 @@ only, and not with
 It is refused and written as
 .B \-\-days
 is.)roff",
-        take_plot,
+        take_output,
+        &plot_output,
     },
     {
         "--graphics",
@@ -378,6 +377,13 @@ ends the options; the program takes no operands, and refuses one with a line tha
 When what it writes to standard output (the help, the version) does not reach its place, it
 says so and exits with status 1.
 )roff";
+
+const OptionSpec& output_option(OutputId id) {
+    for (const OptionSpec& option : option_table) {
+        if (option.output && option.output->id == id) return option;
+    }
+    std::abort();  // every output has its option: a table without one is a fault of the build
+}
 
 const OptionSpec* find_option(std::string_view name) {
     for (const OptionSpec& option : option_table) {

@@ -4,6 +4,7 @@
 // does not go together from the list beside it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,22 @@ enum class ValueCompletion {
     scale,             // a whole number from 1 to device::largest_scale
 };
 
+// The options that name an output, in the order of the table.
+enum class OutputId { screenshot, days, plot };
+inline constexpr std::size_t output_count = 3;
+
+// What an output option writes, for its rules and its messages.
+struct OutputSpec {
+    OutputId id;
+    std::optional<std::string> Options::*path;  // its name, in the options
+    std::string_view file;                      // "the days' file", as its messages call its file
+    std::string_view holds;                     // "the days", as they call what it writes
+    std::string_view dash_holds;                // "table", for "--days - writes the table to standard output"; empty
+                                                // where "-" is no name it takes
+    bool one_format;                            // a regular file's name must end in the option's ending; not the
+                                                // screenshot's, whose ending chooses its format
+};
+
 struct OptionSpec {
     std::string_view name;   // "--graphics"
     char short_name;         // 'h' for -h; 0 for none
@@ -34,11 +51,15 @@ struct OptionSpec {
     std::string_view manual;   // the manual page's paragraph, in roff (see filled_in)
     // Takes the option's value (empty for one without) into `options`. False, with the reason
     // in `error`, for a bad value.
-    bool (*take)(Options& options, const std::string& value, std::string& error);
+    bool (*take)(Options& options, const OptionSpec& option, const std::string& value, std::string& error);
+    const OutputSpec* output = nullptr;  // for an option that names an output
 };
 
 // Every option, in the order --help and the manual page give them.
 std::span<const OptionSpec> all_options();
+
+// The option of output `id`.
+const OptionSpec& output_option(OutputId id);
 
 // The option named `name` ("--days", "-h"), or null.
 const OptionSpec* find_option(std::string_view name);

@@ -94,7 +94,8 @@ std::string bash_values(const OptionSpec& option) {
         case ValueCompletion::words:
         case ValueCompletion::scale:
             // Words, not files: never quoted as a file name would be ("1\\:1").
-            return "compopt +o filenames 2>/dev/null; candidates=$(compgen -W '" + words_of(option) + "' -- \"$value\")";
+            return "compopt +o filenames 2>/dev/null; candidates=$(compgen -W '" + words_of(option) +
+                   "' -- \"$value\")";
     }
     return "";
 }

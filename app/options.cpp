@@ -8,25 +8,31 @@
 #include "device/key_script.h"
 
 namespace app {
-namespace {
-
-// The rule that `--name -` breaks, or nothing: standard output shows the program unless a script
-// plays it. `holds` is what it writes; the option's ending is that of a file to give instead.
-std::optional<std::string> dash_conflict(const std::optional<std::string>& file, std::string_view name,
-                                         const std::string& holds, bool scripted) {
-    if (file != "-" || scripted) return std::nullopt;
-    return std::string(name) + " - writes the " + holds +
-           " to standard output, which shows the program here: give it a FILE." +
-           std::string(find_option(name)->ending) + ", or run with --keys";
-}
-
-}  // namespace
 
 std::optional<std::string> standard_output_conflict(const Options& options) {
-    if (auto fault = dash_conflict(options.days, "--days", "table", options.scripted())) return fault;
-    if (auto fault = dash_conflict(options.plot, "--plot", "picture", options.scripted())) return fault;
-    if (options.plot == "-" && options.days == "-") return "--plot - and --days - cannot both write standard output";
+    for (size_t id = 0; id < output_count; ++id) {
+        const OptionSpec& option = output_option(static_cast<OutputId>(id));
+        if (option.output->dash_holds.empty() || options.*(option.output->path) != "-" || options.scripted()) continue;
+        return std::string(option.name) + " - writes the " + std::string(option.output->dash_holds) +
+               " to standard output, which shows the program here: give it a FILE." + std::string(option.ending) +
+               ", or run with --keys";
+    }
+    for (size_t later = 1; later < output_count; ++later) {
+        for (size_t earlier = 0; earlier < later; ++earlier) {
+            const OptionSpec &one = output_option(static_cast<OutputId>(later)),
+                             &other = output_option(static_cast<OutputId>(earlier));
+            if (options.*(one.output->path) != "-" || options.*(other.output->path) != "-") continue;
+            return std::string(one.name) + " - and " + std::string(other.name) + " - cannot both write standard output";
+        }
+    }
     return std::nullopt;
+}
+
+bool writes_standard_output(const Options& options) {
+    for (size_t id = 0; id < output_count; ++id) {
+        if (options.*(output_option(static_cast<OutputId>(id)).output->path) == "-") return true;
+    }
+    return false;
 }
 
 namespace {
@@ -66,7 +72,7 @@ const OptionSpec* take_option(Options& options, int argc, char** argv, int& i, s
         }
         value = argv[++i];
     }
-    return option->take(options, value, error) ? option : nullptr;
+    return option->take(options, *option, value, error) ? option : nullptr;
 }
 
 // `text` wrapped at `width` columns, where its first word starts at column `column` and each

@@ -39,6 +39,9 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error);
 // once it knows which other names lead to standard output.
 std::optional<std::string> standard_output_conflict(const Options& options);
 
+// Whether an output is given as "-".
+bool writes_standard_output(const Options& options);
+
 // The text --help prints.
 const std::string& usage_text();
 

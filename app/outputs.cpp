@@ -16,24 +16,9 @@ namespace {
 
 using device::OutputNode;
 
-// One output of the command line, with what its messages call it.
-struct Output {
-    std::optional<std::string> Options::*path;
-    const char* option;  // "days", as in --days
-    const char* file;    // "the days' file"
-    const char* holds;   // "the days"
-    bool one_format;     // whether a regular file's name must end in the option's ending; not the
-                         // screenshot's, whose ending chooses its format (parse_options checks it)
-    // What a regular file's name must end in: the option's, in the table of options.
-    std::string_view ending() const { return find_option(std::string("--") + option)->ending; }
-};
-
-constexpr Output outputs_table[] = {
-    {&Options::screenshot, "screenshot", "the screenshot's file", "the screenshot", false},
-    {&Options::days, "days", "the days' file", "the days", true},
-    {&Options::plot, "plot", "the plot's file", "the plot", true},
-};
-constexpr size_t output_count = std::size(outputs_table);
+// Output `i`'s option, and its rules.
+const OptionSpec& option_of(size_t i) { return output_option(static_cast<OutputId>(i)); }
+const OutputSpec& output_of(size_t i) { return *option_of(i).output; }
 
 std::string cannot_write(const std::string& path, const std::string& why) {
     return "cannot write " + device::printable(path) + ": " + why;
@@ -45,21 +30,22 @@ struct Nodes {
 };
 
 // Standard output's rule for `dash` where standard output is `file`'s file: it cannot be both.
-std::optional<std::string> standard_output_shared(const Options& options, const Output& dash, const Output& file) {
+std::optional<std::string> standard_output_shared(const Options& options, const OutputSpec& dash,
+                                                  const OutputSpec& file) {
     const auto &dash_path = options.*dash.path, &file_path = options.*file.path;
     if (*dash_path != "-" || *file_path == "-" || !device::is_standard_output(*file_path)) return std::nullopt;
-    return std::string("cannot write ") + dash.holds + " to standard output: it is " + file.file + " too";
+    return "cannot write " + std::string(dash.holds) + " to standard output: it is " + std::string(file.file) + " too";
 }
 
 // Two outputs that are one file, or one that is "-" where standard output is the other's file.
 std::optional<std::string> shared_file(const Options& options) {
     for (size_t later = 1; later < output_count; ++later) {
         for (size_t earlier = 0; earlier < later; ++earlier) {
-            const Output &one = outputs_table[later], &other = outputs_table[earlier];
+            const OutputSpec &one = output_of(later), &other = output_of(earlier);
             const auto &one_path = options.*one.path, &other_path = options.*other.path;
             if (!one_path || !other_path) continue;
             if (*one_path != "-" && *other_path != "-" && device::names_same_file(*one_path, *other_path)) {
-                return cannot_write(*one_path, std::string("it is ") + other.file + " too");
+                return cannot_write(*one_path, "it is " + std::string(other.file) + " too");
             }
             if (auto fault = standard_output_shared(options, one, other)) return fault;
             if (auto fault = standard_output_shared(options, other, one)) return fault;
@@ -73,7 +59,7 @@ std::optional<std::string> shared_file(const Options& options) {
 std::optional<std::string> find_nodes(Options& options, Nodes& nodes) {
     std::string error;
     for (size_t i = 0; i < output_count; ++i) {
-        auto& path = options.*outputs_table[i].path;
+        auto& path = options.*output_of(i).path;
         if (!path) continue;
         if (*path == "-") {
             nodes.of[i] = OutputNode::standard_output;
@@ -84,7 +70,7 @@ std::optional<std::string> find_nodes(Options& options, Nodes& nodes) {
         if (nodes.of[i] == OutputNode::standard_output) {
             // The screenshot keeps its name, whose ending is its format. (A new string, not one
             // assigned over the name: g++ 12 warns falsely of overlap at -O2 for that.)
-            if (outputs_table[i].one_format)
+            if (output_of(i).one_format)
                 path.emplace("-");
             else
                 nodes.of[i] = OutputNode::stream;
@@ -108,15 +94,16 @@ std::optional<std::string> check_outputs(Options& options, Outputs& outputs) {
     if (auto fault = standard_output_conflict(options)) return fault;
     // A format's ending is asked of a regular file's name only: a stream's name is not the file's.
     for (size_t i = 0; i < output_count; ++i) {
-        const Output& output = outputs_table[i];
+        const OutputSpec& output = output_of(i);
         const auto& path = options.*output.path;
-        const std::string ending = "." + std::string(output.ending());
+        const std::string ending = "." + std::string(option_of(i).ending);
         if (!output.one_format || nodes.of[i] != OutputNode::file || path->ends_with(ending)) continue;
-        return std::string(output.option) + " file '" + device::printable(*path) + "' must end in " + ending;
+        return std::string(option_of(i).name.substr(2)) + " file '" + device::printable(*path) + "' must end in " +
+               ending;
     }
     std::string error;
     for (size_t i = 0; i < output_count; ++i) {
-        const auto& path = options.*outputs_table[i].path;
+        const auto& path = options.*output_of(i).path;
         if (!path || *path == "-") continue;
         if (nodes.of[i] == OutputNode::file && !device::can_replace_file(*path, error))
             return cannot_write(*path, error);
@@ -129,7 +116,7 @@ std::optional<std::string> check_outputs(Options& options, Outputs& outputs) {
 std::optional<std::string> open_streams(const Options& options, Outputs& outputs) {
     for (size_t i = 0; i < output_count; ++i) {
         if (!outputs.stream[i]) continue;
-        const std::string& path = *(options.*outputs_table[i].path);
+        const std::string& path = *(options.*output_of(i).path);
         outputs.fd[i] = device::open_stream(path);
         if (outputs.fd[i] < 0) return cannot_write(path, std::strerror(errno));
     }
@@ -140,7 +127,7 @@ void add_to_output(const Options& options, Outputs& outputs, OutputId id, std::s
     const auto index = static_cast<size_t>(id);
     device::HeldOutput& held = outputs.held[index];
     if (!held.started()) {
-        const std::string& path = *(options.*outputs_table[index].path);
+        const std::string& path = *(options.*output_of(index).path);
         if (path == "-" || outputs.stream[index])
             held.hold_for_stream();
         else
@@ -152,7 +139,7 @@ void add_to_output(const Options& options, Outputs& outputs, OutputId id, std::s
 std::optional<std::string> write_output(const Options& options, Outputs& outputs, OutputId id,
                                         std::string_view contents) {
     const auto index = static_cast<size_t>(id);
-    const std::string& path = *(options.*outputs_table[index].path);
+    const std::string& path = *(options.*output_of(index).path);
     device::HeldOutput& held = outputs.held[index];
     if (held.started()) held.add(contents);
     if (path == "-") {

@@ -1,28 +1,27 @@
-// What a run writes (the screenshot, the table of days, the plot), by what each name leads to:
-// a regular file is replaced whole at the end; a FIFO or a character device is opened before the
-// first key and written through; standard output ("-", or a name that leads to it) follows the
-// rules of "-". Every one is written at status 0 only, and no node is ever removed, renamed over
-// or truncated.
+// What a run writes (the outputs of the table of options: the screenshot, the table of days, the
+// plot), by what each name leads to: a regular file is replaced whole at the end; a FIFO or a
+// character device is opened before the first key and written through; standard output ("-", or
+// a name that leads to it) follows the rules of "-". What comes day by day is held until then.
+// Every one is written at status 0 only, and no node is ever removed, renamed over or truncated.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/option_table.h"
 #include "app/options.h"
 #include "device/output_file.h"
 
 namespace app {
 
-enum class OutputId { screenshot, days, plot };
-
 // Where a run's outputs go, by OutputId: which are streams (check_outputs finds them) and, from
 // open_streams until each is written or closed, their descriptors (-1 for none); and the bytes of
 // an output written as they come, held until the end.
 struct Outputs {
-    bool stream[3] = {};
-    int fd[3] = {-1, -1, -1};
-    device::HeldOutput held[3];
+    bool stream[output_count] = {};
+    int fd[output_count] = {-1, -1, -1};
+    device::HeldOutput held[output_count];
     Outputs() = default;
     Outputs(const Outputs&) = delete;
     Outputs& operator=(const Outputs&) = delete;
