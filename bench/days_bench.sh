@@ -5,13 +5,10 @@
 # their goals and the last run's (LAST_RUN_FILE, a line a figure).
 # Usage: bench/days_bench.sh PROGRAM LAST_RUN_FILE
 set -euo pipefail
-program=$1 last_file=$2
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
 source "$(dirname "$0")/figures.sh"
-figures_start "$last_file"
+bench_begin "$@"
 days=1000000
-{ printf '\\r'; head -c "$days" < <(yes 12 | tr -d '\n'); } >"$folder/plan.keys"
+write_plan "$days" "$folder/plan.keys"
 
 # The median seconds and the largest memory (KB) of 3 runs of the program with arguments "$@".
 measure() {

@@ -5,13 +5,10 @@
 # last run's in LAST_RUN_FILE (a line a figure).
 # Usage: bench/plot_bench.sh PROGRAM LAST_RUN_FILE
 set -euo pipefail
-program=$1 last_file=$2
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
 source "$(dirname "$0")/figures.sh"
-figures_start "$last_file"
+bench_begin "$@"
 for days in 10000 100000 1000000; do
-    { printf '\\r'; head -c "$days" < <(yes 12 | tr -d '\n'); } >"$folder/plan.keys"
+    write_plan "$days" "$folder/plan.keys"
     /usr/bin/time -f '%e %M' -o "$folder/time" "$program" --keys-file "$folder/plan.keys" --plot "$folder/plan.svg"
     read -r seconds kilobytes <"$folder/time"
     bytes=$(stat -c %s "$folder/plan.svg")

@@ -6,12 +6,9 @@
 # the last run's in LAST_RUN_FILE (a line a figure).
 # Usage: bench/restart_bench.sh PROGRAM LAST_RUN_FILE
 set -euo pipefail
-program=$1 last_file=$2
 keys=100000
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
 source "$(dirname "$0")/figures.sh"
-figures_start "$last_file"
+bench_begin "$@"
 
 # The best wall time of three runs on the key script $1, in nanoseconds.
 best_of_three() {
@@ -27,7 +24,7 @@ best_of_three() {
 
 printf '\\r' >"$folder/none.keys"
 { printf '\\r'; head -c "$keys" < <(yes 3 | tr -d '\n'); } >"$folder/restarts.keys"
-{ printf '\\r'; head -c "$keys" < <(yes 12 | tr -d '\n'); } >"$folder/days.keys"
+write_plan "$keys" "$folder/days.keys"
 base=$(best_of_three "$folder/none.keys")
 for kind in restarts days; do
     took=$(best_of_three "$folder/$kind.keys")
