@@ -25,7 +25,7 @@ enum class ValueCompletion {
 
 // The options that name an output, in the order of the table.
 enum class OutputId { screenshot, days, plot };
-inline constexpr std::size_t output_count = 3;
+inline constexpr std::size_t output_count = static_cast<std::size_t>(OutputId::plot) + 1;  // the last, plus one
 
 // What an output option writes, for its rules and its messages.
 struct OutputSpec {

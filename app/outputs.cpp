@@ -81,6 +81,10 @@ std::optional<std::string> find_nodes(Options& options, Nodes& nodes) {
 
 }  // namespace
 
+Outputs::Outputs() {
+    for (int& stream : fd) stream = -1;
+}
+
 Outputs::~Outputs() {
     for (const int stream : fd) {
         if (stream >= 0) close(stream);

@@ -20,9 +20,9 @@ namespace app {
 // an output written as they come, held until the end.
 struct Outputs {
     bool stream[output_count] = {};
-    int fd[output_count] = {-1, -1, -1};
+    int fd[output_count];
     device::HeldOutput held[output_count];
-    Outputs() = default;
+    Outputs();
     Outputs(const Outputs&) = delete;
     Outputs& operator=(const Outputs&) = delete;
     ~Outputs();  // closes what is still open: its reader gets an end with nothing before it
