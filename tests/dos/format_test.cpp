@@ -73,4 +73,22 @@ TEST(Format, FixedNotationIsExactlyCsOwn) {
     }
 }
 
+// The table of days' own path writes what the format would, also where it falls back (past 64
+// bits, not finite), and its zeros come off only after a point.
+TEST(Format, AppendFixedIsTheFormatsFixedNotation) {
+    const std::pair<double, int> cases[] = {
+        {2.5, 0}, {-2.5, 0}, {-0.4, 0}, {47.82969, 6}, {1e-7, 6}, {-0.0, 6}, {1e300, 6}, {-1e19, 2}, {1e300, 0},
+    };
+    for (const auto& [value, precision] : cases) {
+        std::string appended = "x";
+        dos::append_fixed(appended, value, precision);
+        EXPECT_EQ(appended, "x" + dos::format(("%." + std::to_string(precision) + "f").c_str(), value))
+            << value << " at " << precision;
+    }
+    const std::pair<const char*, const char*> trimmed[] = {
+        {"72.900000", "72.9"}, {"100.000000", "100"}, {"-0.000000", "0"}, {"100", "100"}, {"0.000001", "0.000001"},
+    };
+    for (const auto& [fixed, want] : trimmed) EXPECT_EQ(dos::without_trailing_zeros(fixed), want) << fixed;
+}
+
 }  // namespace
