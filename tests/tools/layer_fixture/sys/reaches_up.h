@@ -1,3 +1,3 @@
 #pragma once
-#include "sys/process.h"
 #include "pc/machine.h"
+#include "sys/process.h"
