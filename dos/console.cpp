@@ -6,10 +6,10 @@
 #include "dos/dos.h"
 #include "dos/format.h"
 #include "dos/text_output.h"
-#include "sys/process.h"
 #include "pc/key_codes.h"
 #include "pc/machine.h"
 #include "pc/palette.h"
+#include "sys/process.h"
 
 namespace dos {
 int printf(const char* format, ...) {

@@ -6,8 +6,8 @@
 // taken as 15. Text and pixel positions are counted from 0 at the top-left corner.
 #pragma once
 
-#include "sys/process.h"
 #include "pc/key_codes.h"
+#include "sys/process.h"
 
 namespace dos {
 

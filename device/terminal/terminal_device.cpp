@@ -11,8 +11,8 @@
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_session.h"
 #include "pc/cp437.h"
-#include "sys/process.h"
 #include "pc/utf8.h"
+#include "sys/process.h"
 #include "view/ascii.h"
 
 namespace device::terminal {

@@ -8,9 +8,9 @@
 #include "device/key_script.h"
 #include "device/run_on.h"
 #include "device/web/page_keys.h"
-#include "sys/process.h"
 #include "pc/machine.h"
 #include "pc/palette.h"
+#include "sys/process.h"
 #include "view/frame_view.h"
 
 // The browser's side, in page.js. Its hooks are reached by quoted names, which the Closure
