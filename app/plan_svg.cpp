@@ -11,6 +11,7 @@
 #include "app/saturation.h"
 #include "chart/colours.h"
 #include "chart/grid.h"
+#include "dos/dos.h"
 #include "dos/format.h"
 
 namespace app {
@@ -26,21 +27,8 @@ constexpr double plot_height = 320;
 constexpr double plot_bottom = plot_top + plot_height;
 constexpr double plot_right = plot_left + plot_width;
 
-// The chart's pens as the EGA's default palette shows them.
-const char* colour_value(short colour) {
-    switch (colour) {
-        case chart::green:
-            return "#00aa00";
-        case chart::cyan:
-            return "#00aaaa";
-        case chart::red:
-            return "#aa0000";
-        case chart::magenta:
-            return "#aa00aa";
-        default:
-            return "#000000";
-    }
-}
+// The chart's pen `colour` as the screen shows it: "#00aa00".
+std::string colour_value(short colour) { return dos::format("#%06lx", dos::palette_rgb(colour)); }
 
 // A coordinate to a hundredth of a pixel, without trailing zeros: 80, 123.5, 376.25. Kept in
 // place, to be handed to put as a %s.
@@ -135,10 +123,10 @@ void axes(Svg& svg, const Layout& layout) {
         "body fat, %%</text>\n",
         number(plot_top + plot_height / 2).text);
     const double red = layout.y(chart::red_line_level());
-    const char* red_colour = colour_value(chart::red);
+    const std::string red_colour = colour_value(chart::red);
     svg.put("<path d=\"M%s,%sH%s\" stroke=\"%s\" stroke-width=\"2\"/>\n", number(plot_left).text, number(red).text,
-            number(plot_right).text, red_colour);
-    const std::string fill = dos::format(" fill=\"%s\"", red_colour);
+            number(plot_right).text, red_colour.c_str());
+    const std::string fill = dos::format(" fill=\"%s\"", red_colour.c_str());
     svg.text(plot_right + 6, red - 4, "start", "red line", fill.c_str());
     svg.text(plot_right + 6, red + 12, "start", dos::format("%s %%", number(chart::red_line_level()).text).c_str(),
              fill.c_str());
@@ -156,7 +144,7 @@ void curve_of_days(Svg& svg, const Layout& layout) {
         const bool begins = days[i].runs_begun > 0;
         if (begins) x_before = number(layout.x(static_cast<double>(i))), y_before = number(layout.y(0));
         if (begins || days[i].colour() != colour) {
-            if (open) svg.put("\" stroke=\"%s\"/>\n", colour_value(colour));
+            if (open) svg.put("\" stroke=\"%s\"/>\n", colour_value(colour).c_str());
             colour = days[i].colour();
             svg.put("<polyline points=\"%s,%s", x_before.text, y_before.text);
             open = true;
@@ -164,7 +152,7 @@ void curve_of_days(Svg& svg, const Layout& layout) {
         x_before = number(layout.x(static_cast<double>(i + 1))), y_before = number(layout.y(days[i].high));
         svg.put(" %s,%s", x_before.text, y_before.text);
     }
-    if (open) svg.put("\" stroke=\"%s\"/>\n", colour_value(colour));
+    if (open) svg.put("\" stroke=\"%s\"/>\n", colour_value(colour).c_str());
 }
 
 // Each column a bar from its lowest level to its highest, one path a colour.
@@ -183,7 +171,7 @@ void curve_of_columns(Svg& svg, const Layout& layout) {
                     number(high).text);
             open = true;
         }
-        if (open) svg.put("\" stroke=\"%s\" stroke-width=\"%s\"/>\n", colour_value(colour), width.text);
+        if (open) svg.put("\" stroke=\"%s\" stroke-width=\"%s\"/>\n", colour_value(colour).c_str(), width.text);
     }
 }
 
@@ -217,7 +205,7 @@ double forecast_end(const Layout& layout) { return layout.last->day + layout.for
 // The days without smoke after the last day, dashed, to the one under the red line.
 void forecast(Svg& svg, const Layout& layout) {
     if (layout.forecast == 0) return;
-    const char* cyan = colour_value(chart::cyan);
+    const std::string cyan = colour_value(chart::cyan);
     double day = static_cast<double>(layout.plot.days), level = layout.last->level;
     svg.put("<polyline points=\"%s,%s", number(layout.x(day)).text, number(layout.y(level)).text);
     for (int i = 0; i < layout.forecast; ++i) {
@@ -225,8 +213,8 @@ void forecast(Svg& svg, const Layout& layout) {
         svg.put(" %s,%s", number(layout.x(++day)).text, number(layout.y(level)).text);
     }
     const double x = layout.x(day), y = layout.y(level);  // the forecast's last day, under the line
-    svg.put("\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"6 4\"/>\n", cyan);
-    svg.put("<circle cx=\"%s\" cy=\"%s\" r=\"3\" fill=\"%s\"/>\n", number(x).text, number(y).text, cyan);
+    svg.put("\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"6 4\"/>\n", cyan.c_str());
+    svg.put("<circle cx=\"%s\" cy=\"%s\" r=\"3\" fill=\"%s\"/>\n", number(x).text, number(y).text, cyan.c_str());
     // Above the plot's right end, where no curve or tick can stand.
     svg.text(plot_right, plot_top - 6, "end",
              dos::format("under the red line on day %.0f", forecast_end(layout)).c_str(), " font-size=\"13\"");
@@ -250,7 +238,8 @@ void legend(Svg& svg) {
     svg.put("<g font-size=\"13\" stroke-width=\"2\">\n");
     for (size_t i = 0; i < std::size(items); ++i) {
         const int x = columns[i % 3], y = i < 3 ? 440 : 464;
-        svg.put("<path d=\"M%d,%dh24\" stroke=\"%s\"%s/>\n", x, y - 4, colour_value(items[i].colour), items[i].dashes);
+        svg.put("<path d=\"M%d,%dh24\" stroke=\"%s\"%s/>\n", x, y - 4, colour_value(items[i].colour).c_str(),
+                items[i].dashes);
         svg.text(x + 30, y, "start", items[i].words);
     }
     svg.put("</g>\n");

@@ -2,9 +2,7 @@
 
 namespace chart {
 
-ChartLayout chart_layout = {159, 639, 20, 300, 42, 19, 0.0, 0.0};
-
-int level_step_of(const ChartLayout& layout) { return (layout.bottom - layout.top) / layout.divisions; }
+ChartLayout chart_layout = chart_layout_at_start;
 
 void derive_steps() {
     chart_layout.day_step = (chart_layout.right - chart_layout.left) / chart_layout.days;

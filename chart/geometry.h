@@ -14,12 +14,15 @@ struct ChartLayout {
     double level_step;  // pixels per 50 percent, derived
 };
 
-// The chart's layout, program-wide; its steps are 0 until derive_steps has run.
+// The chart's layout as the program starts: its steps are 0 until derive_steps has run.
+inline constexpr ChartLayout chart_layout_at_start = {159, 639, 20, 300, 42, 19, 0.0, 0.0};
+
+// The chart's layout, program-wide.
 extern ChartLayout chart_layout;
 
 // The level step in pixels that derive_steps gives `layout`: (bottom - top) / divisions, in
 // integer division (280 / 19 = 14).
-int level_step_of(const ChartLayout& layout);
+constexpr int level_step_of(const ChartLayout& layout) { return (layout.bottom - layout.top) / layout.divisions; }
 
 // Derives day_step = (right - left) / days and level_step = (bottom - top) / divisions, both
 // in integer division (480 / 42 = 11, 280 / 19 = 14). Run once at program start.

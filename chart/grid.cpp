@@ -26,13 +26,10 @@ void draw_frame() {
     _lineto(to_pixel(c.left), to_pixel(c.top));
 }
 
-// y of the red line: one level step above the day axis.
-int threshold_y(const ChartLayout& c) { return c.bottom - level_step_of(c); }
-
 void draw_threshold_line() {
     const ChartLayout& c = chart_layout;
     _setcolor(red);
-    const short y = to_pixel(threshold_y(c));
+    const short y = to_pixel(red_line_y(c));
     _moveto(to_pixel(c.left), y);
     _lineto(to_pixel(c.right), y);
 }
@@ -59,11 +56,6 @@ void draw_grid() {
     draw_threshold_line();
     draw_ticks();
     _moveto(to_pixel(chart_layout.left), to_pixel(chart_layout.bottom));
-}
-
-double red_line_level() {
-    const ChartLayout& c = chart_layout;
-    return (c.bottom - threshold_y(c)) * 1000.0 / (c.bottom - c.top);
 }
 
 void plot_point(double level, double day, int draw) {

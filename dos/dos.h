@@ -38,6 +38,11 @@ void _outtext(const char* text);
 // Colour of later _lineto lines. Returns the previous one, or -1 without a graphics mode.
 short _setcolor(short colour);
 
+// Not a verb of the old library: the colour that colour number `colour` shows on the screen, as
+// 0xRRGGBB (the EGA's default palette; outside 0-15 white, as the pens take it). For pictures
+// drawn beside the screen in its colours.
+unsigned long palette_rgb(short colour);
+
 struct xycoord {
     short xcoord;
     short ycoord;

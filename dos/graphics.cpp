@@ -45,6 +45,11 @@ void _outtext(const char* text) {
     }
 }
 
+unsigned long palette_rgb(short colour) {
+    const pc::Rgb rgb = pc::ega_palette[static_cast<size_t>(pc::clamp_colour(colour))];
+    return static_cast<unsigned long>(rgb.r) << 16 | static_cast<unsigned long>(rgb.g) << 8 | rgb.b;
+}
+
 short _setcolor(short colour) {
     pc::Machine& machine = pc::machine();
     if (machine.mode != pc::Mode::graphics) return -1;

@@ -19,7 +19,9 @@ set(may_include_device/web "device/web;device;view;pc;sys")
 set(may_include_chart "chart;dos;sys")
 # The entry picks a device and hands it to the machine; the program itself draws only through dos/.
 set(may_include_app "app;chart;dos;device;device/terminal;device/window;device/web;sys")
-set(may_include_tools "pc;sys")
+# The build's tools draw with the program's own colours and rule: the headers of chart/ and app/
+# that hold them, header-only, so that a tool links none of the program.
+set(may_include_tools "pc;sys;chart;app")
 set(layers sys pc dos view device device/terminal device/window device/web chart app tools)
 
 cmake_minimum_required(VERSION 3.25)

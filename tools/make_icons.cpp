@@ -16,11 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "app/saturation.h"
+#include "chart/colours.h"
+#include "chart/grid.h"
 #include "pc/palette.h"
 
 namespace {
 
-constexpr std::uint8_t green = 2, cyan = 3, red = 4, magenta = 5, grey = 7;
+// The program's own colour numbers, as palette indices of the PNG.
+constexpr auto green = static_cast<std::uint8_t>(chart::green), cyan = static_cast<std::uint8_t>(chart::cyan),
+               red = static_cast<std::uint8_t>(chart::red), magenta = static_cast<std::uint8_t>(chart::magenta),
+               grey = static_cast<std::uint8_t>(pc::light_grey);
 
 struct Canvas {
     int size;
@@ -62,9 +68,9 @@ std::vector<PlanDay> icon_plan() {
     double level = 0;
     for (int day = 1; day <= days; ++day) {
         const bool high = day <= 8;
-        if (high) level += 100;
+        if (high) level += app::high_day_gain;  // the program's rule, as its calculator run applies it
         plan.push_back(PlanDay{high, level, high ? magenta : cyan});
-        level *= 0.9;
+        level = app::after_a_day_without_smoke(level);
     }
     return plan;
 }
@@ -79,7 +85,8 @@ Canvas draw_icon(int size, double inset) {
     const int days = static_cast<int>(plan.size());
     const auto y_of = [&](double level) { return bottom - level / 600 * (bottom - top); };
     const auto x_of = [&](int day) { return left + (right - left) * day / days; };
-    canvas.line(left, y_of(50), right, y_of(50), stroke, red);  // the red line, at its 50 % tick
+    const double line = chart::red_line_level();
+    canvas.line(left, y_of(line), right, y_of(line), stroke, red);  // the red line, where the chart has it
     double shown = 0;
     for (int day = 1; day <= days; ++day) {
         const PlanDay& today = plan[static_cast<size_t>(day - 1)];
