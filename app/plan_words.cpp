@@ -6,6 +6,7 @@
 #include "app/day_log.h"
 #include "app/saturation.h"
 #include "chart/grid.h"
+#include "chart/screen_texts.h"
 #include "dos/format.h"
 
 namespace app {
@@ -41,8 +42,15 @@ std::string plan_status(RedLineCrossing crossing) {
         return dos::format("%s.%s%s", day_words(*day).c_str(), crossed, forecast_words(*day).c_str());
     }
     if (current_run() == 1) return "The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits.";
-    if (current_run() > 1) return "A new plan: no day entered yet.";
+    if (current_run() > 1) return new_plan_words;
     return "";
+}
+
+std::string day_line(const LoggedDay& day, RedLineCrossing crossing) {
+    const bool under = day.level < chart::red_line_level();
+    std::string line = day_words(day) + (day.high ? ", high" : ", no smoke") + (under ? ", under the red line." : ".");
+    if (crossing == RedLineCrossing::over_again) line += " Over the red line again.";
+    return line + forecast_words(day);
 }
 
 std::string plan_now() {
@@ -52,7 +60,7 @@ std::string plan_now() {
 }
 
 std::string chart_words() {
-    std::string words = "Vardolune, the chart of THC % by day. ";
+    std::string words = std::string(chart::title) + ", the chart of THC % by day. ";
     const std::vector<LoggedDay> days = logged_days();
     if (days.empty()) {
         words += "No day entered yet. ";
@@ -63,9 +71,10 @@ std::string chart_words() {
         }
         words += "The curve: " + curve_words(days) + " ";
     }
-    return words +
-           "Keys: 1 = got high today, 2 = no smoke today, 3 = regen screen, Esc = quit. Your THC % must fall below "
-           "the red line to pass standard drug test!";
+    // Made as the program is compiled: the page's first visit carries the words, not the code.
+    static constexpr LegendWords legend =
+        legend_words(chart::legend, chart::note_before_red, chart::note_red, chart::note_after_red);
+    return words.append(legend.text, legend.size);
 }
 
 }  // namespace app

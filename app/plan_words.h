@@ -2,11 +2,29 @@
 // chart in place of its picture.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "app/red_line_crossings.h"
 
 namespace app {
+
+// The program's sentences of its own moments, as the page's status line and the terminal's words
+// say them.
+inline constexpr const char* new_plan_words = "A new plan: no day entered yet.";
+inline constexpr const char* ended_words = "The program has ended.";
+inline constexpr const char* explanation_again_words = "The explanation screen again. Any key leaves it.";
+// The faults of a page's address that keep it from being a key script at all.
+inline constexpr const char* no_key_script_words = "the address holds no #keys= key script";
+inline constexpr const char* not_percent_encoded_words = "the keys in the address are not percent-encoded";
+
+// A day as the terminal's words give it: the status line's day, its kind ("high", or "no smoke"
+// for any other key) and, under the line, where it stands ("Day 9: 43 %, no smoke, under the red
+// line."), then the status line's crossing over again and its forecast ("Day 10: 139 %, high.
+// Over the red line again. 10 days without smoke to the red line."). The day it goes under says
+// so once, in its own sentence.
+std::string day_line(const LoggedDay& day, RedLineCrossing crossing);
 
 // What the status line says of the plan now, each change once: on the chart before its first
 // day, which keys it takes ("The chart. 1 got high today, ..."); the last day as its log line
@@ -26,5 +44,56 @@ std::string plan_now();
 // first), what the curve does on the last day ("Day 21: 107 %, falling."), and the legend and
 // the note under the chart.
 std::string chart_words();
+
+// The key legend and the note under the chart as a reader hears them: each "<1> = GOT HIGH
+// TODAY" of `legend` as "1 = got high today" ("<ESC>" as "Esc"), joined by commas after "Keys: ",
+// then the note, its red word as "the red". A constant expression: the words of the screen's own
+// texts are made as the program is compiled. At most 255 characters.
+struct LegendWords {
+    char text[256] = {};
+    size_t size = 0;
+    constexpr void put(char ch) {
+        if (size + 1 < sizeof text) text[size++] = ch;
+    }
+    constexpr void put(std::string_view words) {
+        for (const char ch : words) put(ch);
+    }
+    constexpr void drop_trailing_spaces() {
+        while (size > 0 && text[size - 1] == ' ') --size;
+    }
+};
+
+constexpr char small_letter(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+constexpr LegendWords legend_words(std::string_view legend, std::string_view note_before_red, std::string_view red,
+                                   std::string_view note_after_red) {
+    LegendWords words;
+    words.put("Keys: ");
+    enum { before, key, meaning } at = before;
+    bool key_start = false;
+    for (const char ch : legend) {
+        if (ch == '<') {
+            if (at != before) {
+                words.drop_trailing_spaces();
+                words.put(", ");
+            }
+            at = key, key_start = true;
+        } else if (ch == '>' && at == key) {
+            words.put(' ');
+            at = meaning;
+        } else if (at == key || (at == meaning && (ch != ' ' || words.text[words.size - 1] != ' '))) {
+            words.put(key_start ? ch : small_letter(ch));  // "ESC" as "Esc"
+            key_start = false;
+        }
+    }
+    words.drop_trailing_spaces();
+    words.put(". ");
+    while (!note_before_red.empty() && note_before_red.front() == ' ') note_before_red.remove_prefix(1);
+    words.put(note_before_red);
+    words.put("the ");
+    for (const char ch : red) words.put(small_letter(ch));
+    words.put(note_after_red);
+    return words;
+}
 
 }  // namespace app

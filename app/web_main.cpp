@@ -50,18 +50,10 @@ PageDays& page_days() {
 extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script, int length) {
     page_days();
     std::string error;
-    auto keys = device::parse_key_script(std::string_view(script, static_cast<size_t>(length)), error);
+    device::ScriptFault fault{};
+    auto keys = device::parse_key_script(std::string_view(script, static_cast<size_t>(length)), error, true, &fault);
     if (!keys) {
-        // The page's status line has two short lines: the fault said of the address, without
-        // the hint on escapes, which is for a script typed by hand.
-        std::string fault = error.substr(0, error.find(" (use "));
-        if (const size_t keys = fault.find(" of the keys"); keys != std::string::npos) {
-            fault.replace(keys, 12, " of the address");
-        }
-        if (const size_t key = fault.find(" no key of the PC keyboard"); key != std::string::npos) {
-            fault.replace(key, 26, " no PC key");
-        }
-        device::web::show_page_message(fault);
+        device::web::show_page_message(device::address_fault_words(fault));
         app::start_day_log();  // no run: what the page asks of the days is of none, not of the run before
         return dos::usage_status;
     }
@@ -81,6 +73,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_status() {
 
 // The plan now, read on demand (see plan_now).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_now() { return handed_to_the_page(app::plan_now()); }
+
+// The program's sentence `which` of its own moments, for the page to say: 0 the end, 1 the
+// explanation screen again, 2 and 3 an address that holds no key script or is not
+// percent-encoded.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_words(int which) {
+    const char* const words[] = {app::ended_words, app::explanation_again_words, app::no_key_script_words,
+                                 app::not_percent_encoded_words};
+    return which >= 0 && which < 4 ? words[which] : "";
+}
 
 // What a screen reader reads of the chart (see chart_words).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* page_chart_words() { return handed_to_the_page(app::chart_words()); }

@@ -13,7 +13,9 @@ void write_heading_and_labels() {
     _settextcolor(green);
     _outtext("             THC %");
     _settextcolor(cyan);
-    _outtext("            Vardolune\n");
+    _outtext("            ");
+    _outtext(title);
+    _outtext("\n");
     for (double v = 1000; v != -50; v -= 50) printf("             %4.0f%%\n", v);
     printf("              DAYS  0         1        2        3         4         5        6\n");
 }
@@ -21,12 +23,13 @@ void write_heading_and_labels() {
 void write_legend_and_note() {
     // The console output above left the text position on row 1: 22 line breaks reach row 23.
     _outtext("\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n");
-    _outtext(" <1> = GOT HIGH TODAY <2> = NO SMOKE TODAY  <3> = REGEN SCREEN <ESC> = QUIT\n");
-    _outtext("        Your THC % must fall below ");
+    _outtext(legend);
+    _outtext("\n");
+    _outtext(note_before_red);
     _settextcolor(red);
-    _outtext("RED");
+    _outtext(note_red);
     _settextcolor(cyan);
-    _outtext(" line to pass standard drug test!");
+    _outtext(note_after_red);
 }
 
 }  // namespace chart

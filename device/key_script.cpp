@@ -107,17 +107,25 @@ std::string decimal(size_t number) {
     return digits;
 }
 
-std::string fault_text(Token::Kind kind, size_t character) {
-    if (kind == Token::bad_escape) {
-        return "bad escape at character " + decimal(character) + " of the keys (use \\e, \\r, \\xHH or \\\\)";
-    }
-    return "character " + decimal(character) + " of the keys is no key of the PC keyboard";
+// The fault's words, of `whole` ("the keys", "the address"), and `no_key` for a character that is
+// no key.
+std::string fault_text(const ScriptFault& fault, const char* whole, const char* no_key) {
+    if (fault.kind == ScriptFault::bad_escape)
+        return "bad escape at character " + decimal(fault.character) + " of " + whole;
+    return "character " + decimal(fault.character) + " of " + whole + " is " + no_key;
 }
 
 }  // namespace
 
+std::string fault_words(const ScriptFault& fault) {
+    return fault_text(fault, "the keys", "no key of the PC keyboard") +
+           (fault.kind == ScriptFault::bad_escape ? " (use \\e, \\r, \\xHH or \\\\)" : "");
+}
+
+std::string address_fault_words(const ScriptFault& fault) { return fault_text(fault, "the address", "no PC key"); }
+
 std::optional<std::vector<pc::Key>> parse_key_script(std::string_view script, std::string& error,
-                                                     bool line_ends_are_keys) {
+                                                     bool line_ends_are_keys, ScriptFault* fault) {
     KeyScriptReader reader(line_ends_are_keys);
     reader.add(script);
     reader.finish();
@@ -125,6 +133,7 @@ std::optional<std::vector<pc::Key>> parse_key_script(std::string_view script, st
     while (const auto key = reader.next()) keys.push_back(*key);
     if (reader.fault()) {
         error = *reader.fault();
+        if (fault) *fault = *reader.fault_found();
         return std::nullopt;
     }
     return keys;
@@ -145,7 +154,9 @@ std::optional<pc::Key> KeyScriptReader::next() {
     while (!fault_ && has_whole_token()) {
         const Token token = parse_token(std::string_view(pending_).substr(at_), line_ends_are_keys_);
         if (token.kind == Token::bad_escape || token.kind == Token::no_key) {
-            fault_ = fault_text(token.kind, character_);
+            found_ = ScriptFault{token.kind == Token::bad_escape ? ScriptFault::bad_escape : ScriptFault::no_key,
+                                 character_};
+            fault_ = fault_words(*found_);
             break;
         }
         at_ += token.bytes;

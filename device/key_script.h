@@ -10,14 +10,29 @@
 
 namespace device {
 
+// What is wrong with a script, and where: the character's position, counted in characters from 1.
+struct ScriptFault {
+    enum Kind { bad_escape, no_key } kind;
+    size_t character;
+};
+
+// The fault as the command line says it, of "the keys", with the escapes a script may hold:
+// "bad escape at character 3 of the keys (use \e, \r, \xHH or \\)".
+std::string fault_words(const ScriptFault& fault);
+
+// The fault as the web page says it, of its address, in its status line's short words: "bad
+// escape at character 3 of the address", "character 2 of the address is no PC key".
+std::string address_fault_words(const ScriptFault& fault);
+
 // Each character of `script` is one key code: "\e" is Escape (27), "\r" Enter (13), "\xHH"
 // the code HH (two hex digits, so "\x00H" is the Up arrow's two codes), "\\" a backslash. A
 // non-ASCII character is its code page 437 code. With `line_ends_are_keys` false, line ends
 // ("\n" and "\r\n") are no keys, so that a long script can be written over lines. Returns
 // nothing, and says why in `error` (naming the character's position, counted in characters
-// from 1), for any other escape or a character code page 437 lacks.
+// from 1), for any other escape or a character code page 437 lacks; and the fault itself in
+// `fault` where one is given.
 std::optional<std::vector<pc::Key>> parse_key_script(std::string_view script, std::string& error,
-                                                     bool line_ends_are_keys = true);
+                                                     bool line_ends_are_keys = true, ScriptFault* fault = nullptr);
 
 // A script that parse_key_script reads back as the codes of `keys`: printable ASCII as itself,
 // Escape as "\e", Enter as "\r", a backslash as "\\", any other code as "\xHH", and an
@@ -43,6 +58,7 @@ public:
 
     // The first fault of the script, worded as parse_key_script words it; nothing before one.
     const std::optional<std::string>& fault() const { return fault_; }
+    const std::optional<ScriptFault>& fault_found() const { return found_; }
 
 private:
     bool has_whole_token() const;
@@ -53,6 +69,7 @@ private:
     size_t at_ = 0;
     size_t character_ = 1;  // the position of pending_[at_] in the script, counted in characters
     std::optional<std::string> fault_;
+    std::optional<ScriptFault> found_;
 };
 
 // `text` as a one-line message may show it: control characters (C0, DEL, C1) and bytes that

@@ -130,8 +130,9 @@ bool TerminalDevice::fits() const {
 // What the request to grow says: what is missing, cells or, for pictures asked for, pixels.
 std::string TerminalDevice::enlarge_request() const {
     if (cells_fit()) {
-        return "the picture needs 640 x 350 pixels of the text area (now " + std::to_string(geometry_.pixel_width) +
-               " x " + std::to_string(room_above_last_row(geometry_)) + ")";
+        return "the picture needs " + std::to_string(pc::screen_width) + " x " + std::to_string(pc::screen_height) +
+               " pixels of the text area (now " + std::to_string(geometry_.pixel_width) + " x " +
+               std::to_string(room_above_last_row(geometry_)) + ")";
     }
     const auto more = [](int count, const char* one) {
         return (count == 1 ? std::string("one") : std::to_string(count)) + " " + one + (count == 1 ? "" : "s");
@@ -139,7 +140,8 @@ std::string TerminalDevice::enlarge_request() const {
     const int columns = pc::text_columns - geometry_.columns, rows = pc::text_rows - geometry_.rows;
     std::string missing = columns > 0 ? more(columns, "column") : "";
     if (rows > 0) missing += (missing.empty() ? "" : " and ") + more(rows, "row");
-    return missing + " more: the screen needs 80 x 25 (now " + std::to_string(geometry_.columns) + " x " +
+    return missing + " more: the screen needs " + std::to_string(pc::text_columns) + " x " +
+           std::to_string(pc::text_rows) + " (now " + std::to_string(geometry_.columns) + " x " +
            std::to_string(geometry_.rows) + "); it comes as soon as it fits";
 }
 

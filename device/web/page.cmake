@@ -68,7 +68,7 @@ function(add_page target folder)
         -sMINIFY_HTML=0
         -sASYNCIFY=1
         -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/pausing_functions.txt
-        -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_page_days_csv,_page_last_day,_page_plan_status,_page_chart_words,_page_plan_now,_malloc,_free
+        -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_page_days_csv,_page_last_day,_page_plan_status,_page_chart_words,_page_plan_now,_page_words,_malloc,_free
         -sEXPORTED_RUNTIME_METHODS=ccall,lengthBytesUTF8,stringToUTF8,UTF8ToString)
     # The picture of the whole plan: a module of its own (plan.wasm, no glue), which the page
     # loads when it first shows the plan: the program played on the page's keys, and the same C++

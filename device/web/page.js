@@ -61,15 +61,20 @@
         root.dataset.state = state;
     }
 
+    // The program's sentence `which` of its own moments (page_words in its entry).
+    function programWords(which) {
+        return program.UTF8ToString(program._page_words(which));
+    }
+
     // The key script of the address: '' without a fragment, else the script, or {refused: why}
     // when the fragment is no #keys= or is not percent-encoded.
     function addressScript() {
         if (!location.hash) return '';
-        if (!location.hash.startsWith(fragmentStart)) return {refused: 'the address holds no #keys= key script'};
+        if (!location.hash.startsWith(fragmentStart)) return {refused: programWords(2)};
         try {
             return decodeURIComponent(location.hash.slice(fragmentStart.length));
         } catch {
-            return {refused: 'the keys in the address are not percent-encoded'};
+            return {refused: programWords(3)};
         }
     }
 
@@ -212,7 +217,7 @@
         }
         addressNow();
         tellPlan();
-        const why = exitStatus === 0 || !lastError ? 'The program has ended.' : sentence(lastError);
+        const why = exitStatus === 0 || !lastError ? programWords(0) : sentence(lastError);
         say(`${why} Press a key to start again.`);
         setState('ended');
     }
@@ -226,7 +231,7 @@
         const refused = typeof script === 'string' ? '' : script.refused;
         keys = refused ? '' : encodeURIComponent(script);
         planSaid = '';
-        say(fresh ? 'The explanation screen again. Any key leaves it.' : '');  // a restart is said; the first start is read
+        say(fresh ? programWords(1) : '');  // a restart is said; the first start is read
         delete root.dataset.status;  // the status of the run before is no longer this run's
         setState('running');
         showDownloads();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "app/day_log.h"
 #include "tests/app/program_fixture.h"
@@ -72,6 +73,29 @@ TEST_F(PlanWords, TheLogsWordsAreItsLastTwentyDays) {
     EXPECT_NE(words.find("The log: Day 6: "), std::string::npos) << words;
     EXPECT_EQ(words.find("Day 5: "), std::string::npos) << words;
     EXPECT_NE(words.find("Day 25: 928 %, high. The curve: Day 25: 928 %, rising. "), std::string::npos) << words;
+}
+
+// The words are made from the screen's texts: another legend gives other words.
+TEST(LegendWords, AreTheLegendAndTheNoteAsTheyAreRead) {
+    const app::LegendWords words =
+        app::legend_words(" <A> = FOO BAR  <ESC> = QUIT ", "  Stay under ", "BLUE", " line!");
+    EXPECT_EQ(std::string(words.text, words.size), "Keys: A = foo bar, Esc = quit. Stay under the blue line!");
+}
+
+TEST(DayLine, SaysTheDaysKindAndWhereItStandsThenTheCrossingAndTheForecast) {
+    using app::RedLineCrossing;
+    const std::tuple<app::LoggedDay, RedLineCrossing, const char*> cases[] = {
+        {{1, 9, false, 43.0467, 3}, RedLineCrossing::none, "Day 9: 43 %, no smoke, under the red line."},
+        {{1, 8, false, 47.82969, 3}, RedLineCrossing::went_under, "Day 8: 48 %, no smoke, under the red line."},
+        {{1, 10, true, 138.74, 5},
+         RedLineCrossing::over_again,
+         "Day 10: 139 %, high. Over the red line again. 10 days without smoke to the red line."},
+        {{1, 7, false, 53.1441, 3},
+         RedLineCrossing::none,
+         "Day 7: 53 %, no smoke. 1 day without smoke to the red line."},
+        {{2, 1, false, 0, 2}, RedLineCrossing::none, "Day 1: 0 %, no smoke, under the red line."},  // another key
+    };
+    for (const auto& [day, crossing, said] : cases) EXPECT_EQ(app::day_line(day, crossing), said);
 }
 
 }  // namespace

@@ -100,3 +100,24 @@ TEST(KeyScript, AFileIsReadAsItPlaysAndItsFaultNamesItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fault is data, worded once for the command line and once for the page's address.
+TEST(ScriptFault, IsWordedForTheKeysAndForTheAddress) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"12\\q", "bad escape at character 3 of the keys (use \\e, \\r, \\xHH or \\\\)",
+         "bad escape at character 3 of the address"},
+        {"1€", "character 2 of the keys is no key of the PC keyboard", "character 2 of the address is no PC key"},
+    };
+    for (const auto& [script, keys, address] : cases) {
+        std::string error;
+        device::ScriptFault fault{};
+        EXPECT_FALSE(device::parse_key_script(script, error, true, &fault));
+        EXPECT_EQ(error, keys);
+        EXPECT_EQ(device::fault_words(fault), keys);
+        EXPECT_EQ(device::address_fault_words(fault), address);
+    }
+}
+
+}  // namespace
