@@ -64,25 +64,37 @@ inline Rgb difference(const Rgb& got, const Rgb& want) {
     return out;
 }
 
-// `message` (a test's account of a difference) with the paths of the pictures written for it;
-// `message` alone when it is empty (no difference) or they cannot be written.
-inline std::string with_pictures(const std::string& message, const Rgb& got, const Rgb& want) {
-    if (message.empty()) return message;
+// Where picture `what` of the running test is kept ("Suite.Test-got.png").
+inline std::filesystem::path path_of(const std::string& what) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string stem = test ? std::string(test->test_suite_name()) + "." + test->name() : "picture";
     for (char& ch : stem) ch = (ch == '/') ? '_' : ch;
     const std::filesystem::path folder = QV_TEST_FAILURES_DIR;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    return folder / (stem + "-" + what + ".png");
+}
+
+// `message` (a test's account of a difference) with the paths of the pictures written for it;
+// `message` alone when it is empty (no difference) or they cannot be written.
+inline std::string with_pictures(const std::string& message, const Rgb& got, const Rgb& want) {
+    if (message.empty()) return message;
     std::string paths;
     const auto keep = [&](const char* what, const Rgb& picture) {
-        const auto path = folder / (stem + "-" + what + ".png");
+        const auto path = path_of(what);
         if (write_png(path, picture)) paths += (paths.empty() ? "" : ", ") + path.string();
     };
     keep("got", got);
     keep("want", want);
     if (got.width == want.width && got.height == want.height) keep("difference", difference(got, want));
     return paths.empty() ? message : message + " (pictures: " + paths + ")";
+}
+
+// `message` with the path of the one picture `got`, kept as `what`: for a test that holds no
+// picture to compare with (a fingerprint).
+inline std::string with_picture(const std::string& message, const Rgb& got, const std::string& what) {
+    const auto path = path_of(what);
+    return write_png(path, got) ? message + " (picture: " + path.string() + ")" : message;
 }
 
 }  // namespace failure_pictures

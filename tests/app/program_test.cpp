@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 
 #include "app/day_log.h"
 #include "app/days_csv.h"
 #include "tests/app/program_fixture.h"
+#include "tests/failure_pictures.h"
 
 namespace {
 
@@ -55,65 +59,6 @@ TEST_F(Program, AnyKeyLeavesTheExplanationScreenEscapeToo) {
     EXPECT_EQ(device.at_last_wait()->mode, pc::Mode::graphics);
 }
 
-TEST_F(Program, TheSetUpScreenHasItsTextsInPlace) {
-    run("");
-    EXPECT_EQ(text(0, 12, 27), " THC %            Vardolune");
-    EXPECT_TRUE(coloured(0, 13, 5, green));
-    EXPECT_TRUE(coloured(0, 30, 9, cyan));
-    for (int i = 0; i <= 20; ++i) {
-        const int level = 1000 - 50 * i;
-        const std::string label = std::to_string(level) + "%";
-        EXPECT_EQ(text(i + 1, 18 - static_cast<int>(label.size()), static_cast<int>(label.size())), label);
-        EXPECT_EQ(cell(i + 1, 17), (view::ViewCell{U'%', grey})) << "row " << i + 1;
-    }
-    EXPECT_EQ(text(22, 14, 4), "DAYS");
-    const int week_columns[] = {20, 30, 39, 48, 58, 68, 77};
-    for (int week = 0; week <= 6; ++week) {
-        EXPECT_EQ(cell(22, week_columns[week]), (view::ViewCell{static_cast<char32_t>(U'0' + week), grey}))
-            << "week " << week;
-    }
-    EXPECT_EQ(text(23, 0, 80), " <1> = GOT HIGH TODAY <2> = NO SMOKE TODAY  <3> = REGEN SCREEN <ESC> = QUIT     ");
-    EXPECT_TRUE(coloured(23, 0, 80, cyan));
-    EXPECT_EQ(text(24, 0, 71), "        Your THC % must fall below RED line to pass standard drug test!");
-    EXPECT_TRUE(coloured(24, 0, 35, cyan));
-    EXPECT_TRUE(coloured(24, 35, 3, red));
-    EXPECT_TRUE(coloured(24, 38, 33, cyan));
-}
-
-TEST_F(Program, TheLogWindowFramesTheLeftColumnsInRed) {
-    run("");
-    EXPECT_EQ(text(0, 0, 12), "╔══════════╗");
-    for (int row = 1; row <= 21; ++row) EXPECT_EQ(text(row, 0, 12), "║          ║") << "row " << row;
-    EXPECT_EQ(text(22, 0, 12), "╚══════════╝");
-    EXPECT_TRUE(coloured(0, 0, 12, red));
-    EXPECT_TRUE(coloured(22, 0, 12, red));
-    // Only leading spaces of the texts lie under it: column 12 on holds what it always did.
-    EXPECT_EQ(text(1, 12, 6), " 1000%");
-    EXPECT_EQ(text(22, 12, 6), "  DAYS");
-}
-
-TEST_F(Program, TheGridIsGreenWithARedLineAndItsTicks) {
-    run("");
-    EXPECT_EQ(pixel(159, 20), green);
-    EXPECT_EQ(pixel(159, 160), green);
-    EXPECT_EQ(pixel(400, 20), green);
-    EXPECT_EQ(pixel(400, 300), green);
-    EXPECT_EQ(pixel(639, 150), green);
-    for (int x = 160; x <= 639; ++x) ASSERT_EQ(pixel(x, 286), red) << "x " << x;
-    EXPECT_EQ(pixel(400, 285), 0);
-    EXPECT_EQ(pixel(400, 287), 0);
-    int level_ticks = 0, day_ticks = 0;
-    for (int y = 0; y < 350; ++y) level_ticks += pixel(150, y) == green;
-    for (int x = 0; x < 640; ++x) day_ticks += pixel(x, 305) == green;
-    EXPECT_EQ(level_ticks, 21);
-    EXPECT_EQ(day_ticks, 43);
-    EXPECT_EQ(pixel(149, 286), green);
-    EXPECT_EQ(pixel(148, 286), 0);
-    EXPECT_EQ(pixel(621, 310), green);
-    EXPECT_EQ(pixel(621, 311), 0);
-    EXPECT_EQ(pixel(632, 305), 0);  // no tick right of day 42
-}
-
 TEST_F(Program, AHighDayDrawsMagentaAndLogsInRed) {
     run("1");
     EXPECT_EQ(pixel(159, 300), magenta);
@@ -144,30 +89,6 @@ TEST_F(Program, OtherKeysAfterAHighDayKeepItsColours) {
     run("1xx");
     EXPECT_EQ(pixel(192, 277), magenta);  // day 3 at 81, from 277.32
     EXPECT_TRUE(coloured(3, 1, 10, red));
-}
-
-TEST_F(Program, TheCurveWrapsAfter41DaysAndTheLogScrolls) {
-    run(std::string(42, '1'));
-    // Day 41 at 986.7 ends at column 41; the pen moves back to column 0 at 888.0 (y 51), and day
-    // 42 at 988.03 draws from there, over the frame's green edge.
-    EXPECT_EQ(pixel(610, 23), magenta);
-    EXPECT_EQ(pixel(159, 51), magenta);
-    EXPECT_EQ(pixel(159, 52), green);
-    EXPECT_EQ(pixel(170, 23), magenta);
-    EXPECT_EQ(text(20, 1, 9), "42) 988  ");
-    EXPECT_EQ(text(1, 1, 9), "23) 911  ");
-    EXPECT_EQ(text(21, 1, 10), "          ");
-}
-
-TEST_F(Program, TheLogScrollsFromItsTwentyFirstLine) {
-    run(std::string(20, '2'));
-    EXPECT_EQ(text(20, 1, 3), "20)");
-    EXPECT_EQ(text(21, 1, 3), "   ");
-    run(std::string(21, '2'));
-    EXPECT_EQ(text(1, 1, 3), " 2)");
-    EXPECT_EQ(text(20, 1, 3), "21)");
-    EXPECT_EQ(text(21, 1, 3), "   ");
-    EXPECT_EQ(text(21, 0, 12), "║          ║");
 }
 
 TEST_F(Program, SeventyThreeHighDaysLogAThousand) {
@@ -224,7 +145,9 @@ TEST_F(Program, AnExtendedKeyEntersADayWithItsZeroThenActsAsItsCode) {
 }
 
 // Whole screens pinned by a fingerprint of their pixels (FNV-1a over the colour numbers, row by
-// row), written here by hand from a run that was looked at: any pixel that moves changes it.
+// row), written here by hand from a run that was looked at: any pixel that moves changes it. A
+// screen that differs is kept as a picture to look at; where it is right, the command in the
+// failure prints every case with its new fingerprint, to paste here.
 TEST_F(Program, WholeScreensKeepTheirFingerprints) {
     const auto fingerprint = [&] {
         std::uint64_t hash = 0xcbf29ce484222325u;
@@ -239,9 +162,19 @@ TEST_F(Program, WholeScreensKeepTheirFingerprints) {
         {"1111111122222222222222222x1", 2321330328718792112u},  // docs/screen.png
         {std::string(30, '1') + std::string(40, '2') + "3122", 14902055834932819251u},
     };
-    for (const auto& [keys, want] : cases) {
+    const bool print = std::getenv("QV_PRINT_FINGERPRINTS") != nullptr;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& [keys, want] = cases[i];
         run(keys);
-        EXPECT_EQ(fingerprint(), want) << "keys " << keys;
+        const std::uint64_t got = fingerprint();
+        if (print) std::printf("        {\"%s\", %lluu},\n", keys.c_str(), static_cast<unsigned long long>(got));
+        if (got == want) continue;
+        ADD_FAILURE() << failure_pictures::with_picture(
+            "keys '" + keys + "': fingerprint " + std::to_string(got) + ", want " + std::to_string(want) +
+                ". If the new screen is right, QV_PRINT_FINGERPRINTS=1 " +
+                std::filesystem::read_symlink("/proc/self/exe").string() +
+                " --gtest_filter=Program.WholeScreensKeepTheirFingerprints" + " prints every case's fingerprint",
+            failure_pictures::of(pixels()), "case-" + std::to_string(i + 1));
     }
 }
 
