@@ -1,12 +1,14 @@
 // quentorvallium-option-texts: a build tool that writes, from the table of options, what tells
-// them outside the program: the manual page (its OPTIONS section made, the rest copied from the
-// page given) and the bash, zsh and fish completions. The build runs it, and a test holds the
+// them outside the program: the manual page (its OPTIONS section made, its HOW TO USE IT taken from
+// the how-to text in roff, the rest copied from the page given) and the bash, zsh and fish
+// completions. The build runs it, and a test holds the
 // committed files in dist/ equal to what it writes.
-//   usage: quentorvallium-option-texts manual PAGE | bash | zsh | fish
+//   usage: quentorvallium-option-texts manual PAGE HOW_TO_USE | bash | zsh | fish
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -61,17 +63,32 @@ std::string options_section() {
     return out + std::string(app::manual_after_options);
 }
 
-// The manual page `page` with its OPTIONS section, up to the next section, made afresh.
-bool write_manual(const char* page) {
-    std::ifstream in(page);
-    if (!in) return false;
+// The whole text of the file at `path`, or nothing.
+std::optional<std::string> whole_file(const char* path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
     std::stringstream whole;
     whole << in.rdbuf();
-    const std::string text = whole.str();
-    const size_t start = text.find(".SH OPTIONS\n");
-    const size_t end = start == std::string::npos ? start : text.find("\n.SH ", start + 1);
-    if (end == std::string::npos) return false;
-    std::cout << text.substr(0, start) << options_section() << text.substr(end);
+    return whole.str();
+}
+
+// `text` with its line `mark` replaced by `by`; false where it has no such line.
+bool replace_line(std::string& text, const std::string& mark, const std::string& by) {
+    const size_t at = text.find(mark + "\n");
+    if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) return false;
+    text.replace(at, mark.size() + 1, by);
+    return true;
+}
+
+// The manual page: its hand-written parts from `page`, with its @OPTIONS@ line the options'
+// section and its @HOW_TO_USE@ line the how-to text in roff, from `how_to_use`.
+bool write_manual(const char* page, const char* how_to_use) {
+    auto text = whole_file(page);
+    const auto how = whole_file(how_to_use);
+    if (!text || !how || !replace_line(*text, "@OPTIONS@", options_section()) ||
+        !replace_line(*text, "@HOW_TO_USE@", *how))
+        return false;
+    std::cout << *text;
     return true;
 }
 
@@ -226,10 +243,13 @@ void write_fish() {
 
 int main(int argc, char** argv) {
     const std::string_view what = argc > 1 ? argv[1] : "";
-    if (what == "manual" && argc == 3) {
-        if (write_manual(argv[2])) return 0;
-        std::fprintf(stderr, "quentorvallium-option-texts: cannot read a manual page with an OPTIONS section: %s\n",
-                     argv[2]);
+    if (what == "manual" && argc == 4) {
+        if (write_manual(argv[2], argv[3])) return std::cout.flush() ? 0 : 1;
+        std::fprintf(
+            stderr,
+            "quentorvallium-option-texts: cannot read a manual page with @OPTIONS@ and @HOW_TO_USE@ lines (%s) "
+            "and its how-to text (%s)\n",
+            argv[2], argv[3]);
         return 1;
     }
     if (what == "bash" && argc == 2) {
@@ -239,7 +259,7 @@ int main(int argc, char** argv) {
     } else if (what == "fish" && argc == 2) {
         write_fish();
     } else {
-        std::fprintf(stderr, "usage: quentorvallium-option-texts manual PAGE | bash | zsh | fish\n");
+        std::fprintf(stderr, "usage: quentorvallium-option-texts manual PAGE HOW_TO_USE | bash | zsh | fish\n");
         return 2;
     }
     return std::cout.flush() ? 0 : 1;

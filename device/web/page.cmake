@@ -80,13 +80,18 @@ function(add_page target folder)
         -sTOTAL_STACK=${PAGE_STACK} -sEXPORTED_FUNCTIONS=_plan_svg_of,_plan_last_day,_malloc,_free)
     set_target_properties(${target}_plan PROPERTIES OUTPUT_NAME plan SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${folder})
     set(files "")
-    foreach(file help.html manifest.webmanifest)
-        add_custom_command(
-            OUTPUT ${folder}/${file}
-            COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/${file} ${folder}/${file}
-            DEPENDS ${CMAKE_SOURCE_DIR}/device/web/${file})
-        list(APPEND files ${folder}/${file})
-    endforeach()
+    add_custom_command(
+        OUTPUT ${folder}/manifest.webmanifest
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/manifest.webmanifest ${folder}/manifest.webmanifest
+        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/manifest.webmanifest)
+    # The help, made from the how-to text that the manual page says too.
+    add_custom_command(
+        OUTPUT ${folder}/help.html
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/docs/how-to-use.md -DHTML=${folder}/help.html
+                -P ${CMAKE_SOURCE_DIR}/tools/how_to_use.cmake
+        DEPENDS ${CMAKE_SOURCE_DIR}/docs/how-to-use.md ${CMAKE_SOURCE_DIR}/tools/how_to_use.cmake)
+    list(APPEND files ${folder}/manifest.webmanifest ${folder}/help.html)
     # The icons, drawn by a tool of the build machine.
     set(icons ${folder}/icon-192.png ${folder}/icon-512.png ${folder}/icon-maskable.png)
     add_custom_command(
