@@ -38,7 +38,10 @@ std::string quotable(std::string_view text) {
 // "1 2 3 ... 8": the scales.
 std::string scales() {
     std::string out;
-    for (int scale = 1; scale <= device::largest_scale; ++scale) out += (scale > 1 ? " " : "") + std::to_string(scale);
+    for (int scale = 1; scale <= device::largest_scale; ++scale) {
+        if (scale > 1) out += ' ';
+        out += std::to_string(scale);
+    }
     return out;
 }
 
@@ -52,7 +55,7 @@ std::string options_section() {
     for (const OptionSpec& option : app::all_options()) {
         out += ".TP\n";
         if (option.short_name) {
-            out += ".BR \\-" + std::string(1, option.short_name) + " \", \" " + roff_dashes(option.name) + "\n";
+            out += std::string(".BR \\-") + option.short_name + " \", \" " + roff_dashes(option.name) + "\n";
         } else if (option.value.empty()) {
             out += ".B " + roff_dashes(option.name) + "\n";
         } else {
@@ -103,7 +106,8 @@ std::string bash_values(const OptionSpec& option) {
             std::string files;
             for (size_t at = 0; at < option.words.size();) {
                 const size_t end = std::min(option.words.find(' ', at), option.words.size());
-                files += "compgen -f -X '!*." + std::string(option.words.substr(at, end - at)) + "' -- \"$value\"; ";
+                files += std::string("compgen -f -X '!*.") + std::string(option.words.substr(at, end - at)) +
+                         "' -- \"$value\"; ";
                 at = end + 1;
             }
             return "candidates=$(" + files + "compgen -d -- \"$value\")";
@@ -121,7 +125,7 @@ void write_bash() {
     std::string names, valued;
     for (const OptionSpec& option : app::all_options()) {
         names += std::string(names.empty() ? "" : " ") + std::string(option.name);
-        if (option.short_name) names += " -" + std::string(1, option.short_name);
+        if (option.short_name) names += std::string(" -") + option.short_name;
         if (!option.value.empty()) valued += std::string(valued.empty() ? "" : "|") + std::string(option.name);
     }
     std::cout << "# bash completion for quentorvallium: its options, the values each takes (after a space or\n"
@@ -162,7 +166,7 @@ void write_bash() {
 
 // A zsh _arguments action of an option's value.
 std::string zsh_action(const OptionSpec& option) {
-    const std::string message = ":" + std::string(option.value) + ":";
+    const std::string message = std::string(":") + std::string(option.value) + ":";
     switch (option.completion) {
         case ValueCompletion::none:
             return message + " ";
@@ -191,7 +195,9 @@ void write_zsh() {
                  "# (quentorvallium-option-texts zsh): change the table, not this file.\n"
                  "_arguments -s -S";
     for (const OptionSpec& option : app::all_options()) {
-        const std::string summary = "[" + quotable(option.summary) + "]";
+        std::string summary = "[";  // appended, not "[" + ...: g++ 12 warns falsely of an overlap at -O2
+        summary += quotable(option.summary);
+        summary += ']';
         std::cout << " \\\n    ";
         if (option.short_name) {
             std::cout << "'(- *)'{-" << option.short_name << "," << option.name << "}'" << summary << "'";

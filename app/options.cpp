@@ -45,7 +45,7 @@ std::string_view name_of(std::string_view arg) { return arg.substr(0, arg.find('
 std::string unknown(std::string_view arg) {
     const OptionSpec* meant = near_miss(name_of(arg));
     return "unknown option '" + device::printable(arg) + "' (" +
-           (meant ? "did you mean " + std::string(meant->name) + "?" : std::string("see --help")) + ")";
+           (meant ? std::string("did you mean ") + std::string(meant->name) + "?" : std::string("see --help")) + ")";
 }
 
 // Takes argv[i] (and its value, "--name VALUE" or "--name=VALUE") into `options`, moving i past
@@ -85,7 +85,8 @@ std::string wrapped(std::string_view text, size_t column, size_t indent, size_t 
         const std::string_view word = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
         if (!first && at + 1 + word.size() > width) {
-            out += "\n" + std::string(indent, ' ');
+            out += '\n';
+            out.append(indent, ' ');
             at = indent;
         } else if (!first) {
             out += ' ';
@@ -101,7 +102,10 @@ std::string wrapped(std::string_view text, size_t column, size_t indent, size_t 
 std::string help_names(const OptionSpec& option) {
     std::string names = option.short_name ? std::string("-") + option.short_name + ", " : "";
     names += option.name;
-    if (!option.value.empty()) names += " " + std::string(option.value);
+    if (!option.value.empty()) {
+        names += ' ';
+        names += option.value;
+    }
     return names;
 }
 
@@ -120,7 +124,8 @@ const std::string& usage_text() {
             "Without options it runs in this terminal.\n"
             "\n";
         for (const OptionSpec& option : all_options()) {
-            std::string line = "  " + help_names(option);
+            std::string line(2, ' ');  // not "  " + ...: g++ 12 warns falsely of an overlap for it at -O2
+            line += help_names(option);
             line.append(line.size() + 2 <= column ? column - line.size() : 2, ' ');
             out += line + wrapped(filled_in(option.help), line.size(), column, width) + "\n";
         }

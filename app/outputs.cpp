@@ -100,7 +100,8 @@ std::optional<std::string> check_outputs(Options& options, Outputs& outputs) {
     for (size_t i = 0; i < output_count; ++i) {
         const OutputSpec& output = output_of(i);
         const auto& path = options.*output.path;
-        const std::string ending = "." + std::string(option_of(i).ending);
+        std::string ending(1, '.');  // not "." + ...: g++ 12 warns falsely of an overlap for it at -O2
+        ending += option_of(i).ending;
         if (!output.one_format || nodes.of[i] != OutputNode::file || path->ends_with(ending)) continue;
         return std::string(option_of(i).name.substr(2)) + " file '" + device::printable(*path) + "' must end in " +
                ending;

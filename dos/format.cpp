@@ -254,7 +254,10 @@ void drop_trailing_zeros(std::string& text, size_t start) {
     if (text.find('.', start) == std::string::npos) return;
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
-    if (text.compare(start, std::string::npos, "-0") == 0) text.replace(start, 2, "0");
+    if (text.compare(start, std::string::npos, "-0") == 0) {
+        text.resize(start);  // not replace(): g++ 12 warns falsely of an overlap for it at -O2
+        text += '0';
+    }
 }
 
 std::string without_trailing_zeros(std::string fixed) {
