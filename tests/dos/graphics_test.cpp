@@ -179,8 +179,8 @@ namespace {
 
 TEST(PaletteRgb, AColourNumberIsTheColourTheScreenShows) {
     const std::pair<short, unsigned long> cases[] = {
-        {0, 0x000000}, {2, 0x00aa00}, {3, 0x00aaaa}, {4, 0xaa0000}, {5, 0xaa00aa}, {6, 0xaa5500}, {15, 0xffffff},
-        {16, 0xffffff},  // outside 0-15: white, as the pens take it
+        {0, 0x000000},  {2, 0x00aa00}, {3, 0x00aaaa},  {4, 0xaa0000},
+        {5, 0xaa00aa},  {6, 0xaa5500}, {15, 0xffffff}, {16, 0xffffff},  // outside 0-15: white, as the pens take it
         {-1, 0xffffff},
     };
     for (const auto& [colour, rgb] : cases) EXPECT_EQ(dos::palette_rgb(colour), rgb) << colour;
