@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     }
     if (options->help) return print_and_close(app::usage_text());
     // The build's version (CMake's project), not the screen's "Ver. 1.0".
-    if (options->version) return print_and_close("Quentorvallium " QV_VERSION "\n");
+    if (options->version) return print_and_close(app::version_text());
     app::Outputs outputs;
     if (const auto fault = app::check_outputs(*options, outputs)) {
         complain(*fault);

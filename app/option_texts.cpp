@@ -84,12 +84,18 @@ bool replace_line(std::string& text, const std::string& mark, const std::string&
 }
 
 // The manual page: its hand-written parts from `page`, with its @OPTIONS@ line the options'
-// section and its @HOW_TO_USE@ line the how-to text in roff, from `how_to_use`.
+// section, its @HOW_TO_USE@ line the how-to text in roff, from `how_to_use`, and its
+// @REPORTING_BUGS@ and @HOMEPAGE@ lines what the build says of those (nothing where unset).
 bool write_manual(const char* page, const char* how_to_use) {
     auto text = whole_file(page);
     const auto how = whole_file(how_to_use);
+    // Where to report a fault and the project's home, where the build sets them.
+    const std::string bugs =
+        *QV_BUGS ? std::string(".SH REPORTING BUGS\nReport faults at\n.UR ") + QV_BUGS + "\n.UE .\n" : "";
+    const std::string home = *QV_HOMEPAGE ? std::string("Its home is\n.UR ") + QV_HOMEPAGE + "\n.UE .\n" : "";
     if (!text || !how || !replace_line(*text, "@OPTIONS@", options_section()) ||
-        !replace_line(*text, "@HOW_TO_USE@", *how))
+        !replace_line(*text, "@HOW_TO_USE@", *how) || !replace_line(*text, "@REPORTING_BUGS@", bugs) ||
+        !replace_line(*text, "@HOMEPAGE@", home))
         return false;
     std::cout << *text;
     return true;

@@ -129,8 +129,16 @@ const std::string& usage_text() {
             line.append(line.size() + 2 <= column ? column - line.size() : 2, ' ');
             out += line + wrapped(filled_in(option.help), line.size(), column, width) + "\n";
         }
+        if (*QV_BUGS) out += std::string("\nReport faults at ") + QV_BUGS + "\n";
+        if (*QV_HOMEPAGE) out += std::string(*QV_BUGS ? "" : "\n") + "Home page: " + QV_HOMEPAGE + "\n";
         return out;
     }();
+    return text;
+}
+
+std::string version_text() {
+    std::string text = "Quentorvallium " QV_VERSION "\n" QV_COPYRIGHT "\nLicense: MIT\n";
+    if (*QV_HOMEPAGE) text += std::string("Home page: ") + QV_HOMEPAGE + "\n";
     return text;
 }
 

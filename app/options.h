@@ -42,7 +42,12 @@ std::optional<std::string> standard_output_conflict(const Options& options);
 // Whether an output is given as "-".
 bool writes_standard_output(const Options& options);
 
-// The text --help prints.
+// The text --help prints: the options, then where to report a fault and the project's home,
+// where the build sets them.
 const std::string& usage_text();
+
+// The text --version prints: the name and version, the copyright, the licence, and the
+// project's home where the build sets it.
+std::string version_text();
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // where it decays, in the screen's palette. Writes them as 16-colour PNGs.
 //
 // usage: make_icons FOLDER   (writes icon-192.png, icon-512.png and icon-maskable.png)
+//        make_icons --window-icon FILE.cpp   (the desktop window's icon, as C++)
 //        make_icons --plan   (prints the plan drawn, a day a line: day,high,level,colour; a test
 //                            holds it to the program's --days and colours for the same keys)
 #include <zlib.h>
@@ -164,9 +165,37 @@ void print_plan() {
     }
 }
 
+// The desktop window's icon as C++: its palette indices, row by row, for the window's module.
+bool write_window_icon(const std::string& path) {
+    constexpr int side = 64;
+    const Canvas canvas = draw_icon(side, 0.12);
+    std::string out =
+        "// Made by the build (make_icons --window-icon): the window's icon, drawn as the page's are, as\n"
+        "// palette indices row by row.\n"
+        "#include \"device/window/window_icon.h\"\n\n"
+        "namespace device::window {\n\n"
+        "static_assert(window_icon_side == " +
+        std::to_string(side) +
+        ");\n"
+        "const unsigned char window_icon[window_icon_side * window_icon_side] = {";
+    for (size_t i = 0; i < canvas.pixels.size(); ++i) {
+        out += (i % side == 0 ? "\n    " : " ") + std::to_string(canvas.pixels[i]) + ",";
+    }
+    out += "\n};\n\n}  // namespace device::window\n";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    return std::fclose(file) == 0 && ok;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--window-icon") {
+        if (write_window_icon(argv[2])) return 0;
+        std::fprintf(stderr, "make_icons: cannot write the window's icon to %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 2) {
-        std::fputs("usage: make_icons FOLDER | --plan\n", stderr);
+        std::fputs("usage: make_icons FOLDER | --plan | --window-icon FILE.cpp\n", stderr);
         return 2;
     }
     if (std::string(argv[1]) == "--plan") {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "device/window/window_icon.h"
 #include "device/window/window_keys.h"
 #include "device/window/x_errors.h"
 #include "pc/palette.h"
@@ -142,6 +143,23 @@ std::vector<pc::CellRect> damaged_boxes(const PixelUpdate& update) {
     return {rows_of(whole.left, best_start - 1), rows_of(best_start + best_length, right)};
 }
 
+// Gives the window the program's icon, in the screen's colours.
+void set_icon(SDL_Window* window) {
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormat(0, window_icon_side, window_icon_side, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;  // a window without its icon is still the window
+    auto* pixels = static_cast<Uint32*>(icon->pixels);
+    for (int y = 0; y < window_icon_side; ++y) {
+        for (int x = 0; x < window_icon_side; ++x) {
+            const pc::Rgb& rgb = pc::ega_palette[window_icon[y * window_icon_side + x] & 0x0F];
+            pixels[y * (icon->pitch / 4) + x] =
+                0xFF000000u | static_cast<Uint32>(rgb.r) << 16 | static_cast<Uint32>(rgb.g) << 8 | rgb.b;
+        }
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 WindowDevice::~WindowDevice() { release(); }
@@ -151,6 +169,10 @@ bool WindowDevice::open(int scale, Aspect aspect, EndRun end_run, std::string& e
     end_run_ = end_run;
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, visible_video_drivers().c_str());
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The X11 class and the Wayland app_id that the desktop entry names (StartupWMClass), unless
+    // the user set them.
+    setenv("SDL_VIDEO_X11_WMCLASS", "quentorvallium", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "quentorvallium", 0);
     catch_x_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = no_window_reason();
@@ -163,6 +185,7 @@ bool WindowDevice::open(int scale, Aspect aspect, EndRun end_run, std::string& e
     const Size size = first_window_size(scale, aspect, Size{usable.w, usable.h});
     window_ = SDL_CreateWindow("Quentorvallium", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) set_icon(window_);
     if (window_) renderer_ = create_renderer(window_);
     if (renderer_) {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pc::screen_width,

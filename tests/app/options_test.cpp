@@ -141,7 +141,7 @@ TEST_F(Binary, MessagesShowControlBytesEscaped) {
 TEST_F(Binary, HelpVersionAndPlainKeys) {
     for (const char* version : {"--version", "-V"}) {
         EXPECT_EQ(run(version), 0);
-        EXPECT_EQ(read("out"), "Quentorvallium 1.0\n");
+        EXPECT_EQ(read("out"), "Quentorvallium 1.0\nCopyright (c) 2026 The Quentorvallium developers\nLicense: MIT\n");
     }
     EXPECT_EQ(run("-h"), 0);
     const std::string help = read("out");

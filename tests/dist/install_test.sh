@@ -19,7 +19,7 @@ check_tree() {
     local root=$1 prefix=$2
     local program=$root$prefix/bin/quentorvallium
     [ -x "$program" ] || fail "no program at $program"
-    [ "$("$program" --version)" = "Quentorvallium 1.0" ] || fail "--version of $program"
+    [ "$("$program" --version | head -1)" = "Quentorvallium 1.0" ] || fail "--version of $program"
     "$program" --keys '\r1122' --screenshot "$work/shot.png" || fail "a screenshot run of $program"
     [ "$(head -c 4 "$work/shot.png" | tail -c 3)" = PNG ] || fail "the screenshot is no PNG"
     rm "$work/shot.png"
