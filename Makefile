@@ -69,6 +69,7 @@ install: build
 # A Debian package of the release build, in build/package/.
 package: build
 	tools/install-deps package
+	tools/check-maintainer build/release
 	cpack --config build/release/CPackConfig.cmake -B build/package
 
 # Bytes per key of each writer against ncurses, keys per second headless and through the

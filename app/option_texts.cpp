@@ -92,7 +92,7 @@ bool write_manual(const char* page, const char* how_to_use) {
     // Where to report a fault and the project's home, where the build sets them.
     const std::string bugs =
         *QV_BUGS ? std::string(".SH REPORTING BUGS\nReport faults at\n.UR ") + QV_BUGS + "\n.UE .\n" : "";
-    const std::string home = *QV_HOMEPAGE ? std::string("Its home is\n.UR ") + QV_HOMEPAGE + "\n.UE .\n" : "";
+    const std::string home = *QV_HOMEPAGE ? std::string(".PP\nIts home is\n.UR ") + QV_HOMEPAGE + "\n.UE .\n" : "";
     if (!text || !how || !replace_line(*text, "@OPTIONS@", options_section()) ||
         !replace_line(*text, "@HOW_TO_USE@", *how) || !replace_line(*text, "@REPORTING_BUGS@", bugs) ||
         !replace_line(*text, "@HOMEPAGE@", home))

@@ -28,7 +28,8 @@ add_custom_command(
             "-DMAINTAINER=${maintainer}" -DOUTPUT=${DEBIAN_CHANGELOG}
             -P ${CMAKE_SOURCE_DIR}/tools/debian_changelog.cmake
     DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/tools/debian_changelog.cmake
-    COMMENT "Writing Debian's changelog from CHANGELOG.md")
+    COMMENT "Writing Debian's changelog from CHANGELOG.md"
+    VERBATIM)
 set(installed_texts ${MANUAL})
 if(NOT maintainer STREQUAL "")
     gzipped(${DEBIAN_CHANGELOG} ${CMAKE_BINARY_DIR}/dist/changelog.gz)
@@ -120,18 +121,17 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "quentorvallium (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_ENHANCES quentorvallium)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION misc)
 # A summary of its own a package, and a body that does not repeat it.
-set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "chart, day by day, how much THC the body's fat holds
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "chart, day by day, how much THC the body's fat holds
 Quentorvallium estimates how much THC is stored in a person's body fat, as
 a saturation percentage, and charts that level on a 640 x 350, 16-colour
 screen, with a red line under which a standard urine drug test is passed.
 It runs in any terminal (as exact pixels where the terminal shows sixel or
 kitty pictures), or headless for scripted runs and screenshots; the package
 quentorvallium-window adds a desktop window.")
-set(CPACK_COMPONENT_WINDOW_DESCRIPTION "desktop window for quentorvallium
+set(CPACK_DEBIAN_WINDOW_DESCRIPTION "desktop window for quentorvallium
 The module that quentorvallium loads for --window, with its menu entry: the
 program in a desktop window, at the 4:3 shape of its monitor and sharp at
 any size, fullscreen with F11.")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chart, day by day, how much THC the body's fat holds")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -31,7 +31,7 @@ check_tree() {
         fail "no zsh completion under $root$prefix"
     grep -q '^complete -c quentorvallium' "$root$prefix/share/fish/vendor_completions.d/quentorvallium.fish" ||
         fail "no fish completion under $root$prefix"
-    grep -q 'MIT' "$root$prefix/share/doc/quentorvallium/copyright" || fail "no licence under $root$prefix"
+    grep -q '^License: Expat' "$root$prefix/share/doc/quentorvallium/copyright" || fail "no licence under $root$prefix"
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -41,7 +41,8 @@ check_tree "$work/prefix" ""
 # that cannot be loaded said in one line with status 2. Checks the tree under $1/$2.
 check_window() {
     local root=$1 prefix=$2
-    local program=$root$prefix/bin/quentorvallium module=$root$prefix/lib/quentorvallium/quentorvallium-window.so
+    local program=$root$prefix/bin/quentorvallium module
+    module=$(find "$root$prefix/lib" -path '*/quentorvallium/quentorvallium-window.so' | head -1)
     [ -f "$module" ] || fail "no window module at $module"
     expect_window "$program" "cannot open a window: no display to open it on" "the module found under $root$prefix"
     mkdir -p "$work/broken"
@@ -65,7 +66,7 @@ expect_window() {
 has_window=$(grep -q '^QV_WINDOW:BOOL=ON' "$build/CMakeCache.txt" && echo yes || echo no)
 [ "$has_window" = no ] || check_window "$work/prefix" ""
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null || fail "cpack failed"
+cpack --config "$build/CPackConfig.cmake" -D "CPACK_DEBIAN_PACKAGE_MAINTAINER=Install Test <install-test@example.org>" -B "$work/package" >/dev/null || fail "cpack failed"
 deb=$(ls "$work"/package/quentorvallium_*.deb)
 dpkg-deb -x "$deb" "$work/root"
 check_tree "$work/root" /usr
@@ -75,7 +76,7 @@ has "$depends" '[Ss][Dd][Ll]' && fail "the program's package depends on SDL2: $d
 has "$(dpkg-deb -f "$deb" Description)" 'THC' || fail "no description"
 if [ "$has_window" = yes ]; then
     window_deb=$(ls "$work"/package/quentorvallium-window_*.deb)
-    has "$(dpkg-deb -f "$deb" Recommends)" 'quentorvallium-window' || fail "the program does not recommend its window"
+    has "$(dpkg-deb -f "$deb" Suggests)" 'quentorvallium-window' || fail "the program does not suggest its window"
     has "$(dpkg-deb -f "$window_deb" Depends)" 'libsdl2' || fail "the window's package lacks SDL2: $(dpkg-deb -f "$window_deb" Depends)"
     dpkg-deb -x "$window_deb" "$work/root"
     check_window "$work/root" /usr

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +175,36 @@ TEST_F(DesktopWindow, ShowsPixelForPixelWhatTheScreenshotShows) {
 }
 
 // --keys with --window plays its keys in the window, and the user goes on typing there.
+// The window is the desktop entry's (its class is the entry's StartupWMClass) and carries the
+// program's icon, in the screen's colours.
+TEST_F(DesktopWindow, HasTheMenuEntrysClassAndTheProgramsIcon) {
+    start();
+    XClassHint hint{};
+    ASSERT_NE(XGetClassHint(current->display(), window, &hint), 0);
+    EXPECT_STREQ(hint.res_class, "quentorvallium");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    const Atom icon = XInternAtom(current->display(), "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(current->display(), window, icon, 0, 1 << 16, False, AnyPropertyType, &type, &format,
+                                 &count, &after, &data),
+              Success);
+    ASSERT_GE(count, 2u + 64 * 64) << "no icon";
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    EXPECT_EQ(values[0], 64u);
+    EXPECT_EQ(values[1], 64u);
+    std::set<unsigned long> colours;  // format 32 comes as longs, sign-extended: the low 32 bits are ARGB
+    for (int i = 0; i < 64 * 64; ++i) colours.insert(values[2 + i] & 0xFFFFFFFFu);
+    EXPECT_TRUE(colours.count(0xFF000000u | 0x00AA00u)) << "no green frame";    // the chart's frame
+    EXPECT_TRUE(colours.count(0xFF000000u | 0xAA0000u)) << "no red line";       // the red line
+    EXPECT_TRUE(colours.count(0xFF000000u | 0xAA00AAu)) << "no magenta curve";  // the high days
+    XFree(data);
+    kill(program, SIGTERM);
+}
+
 TEST_F(DesktopWindow, KeysGivenPlayInTheWindowAndTypingGoesOn) {
     start({"--aspect", "1:1", "--scale", "1", "--keys", "\\r1122"});
     EXPECT_EQ(settles_to(screenshot_for("\\r1122")), "") << "the keys given";
