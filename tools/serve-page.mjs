@@ -7,7 +7,7 @@
 // and never pairs a new page with a script or wasm of another build, whose names never change.
 // Nothing outside the folder is served, not even through a link; a file's name with a "/" after
 // it names no file, nor does one that holds a NUL. 404 only for a file that is not there; 503 when it cannot be read now (no
-// file descriptor left).
+// file descriptor left). Every file goes with the page's security headers (securityHeaders).
 //
 // usage: node tools/serve-page.mjs FOLDER [PORT]   (make run-web; PORT 8080 by default)
 import {createHash} from 'node:crypto';
@@ -24,6 +24,23 @@ export const types = {
     '.webmanifest': 'application/manifest+json',
     '.png': 'image/png',
 };
+// What the page may do and load, sent with every file: the page's own Content-Security-Policy
+// (as its meta element has it, with what only a header can say: that no other site may frame it),
+// and the headers a careful host adds.
+export async function securityHeaders(folder) {
+    const html = await readFile(path.join(folder, 'index.html'), 'utf8');
+    const meta = /<meta http-equiv="Content-Security-Policy"\s+content="([^"]*)"/.exec(html);
+    if (!meta) throw new Error(`${folder}/index.html has no Content-Security-Policy`);
+    return {
+        'Content-Security-Policy': `${meta[1]}; frame-ancestors 'none'`,
+        'X-Content-Type-Options': 'nosniff',
+        'Referrer-Policy': 'no-referrer',
+        'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Resource-Policy': 'same-origin',
+        'Permissions-Policy': 'fullscreen=(self), clipboard-write=(self), camera=(), microphone=(), geolocation=(), payment=(), usb=()',
+    };
+}
+
 // The file of `folder` that `url` names below `mount`, or null for one outside it.
 function fileFor(root, mount, url) {
     let name;
@@ -85,6 +102,7 @@ function matches(asked, tag) {
 export async function servePage(folder, {mount = '/', port = 0, onRequest} = {}) {
     const rootOf = async other => realpath(path.resolve(other));
     let root = await rootOf(folder);
+    let security = await securityHeaders(root);
     const server = createServer(async (request, response) => {
         onRequest?.(request.url);
         const file = fileFor(root, mount, request.url);
@@ -101,6 +119,7 @@ export async function servePage(folder, {mount = '/', port = 0, onRequest} = {})
             const {body, encoding} = found;
             const tag = `"${createHash('sha256').update(body).digest('base64url').slice(0, 22)}${encoding ? '-' + encoding : ''}"`;
             const headers = {
+                ...security,
                 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                 'Cache-Control': 'no-cache',
                 'Vary': 'Accept-Encoding',
@@ -124,6 +143,7 @@ export async function servePage(folder, {mount = '/', port = 0, onRequest} = {})
     });
     const serve = async other => {
         root = await rootOf(other);
+        security = await securityHeaders(root);
     };
     return {server, url: `http://127.0.0.1:${server.address().port}${mount}`, serve};
 }

@@ -1060,8 +1060,19 @@ test('every file has its brotli and gzip copies, and the server sends them as a 
                 const other = await rawGet(url + file, {'accept-encoding': accepted, 'if-none-match': 'W/"other"'});
                 assert.equal(other.status, 200, `${name}: 200 for another tag`);
             }
-            const caching = (await rawGet(url + file, {})).headers['cache-control'];
-            assert.equal(caching, 'no-cache', name);
+            const sent = (await rawGet(url + file, {})).headers;
+            assert.equal(sent['cache-control'], 'no-cache', name);
+            // The security headers, written here by hand; the CSP header is the meta CSP's, and more.
+            assert.equal(sent['x-content-type-options'], 'nosniff', name);
+            assert.equal(sent['referrer-policy'], 'no-referrer', name);
+            assert.equal(sent['cross-origin-opener-policy'], 'same-origin', name);
+            assert.equal(sent['cross-origin-resource-policy'], 'same-origin', name);
+            assert.equal(sent['permissions-policy'], 'fullscreen=(self), clipboard-write=(self), camera=(), ' +
+                         'microphone=(), geolocation=(), payment=(), usb=()', name);
+            const meta = /<meta http-equiv="Content-Security-Policy"\s+content="([^"]*)"/
+                .exec(readFileSync(path.join(pageDir, 'index.html'), 'utf8'))[1];
+            assert.match(meta, /base-uri 'none'; form-action 'none'/);
+            assert.equal(sent['content-security-policy'], `${meta}; frame-ancestors 'none'`, name);
         }
     } finally {
         own.close();
