@@ -13,7 +13,7 @@ import {after, before, test} from 'node:test';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
 import {finishPage, firstLoadFiles, keptFiles} from '../../tools/finish-page.mjs';
-import {servePage} from '../../tools/serve-page.mjs';
+import {securityHeaders, servePage} from '../../tools/serve-page.mjs';
 import {launchChromium} from './browser.mjs';
 import {decodePng} from './png.mjs';
 import {assertFits, assertShows, commonViewports, measureFit, nativeDays, nativePlot, nativeScreen, pageScreen, setScratch,
@@ -1024,6 +1024,14 @@ test('without a service worker a reload after a deploy loads every file of the n
         await context.close();
         own.server.closeAllConnections();
         own.server.close();
+    }
+});
+
+test('the hosting guide gives the headers the server sends, for nginx and as a _headers file', async () => {
+    const guide = readFileSync(new URL('../../docs/web.md', import.meta.url), 'utf8');
+    for (const [name, value] of Object.entries(await securityHeaders(pageDir))) {
+        assert.ok(guide.includes(`add_header ${name} "${value}" always;`), `nginx: ${name}`);
+        assert.ok(guide.includes(`  ${name}: ${value}\n`), `_headers: ${name}`);
     }
 });
 
