@@ -1,5 +1,6 @@
-// Lighthouse (npm's lighthouse 12.2.3, as later ones want Node 22) on the page as a static host
-// serves it, in headless chromium as a phone: its four scores and the first load's figures.
+// Lighthouse (npm's lighthouse 12.8.2, which reads this chromium's traces and runs on Node 20) on
+// the page as a static host serves it, in headless chromium as a phone: its four scores, the first
+// load's figures, and every audit that scored under 1 or could not be run, with its value.
 // Each shows beside the last run's, kept as "name<TAB>value" lines in LAST_RUN_FILE.
 //
 // usage: node bench/lighthouse.mjs PAGE_FOLDER [LAST_RUN_FILE]
@@ -31,12 +32,17 @@ try {
     now.set('bytes sent, first load', lhr.audits['total-byte-weight'].numericValue);
     now.set('ms to the largest paint (simulated phone)', Math.round(lhr.audits['largest-contentful-paint'].numericValue));
     now.set('ms to interactive (simulated phone)', Math.round(lhr.audits.interactive.numericValue));
+    now.set('cumulative layout shift (simulated phone)', lhr.audits['cumulative-layout-shift'].numericValue.toFixed(3));
     console.log(`| Lighthouse ${lhr.lighthouseVersion}, ${lhr.configSettings.formFactor} | now | last run |\n|---|---:|---:|`);
     for (const [name, value] of now) console.log(`| ${name} | ${value} | ${last.get(name) ?? '-'} |`);
     writeFileSync(lastRunFile, [...now].map(([name, value]) => `${name}\t${value}\n`).join(''));
-    const failed = Object.values(lhr.audits).filter(audit => audit.score !== null && audit.score < 1 &&
-                                                             audit.scoreDisplayMode === 'binary');
-    for (const audit of failed) console.log(`  not passed: ${audit.id}: ${audit.title}`);
+    // Every audit that did not pass: scored under 1, or errored (scoreDisplayMode "error").
+    for (const audit of Object.values(lhr.audits)) {
+        const errored = audit.scoreDisplayMode === 'error';
+        if (!errored && (audit.score === null || audit.score >= 1)) continue;
+        const value = errored ? `error: ${audit.errorMessage}` : audit.displayValue || `score ${audit.score}`;
+        console.log(`  not passed: ${audit.id}: ${audit.title} (${value})`);
+    }
 } finally {
     await browser.close();
     server.close();
