@@ -25,14 +25,15 @@ export const types = {
     '.png': 'image/png',
 };
 // What the page may do and load, sent with every file: the page's own Content-Security-Policy
-// (as its meta element has it, with what only a header can say: that no other site may frame it),
+// (as its meta element has it, with what only a header can say: that no other site may frame it;
+// its own origin may, as a host's own pages, and the WebKit test's sizing frame, do),
 // and the headers a careful host adds.
 export async function securityHeaders(folder) {
     const html = await readFile(path.join(folder, 'index.html'), 'utf8');
     const meta = /<meta http-equiv="Content-Security-Policy"\s+content="([^"]*)"/.exec(html);
     if (!meta) throw new Error(`${folder}/index.html has no Content-Security-Policy`);
     return {
-        'Content-Security-Policy': `${meta[1]}; frame-ancestors 'none'`,
+        'Content-Security-Policy': `${meta[1]}; frame-ancestors 'self'`,
         'X-Content-Type-Options': 'nosniff',
         'Referrer-Policy': 'no-referrer',
         'Cross-Origin-Opener-Policy': 'same-origin',
@@ -96,13 +97,14 @@ function matches(asked, tag) {
     return asked.trim() === '*' || asked.split(',').map(opaque).includes(opaque(tag));
 }
 
-// Starts serving `folder` at `mount` (a path ending in "/") on `port` (0: any free one).
+// Starts serving `folder` at `mount` (a path ending in "/") on `port` (0: any free one), with
+// the page's security headers unless `secured` is false (a test's folder of its own pages).
 // `onRequest`, when given, is told each URL asked for. Resolves to {server, url, serve}, where
 // serve(other) serves another folder from then on (a new build at the same address).
-export async function servePage(folder, {mount = '/', port = 0, onRequest} = {}) {
+export async function servePage(folder, {mount = '/', port = 0, onRequest, secured = true} = {}) {
     const rootOf = async other => realpath(path.resolve(other));
     let root = await rootOf(folder);
-    let security = await securityHeaders(root);
+    let security = secured ? await securityHeaders(root) : {};
     const server = createServer(async (request, response) => {
         onRequest?.(request.url);
         const file = fileFor(root, mount, request.url);
@@ -143,7 +145,7 @@ export async function servePage(folder, {mount = '/', port = 0, onRequest} = {})
     });
     const serve = async other => {
         root = await rootOf(other);
-        security = await securityHeaders(root);
+        security = secured ? await securityHeaders(root) : {};
     };
     return {server, url: `http://127.0.0.1:${server.address().port}${mount}`, serve};
 }

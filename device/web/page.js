@@ -380,6 +380,7 @@
             left = Math.round(origin.left * ratio + (roomWidth - shownWidth) / 2) - origin.left * ratio;
             top = Math.round(origin.top * ratio + (roomHeight - shownHeight) / 2) - origin.top * ratio;
         }
+        view.style.margin = '0';  // placed here exactly, no longer centred by the style's margins
         view.style.width = `${shownWidth / ratio}px`;
         view.style.height = `${shownHeight / ratio}px`;
         view.style.left = `${left / ratio}px`;
@@ -480,7 +481,7 @@
     // screen the key buttons and the controls go with it, the way back among them.
     const wholePage = document.getElementById('page');
     if (document.fullscreenEnabled && stage.requestFullscreen) {
-        fullscreenButton.hidden = false;
+        fullscreenButton.classList.add('offered');
         fullscreenButton.addEventListener('click', () => {
             if (document.fullscreenElement) {
                 document.exitFullscreen();

@@ -351,7 +351,7 @@ test('the shape control switches to square pixels and back, and is remembered', 
 test('the fullscreen control puts the picture on the whole screen and takes it back', async () => {
     const page = await openPage('\\r1', {width: 1000, height: 700});
     await page.evaluate(recordStatusWrites);
-    assert.equal(await page.$eval('#fullscreen', button => button.hidden), false);
+    assert.equal(await page.$eval('#fullscreen', button => getComputedStyle(button).visibility), 'visible');
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', {timeout: 5000});
     await page.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Leave fullscreen');
@@ -805,6 +805,52 @@ test('with its file descriptors used up, the server says 503, never 404, for a f
     }
 });
 
+// The page holds still as it loads: the picture has its box from the first paint, and no control
+// moves when the script shows it. The scripts are held back until the page has painted, as on a
+// slow phone; the boxes then are held to those once the program waits, and the layout shifts
+// the browser counted are summed.
+test('the page holds still as it loads, on a phone and a laptop (layout shift under 0.01)', async () => {
+    const sizes = {
+        'phone 390 x 844': {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+        'laptop 1366 x 768': {width: 1366, height: 768},
+    };
+    const boxes = page => page.evaluate(() => Object.fromEntries(['view', 'stage', 'controls', 'status'].map(id => {
+        const box = document.getElementById(id).getBoundingClientRect();
+        return [id, [box.left, box.top, box.width, box.height].map(Math.round)];
+    })));
+    for (const [name, viewport] of Object.entries(sizes)) {
+        const page = await browser.newPage();
+        await page.setViewport(viewport);
+        await page.setRequestInterception(true);
+        const held = [];
+        let holding = true;
+        page.on('request', request => (holding && /\.js$/.test(new URL(request.url()).pathname) ? held.push(request)
+                                                                                              : request.continue()));
+        await page.evaluateOnNewDocument(() => {
+            window.shifts = [];
+            new PerformanceObserver(list => window.shifts.push(...list.getEntries()))
+                .observe({type: 'layout-shift', buffered: true});
+        });
+        const loaded = page.goto(origin + mount);
+        await page.waitForFunction(() => performance.getEntriesByType('paint').length > 0 && document.getElementById('view'));
+        const painted = await boxes(page);
+        holding = false;
+        held.splice(0).forEach(request => request.continue());
+        await loaded;
+        await page.waitForFunction(() => document.documentElement.dataset.state === 'waiting', {timeout: 60000});
+        await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        const waiting = await boxes(page);
+        for (const id of Object.keys(painted)) {
+            const moved = painted[id].some((value, i) => Math.abs(value - waiting[id][i]) > 1);
+            assert.ok(!moved, `${name}: #${id} was ${painted[id]} at the first paint and is ${waiting[id]}`);
+        }
+        const total = await page.evaluate(() => window.shifts.filter(shift => !shift.hadRecentInput)
+            .reduce((sum, shift) => sum + shift.value, 0));
+        assert.ok(total < 0.01, `${name}: layout shift ${total.toFixed(3)}`);
+        await page.close();
+    }
+});
+
 test('a first visit loads at most 72 KiB (30 KiB as brotli), and nothing but the page\'s own files', () => {
     const files = firstLoadFiles(pageDir);
     assert.deepEqual(files.slice().sort(), ['index.html', 'manifest.webmanifest', 'page.css', 'page.js', 'quentorvallium.js',
@@ -1080,7 +1126,7 @@ test('every file has its brotli and gzip copies, and the server sends them as a 
             const meta = /<meta http-equiv="Content-Security-Policy"\s+content="([^"]*)"/
                 .exec(readFileSync(path.join(pageDir, 'index.html'), 'utf8'))[1];
             assert.match(meta, /base-uri 'none'; form-action 'none'/);
-            assert.equal(sent['content-security-policy'], `${meta}; frame-ancestors 'none'`, name);
+            assert.equal(sent['content-security-policy'], `${meta}; frame-ancestors 'self'`, name);
         }
     } finally {
         own.close();

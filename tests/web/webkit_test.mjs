@@ -60,7 +60,9 @@ frame.style.width = asked.get('width') + 'px';
 frame.style.height = asked.get('height') + 'px';
 frame.src = 'index.html' + location.hash;
 </script></body></html>`);
-    ({server: framedServer, url: framed} = await servePage(folder, {mount}));
+    // frame.html runs a script of its own and frames the page: the page's headers, which allow
+    // neither, are the page's, not this test's own file's.
+    ({server: framedServer, url: framed} = await servePage(folder, {mount, secured: false}));
     for (let number = 130; number < 160 && !display; ++number) {
         if (existsSync(`/tmp/.X11-unix/X${number}`) || existsSync(`/tmp/.X${number}-lock`)) continue;
         display = `:${number}`;
