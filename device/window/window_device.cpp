@@ -11,6 +11,7 @@
 
 #include "device/window/window_icon.h"
 #include "device/window/window_keys.h"
+#include "device/window/window_manager.h"
 #include "device/window/x_errors.h"
 #include "pc/palette.h"
 
@@ -257,6 +258,9 @@ void WindowDevice::draw(const std::vector<SDL_Rect>& changed) {
 }
 
 void WindowDevice::toggle_fullscreen() {
+    // Asked of a bare X server, fullscreen would leave the window as it is while SDL laid the
+    // picture out for the whole screen: there the window stays as it is, its picture fitted.
+    if (!can_go_fullscreen(window_)) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     draw();

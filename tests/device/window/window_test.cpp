@@ -312,6 +312,24 @@ TEST_F(DesktopWindow, OnASmallScreenTheFirstSizeIsWhatFits) {
     EXPECT_EQ(end(), 0);
 }
 
+// With no window manager nobody grants fullscreen: F11 and Alt+Enter leave the window as it is,
+// its picture fitted to it, after each press and after the second.
+TEST_F(DesktopWindow, OnABareXServerF11AndAltEnterLeaveTheWindowFitted) {
+    Server bare(1400, 1000);
+    ASSERT_NE(bare.display(), nullptr);
+    start({"--scale", "1"}, &bare);  // 640 x 480, 4:3
+    ASSERT_TRUE(sized(640, 480));
+    xdotool("key Return");
+    const Image want = screenshot_for("\\r");
+    for (const char* key : {"F11", "F11", "alt+Return", "alt+Return"}) {
+        xdotool(std::string("key ") + key);
+        EXPECT_TRUE(sized(640, 480)) << key;
+        EXPECT_EQ(settles_fitted_to(want, true), "") << key;
+    }
+    xdotool("key Escape");
+    EXPECT_EQ(end(), 0);
+}
+
 TEST_F(DesktopWindow, F11AndAltEnterSwitchFullscreenUnderAWindowManagerAndAreNoKeys) {
     Server managed(1600, 1000);
     ASSERT_NE(managed.display(), nullptr);
