@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "device/window/wayland_seat.h"
 #include "device/window/window_icon.h"
 #include "device/window/window_keys.h"
 #include "device/window/window_manager.h"
@@ -168,7 +169,18 @@ WindowDevice::~WindowDevice() { release(); }
 bool WindowDevice::open(int scale, Aspect aspect, EndRun end_run, std::string& error) {
     aspect_ = aspect;
     end_run_ = end_run;
-    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, visible_video_drivers().c_str());
+    // A Wayland compositor with no seat would crash SDL's start-up: X11 is taken where there is
+    // one, else the window is refused in one line.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool would_be_wayland =
+        asked ? std::strcmp(asked, "wayland") == 0 : std::getenv("WAYLAND_DISPLAY") != nullptr;
+    const bool seatless = would_be_wayland && wayland_has_seat() == false;
+    if (seatless && (asked || !std::getenv("DISPLAY"))) {
+        error = std::string("the Wayland compositor ") + std::getenv("WAYLAND_DISPLAY") +
+                " offers no seat: there is no keyboard to type into";
+        return false;
+    }
+    if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, seatless ? "x11,KMSDRM" : visible_video_drivers().c_str());
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The X11 class and the Wayland app_id that the desktop entry names (StartupWMClass), unless
     // the user set them.

@@ -3,10 +3,13 @@
 // --keys writes for the same keys.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -459,6 +462,34 @@ TEST(WindowWithoutDisplay, SaysWhichDisplayItTriedAndWhatToUseInsteadAndExits2) 
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // one line, then the status
         EXPECT_NE(out.find("status=2"), std::string::npos) << out;
     }
+}
+
+// A Wayland compositor that offers no seat (weston's headless backend) gets one line and status
+// 2, not SDL's crash in its start-up.
+TEST(WindowOnWayland, ACompositorWithNoSeatIsRefusedInOneLine) {
+    if (std::system("command -v weston >/dev/null") != 0) {
+        GTEST_SKIP() << "weston is not installed (tools/install-deps test installs it)";
+    }
+    char folder[] = "/tmp/qv-wayland-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string runtime = folder, socket = runtime + "/qv-seatless";
+    const pid_t weston = fork();
+    if (weston == 0) {
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        execlp("weston", "weston", "--backend=headless-backend.so", "--socket=qv-seatless", "--idle-time=0",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The compositor is there once its socket is.
+    EXPECT_EQ(until_empty([&] { return access(socket.c_str(), F_OK) == 0 ? "" : "no socket yet"; }, 20s, 20ms), "");
+    const std::string out = output_of("env -u DISPLAY XDG_RUNTIME_DIR=" + runtime + " WAYLAND_DISPLAY=qv-seatless " +
+                                      std::string(QV_BINARY) + " --window 2>&1; echo status=$?");
+    kill(weston, SIGTERM);
+    waitpid(weston, nullptr, 0);
+    std::filesystem::remove_all(runtime);
+    EXPECT_EQ(out,
+              "quentorvallium: cannot open a window: the Wayland compositor qv-seatless offers no seat: there is no "
+              "keyboard to type into\nstatus=2\n");
 }
 
 }  // namespace
