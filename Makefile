@@ -1,6 +1,6 @@
 # Two entry points: `make run` and `make test`; `make check` after each change. Each installs
 # what is missing first.
-.PHONY: run check test build build-clang format format-check web run-web bench fuzz fuzz-merge \
+.PHONY: run check test build build-clang format format-check web run-web screenshots bench fuzz fuzz-merge \
 	install package clean
 
 # cmake's own makes stay quiet about the folders they enter, so that a warning stands out.
@@ -55,6 +55,11 @@ format-check:
 web:
 	tools/install-deps web
 	$(call build_preset,web)
+
+# Takes the manifest's two screenshots of the page again (a phone, a laptop) into device/web/.
+screenshots: web
+	tools/install-deps test
+	node tools/take-screenshots.mjs build/web device/web
 
 # Serves build/web on 127.0.0.1, port PORT, and prints the page's address.
 PORT ?= 8080

@@ -100,6 +100,16 @@ function(add_page target folder)
         COMMAND ${MAKE_ICONS} ${folder}
         DEPENDS ${MAKE_ICONS_TARGET} ${MAKE_ICONS})
     list(APPEND files ${icons})
+    # The manifest's screenshots, committed (make screenshots takes them again): fetched only by
+    # an install dialog, so kept out of the worker's files.
+    set(screenshots ${folder}/screenshot-narrow.png ${folder}/screenshot-wide.png)
+    add_custom_command(
+        OUTPUT ${screenshots}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/screenshot-narrow.png
+                ${CMAKE_SOURCE_DIR}/device/web/screenshot-wide.png ${folder}
+        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/screenshot-narrow.png ${CMAKE_SOURCE_DIR}/device/web/screenshot-wide.png)
+    add_custom_target(${target}_screenshots ALL DEPENDS ${screenshots})
     # The script minified by the Closure compiler (local names, spaces); the style without its
     # comments and spaces: the page loads only what runs.
     # Its constants are first written in from the program's headers (tools/page_constants.cmake).

@@ -888,7 +888,7 @@ async function openOnOwnServer(folder, controlledToo = true) {
     return {own, context, page};
 }
 
-test('the manifest names the page, and its icons are the sizes they declare', async () => {
+test('the manifest names the page, and its icons and screenshots are the sizes they declare', async () => {
     const {server: own, url} = await servePage(pageDir, {mount});
     try {
         const response = await fetch(url + 'manifest.webmanifest');
@@ -909,6 +909,18 @@ test('the manifest names the page, and its icons are the sizes they declare', as
             sizes.add(`${icon.sizes} ${icon.purpose}`);
         }
         for (const wanted of ['192x192 any', '512x512 any', '512x512 maskable']) assert.ok(sizes.has(wanted), wanted);
+        // Its screenshots, for the richer install dialog: a narrow one and a wide one, each of the
+        // size it declares, and none among the files the worker keeps.
+        const factors = [];
+        for (const shot of manifest.screenshots) {
+            const image = decodePng(Buffer.from(await (await fetch(url + shot.src)).arrayBuffer()));
+            assert.equal(`${image.width}x${image.height}`, shot.sizes, shot.src);
+            assert.equal(image.width < image.height, shot.form_factor === 'narrow', `${shot.src}: ${shot.form_factor}`);
+            assert.ok(shot.label, `${shot.src} has a label`);
+            assert.ok(!keptFiles(pageDir).includes(shot.src), `the worker keeps ${shot.src}`);
+            factors.push(shot.form_factor);
+        }
+        assert.deepEqual(factors.sort(), ['narrow', 'wide']);
     } finally {
         own.close();
     }
