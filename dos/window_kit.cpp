@@ -171,6 +171,9 @@ int wn_printf(TextWindow* window, const char* format, ...) {
 }
 
 int wn_natrib(TextWindow* window, int attribute) {
+    // Every interior cell holds the window's attribute (opening, writing, scrolling and this verb
+    // all give it): the same attribute again changes nothing, and marks nothing owed.
+    if (attribute == window->attribute) return 1;
     window->attribute = attribute;
     for (pc::TextCell& cell : window->interior) cell.attribute = static_cast<std::uint8_t>(attribute);
     if (may_defer()) {

@@ -87,6 +87,23 @@ TEST_F(WindowKit, RecolouringChangesEveryInteriorCellAndLaterOutput) {
     dos::wn_close(window);
 }
 
+// A recolour to the colour the log has already changes nothing, and so marks no cell for the
+// device to look at again (on the graphics screen, where it would owe every interior glyph).
+TEST_F(WindowKit, RecolouringToTheSameColourMarksNothing) {
+    enter_graphics();
+    dos::TextWindow* window = open_log();
+    dos::wn_printf(window, "ab\n");
+    dos::wn_natrib(window, 4);
+    pc::take_frame();  // the damage so far, taken
+    ASSERT_FALSE(pc::machine().pixels.damage.any());
+    dos::wn_natrib(window, 4);
+    EXPECT_FALSE(pc::machine().pixels.damage.any());
+    dos::wn_natrib(window, 3);
+    EXPECT_TRUE(pc::machine().pixels.damage.at(1, 2));  // the interior's "b", recoloured
+    EXPECT_EQ(cell(1, 2), (ViewCell{U'b', 3}));
+    dos::wn_close(window);
+}
+
 TEST_F(WindowKit, ClosingPutsBackTheScreenUnderTheFrame) {
     dos::_setcolor(5);
     dos::_moveto(0, 0);
