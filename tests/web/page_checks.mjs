@@ -99,6 +99,20 @@ export const commonViewports = {
 
 // What the page shows at its viewport: the picture's box, what it takes, and its pixels against
 // the frame's (device pixels wholly inside one screen pixel that differ from it).
+// Waits until the picture is placed for the viewport as it is now: its box of the shape
+// `aspect` (width over height), as wide or as tall as the stage, and the canvas of the device's
+// pixels for it (what the resize observers do, a frame or two after a change).
+export async function placed(page, aspect = 4 / 3) {
+    await page.waitForFunction(wanted => {
+        const view = document.getElementById('view');
+        const box = view.getBoundingClientRect(), stage = document.getElementById('stage').getBoundingClientRect();
+        const shaped = Math.abs(box.width / box.height / wanted - 1) < 0.01;
+        const filling = Math.abs(box.width - stage.width) <= 1 || Math.abs(box.height - stage.height) <= 1;
+        const sharp = Math.abs(view.width - box.width * devicePixelRatio) <= 1;
+        return shaped && filling && sharp;
+    }, {timeout: 10000}, aspect);
+}
+
 export async function measureFit(page) {
     await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     return page.evaluate(() => {

@@ -16,7 +16,7 @@ import {finishPage, firstLoadFiles, keptFiles} from '../../tools/finish-page.mjs
 import {securityHeaders, servePage} from '../../tools/serve-page.mjs';
 import {launchChromium} from './browser.mjs';
 import {decodePng} from './png.mjs';
-import {assertFits, assertShows, commonViewports, measureFit, nativeDays, nativePlot, nativeScreen, pageScreen, setScratch,
+import {assertFits, assertShows, commonViewports, measureFit, nativeDays, placed, nativePlot, nativeScreen, pageScreen, setScratch,
         settled, state} from './page_checks.mjs';
 
 const pageDir = process.env.QV_PAGE_DIR;
@@ -323,7 +323,7 @@ test('after a resize and a turn of the phone the picture fits again', async () =
                             {...commonViewports['phone 390 x 844'], height: 700}]) {
         await page.setViewport(viewport);
         await page.waitForFunction(expected => Math.abs(innerWidth - expected) < 1, {timeout: 5000}, viewport.width);
-        await new Promise(resolve => setTimeout(resolve, 300));  // the observers' frame
+        await placed(page);  // the observers' frame
         assertFits(await measureFit(page), viewport, `${viewport.width} x ${viewport.height}`);
     }
     await close(page);
@@ -334,15 +334,15 @@ test('the shape control switches to square pixels and back, and is remembered', 
     const page = await openPage('', viewport);
     assert.equal(await page.$eval('#shape', button => button.getAttribute('aria-pressed')), 'false');
     await page.click('#shape');
-    await new Promise(resolve => setTimeout(resolve, 200));
-    assert.equal(await page.$eval('#shape', button => button.getAttribute('aria-pressed')), 'true');
+    await page.waitForFunction(() => document.getElementById('shape').getAttribute('aria-pressed') === 'true');
+    await placed(page, 640 / 350);
     assertFits(await measureFit(page), viewport, 'square pixels', 640 / 350);
     await page.reload();
     await settled(page);
-    await new Promise(resolve => setTimeout(resolve, 200));
+    await placed(page, 640 / 350);
     assertFits(await measureFit(page), viewport, 'square pixels after a reload', 640 / 350);
     await page.click('#shape');
-    await new Promise(resolve => setTimeout(resolve, 200));
+    await placed(page);
     assertFits(await measureFit(page), viewport, 'back at 4:3');
     assert.equal(await page.evaluate(() => localStorage.getItem('quentorvallium.shape')), '4:3');
     await close(page);

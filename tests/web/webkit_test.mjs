@@ -276,6 +276,11 @@ test('WebKit: the picture fits, sharp as the window shows it, at whole ratios an
                                                          `#keys=${encodeURIComponent('\\r1121')}`});
                 await browser.call('POST', '/frame', {id: 0});
                 await settled(browser);
+                // The canvas once the page has sized it to its box's device pixels (a frame after it
+                // waits, on a busy machine later).
+                const sized = 'const v = document.getElementById("view"), b = v.getBoundingClientRect();' +
+                              ' return Math.abs(v.width - Math.round(b.width * devicePixelRatio)) <= 1';
+                await until(browser, sized, done => done === true, 200);
                 const [ratio, canvas] = await browser.run('const v = document.getElementById("view"); return [devicePixelRatio, [v.width, v.height]]');
                 assert.equal(ratio, scale, `${name}: the ratio`);
                 const {wrong, checked, box} = await shownSharpness(browser);
