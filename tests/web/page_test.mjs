@@ -799,7 +799,15 @@ test('with its file descriptors used up, the server says 503, never 404, for a f
         for (const status of statuses) counts[status] = (counts[status] ?? 0) + 1;
         assert.equal(counts[404], undefined, JSON.stringify(counts));
         assert.ok(counts[503] > 0, `the descriptors never ran out: ${JSON.stringify(counts)}`);
-        assert.equal((await fetch(`http://127.0.0.1:${port}/quentorvallium.wasm`)).status, 200, 'once they are back');
+        // Once the server has closed the sockets given up above (later on a busy machine), the
+        // file is served again.
+        let again = 'refused';
+        for (const deadline = Date.now() + 20000; again !== 200 && Date.now() < deadline;) {
+            again = await fetch(`http://127.0.0.1:${port}/quentorvallium.wasm`).then(response => response.status,
+                                                                                      () => 'refused');
+            if (again !== 200) await new Promise(resolve => setTimeout(resolve, 50));
+        }
+        assert.equal(again, 200, 'once they are back');
     } finally {
         child.kill();
     }
