@@ -2,6 +2,7 @@
 // its address, and again, with none, to start the program afresh once it has ended.
 #include <emscripten.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,7 +81,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_now() { return handed_to_t
 extern "C" EMSCRIPTEN_KEEPALIVE const char* page_words(int which) {
     const char* const words[] = {app::ended_words, app::explanation_again_words, app::no_key_script_words,
                                  app::not_percent_encoded_words};
-    return which >= 0 && which < 4 ? words[which] : "";
+    return which >= 0 && which < static_cast<int>(std::size(words)) ? words[which] : "";
 }
 
 // What a screen reader reads of the chart (see chart_words).
