@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/day_log.h"
@@ -17,20 +18,14 @@
 namespace app {
 namespace {
 
-// The picture's frame, in its own pixels: the plot is one pixel a column.
-constexpr int picture_width = 800;
-constexpr int picture_height = 480;
-constexpr double plot_left = 80;
-constexpr double plot_top = 56;
-constexpr double plot_width = plot_columns;
-constexpr double plot_height = 320;
-constexpr double plot_bottom = plot_top + plot_height;
-constexpr double plot_right = plot_left + plot_width;
+// The axes' numbers and the labels in the plot, in the picture's units: 11 CSS pixels where the
+// printed picture is shown at its narrowest.
+constexpr double tick_size = 12;
 
 // The chart's pen `colour` as the screen shows it: "#00aa00".
 std::string colour_value(short colour) { return dos::format("#%06lx", dos::palette_rgb(colour)); }
 
-// A coordinate to a hundredth of a pixel, without trailing zeros: 80, 123.5, 376.25. Kept in
+// A coordinate to a hundredth of a unit, without trailing zeros: 80, 123.5, 376.25. Kept in
 // place, to be handed to put as a %s.
 struct Number {
     char text[32];
@@ -41,10 +36,23 @@ Number number(double value) {
     return out;
 }
 
-// The SVG as it is written: every element is one put, printf-style (dos::format), which keeps
-// the page's code small.
+// A rectangle of the picture: something drawn there, or the room a label would take.
+struct Box {
+    double left, top, right, bottom;
+    bool meets(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    bool inside(const Box& other) const {
+        return left >= other.left && right <= other.right && top >= other.top && bottom <= other.bottom;
+    }
+};
+
+// The SVG as it is written: every element is one put, printf-style (dos::format). Beside it, the
+// boxes of what is drawn in the plot, which a label placed later must keep clear of.
 struct Svg {
     std::string out;
+    std::vector<Box> taken;
+
     void put(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         va_list args;
         va_start(args, format);
@@ -55,9 +63,51 @@ struct Svg {
         put("<text x=\"%s\" y=\"%s\" text-anchor=\"%s\"%s>%s</text>\n", number(x).text, number(y).text, anchor, extra,
             words);
     }
+    // A segment of a curve from (x0, y0) to (x1, y1), as room taken.
+    void take_segment(double x0, double y0, double x1, double y1, double spread = 1) {
+        taken.push_back({std::min(x0, x1) - spread, std::min(y0, y1) - spread, std::max(x0, x1) + spread,
+                         std::max(y0, y1) + spread});
+    }
 };
 
 const char* plural(std::uint64_t count) { return count == 1 ? "" : "s"; }
+
+// How wide `words` stand at `size`: a generous average of a sans-serif's letters and digits, so
+// that words given this room are never cut.
+double width_of(std::string_view words, double size, bool bold = false) {
+    return static_cast<double>(words.size()) * size * (bold ? 0.68 : 0.6);
+}
+
+// `words` in lines no wider than `width`: whole clauses (each ending in ",") where they fit, else
+// word by word; a word wider than the width has a line of its own.
+std::vector<std::string> wrapped(std::string_view words, double size, double width, bool bold = false) {
+    std::vector<std::string> lines(1);
+    const auto add = [&](std::string_view piece) {
+        std::string joined = lines.back();
+        if (!joined.empty()) joined += ' ';
+        joined.append(piece);
+        if (lines.back().empty() || width_of(joined, size, bold) <= width) {
+            lines.back() = std::move(joined);
+        } else {
+            lines.emplace_back(piece);
+        }
+    };
+    while (!words.empty()) {
+        const size_t comma = words.find(", ");
+        const std::string_view clause = words.substr(0, comma == std::string_view::npos ? words.size() : comma + 1);
+        words.remove_prefix(std::min(words.size(), clause.size() + 1));
+        if (width_of(clause, size, bold) <= width) {
+            add(clause);
+            continue;
+        }
+        for (std::string_view rest = clause; !rest.empty();) {
+            const size_t space = rest.find(' ');
+            add(rest.substr(0, space));
+            rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+        }
+    }
+    return lines;
+}
 
 // The smallest round step (1, 2, 2.5 or 5 times a power of ten; never 2.5 where `whole`) that
 // cuts `span` into at most `most` parts.
@@ -65,26 +115,156 @@ double round_step(double span, int most, bool whole) {
     for (double power = 1;; power *= 10) {
         for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
             if (whole && factor == 2.5) continue;
-            if (span / (factor * power) <= most) return factor * power;
+            if (span / (factor * power) <= std::max(most, 1)) return factor * power;
         }
     }
 }
 
-// What the picture shows: its axes' ends and the forecast after the last day.
-struct Layout {
-    const PlanPlot& plot;
-    double days;                    // the x axis's end: the last day, or the forecast's
-    double top;                     // the y axis's end
-    std::optional<LoggedDay> last;  // the last day of the run now on
-    int forecast;                   // the days without smoke after it until it is under the red line
-    int runs;                       // the runs with a day
-
-    double x(double day) const { return plot_left + day * plot_width / days; }
-    double y(double level) const { return plot_bottom - level * plot_height / top; }
+// A line of the legend: what is drawn, and what it means.
+enum class Mark { line, dashed, bar };
+struct LegendItem {
+    short colour;
+    Mark mark;
+    std::string words;
+};
+struct PlacedItem {
+    LegendItem item;
+    double x, y;  // its mark's left, its first line's baseline
+    std::vector<std::string> lines;
 };
 
-Layout lay_out(const PlanPlot& plot, const std::optional<LoggedDay>& last) {
-    Layout layout{plot, 1, 100, last, 0, 0};
+// Where each part of the picture stands, in its own units.
+struct Frame {
+    double width = 0, height = 0;
+    bool printed = false;                             // the 800 x 480 picture: the red line labelled beside the plot
+    double words_size = 13;                           // the legend's and the axes' titles
+    double title_size = 18;                           // bold
+    double title_top = 32;                            // the title's first baseline
+    double left = 0, top = 0, right = 0, bottom = 0;  // the plot
+    double strip_height = 12;                         // the high days' strip, just under the plot
+    std::vector<PlacedItem> legend;
+
+    double strip_top() const { return bottom + 3; }
+    double strip_bottom() const { return strip_top() + strip_height; }
+    Box plot() const { return {left, top, right, bottom}; }
+};
+
+// Days to x along one stretch of the plot.
+struct Scale {
+    double first = 0, last = 1;  // the days at its ends
+    double left = 0, right = 0;  // their x
+    double x(double day) const { return left + (day - first) * (right - left) / (last - first); }
+    Box box(const Frame& frame) const { return {left, frame.top, right, frame.bottom}; }
+};
+
+// What the picture shows, and where.
+struct Layout {
+    const PlanPlot& plot;
+    std::optional<LoggedDay> last;  // the last day of the run now on
+    int forecast = 0;               // the days without smoke after it until it is under the red line
+    int runs = 0;                   // the runs with a day
+    double top = 100;               // the y axis's end
+    std::string title;
+    Frame frame;
+    Scale main;                  // every day of the plan, and the forecast where it has room
+    std::optional<Scale> close;  // after the break: the run's last days and the forecast
+    size_t close_days = 0;       // the run's days the close view shows
+
+    double y(double level) const { return frame.bottom - level * (frame.bottom - frame.top) / top; }
+    const Scale& forecast_scale() const { return close ? *close : main; }
+};
+
+// The legend's items laid out in rows from (left, top), wrapped to `width`; the height they take.
+double lay_out_legend(std::vector<PlacedItem>& placed, const std::vector<LegendItem>& items, double size, double left,
+                      double top, double width) {
+    const double line_height = size + 5, mark_width = 30, gap = 20;
+    double x = left, y = top, row_height = 0;
+    for (const LegendItem& item : items) {
+        std::vector<std::string> lines = wrapped(item.words, size, width - mark_width);
+        double words_width = 0;
+        for (const std::string& line : lines) words_width = std::max(words_width, width_of(line, size));
+        const double item_width = mark_width + words_width;
+        if (x > left && x + item_width > left + width) x = left, y += row_height, row_height = 0;
+        row_height = std::max(row_height, static_cast<double>(lines.size()) * line_height + 4);
+        placed.push_back({item, x, y + size, std::move(lines)});
+        x += item_width + gap;
+    }
+    return y + row_height - top;
+}
+
+std::vector<LegendItem> legend_items(const Layout& layout, bool printed) {
+    std::vector<LegendItem> items = {
+        {chart::magenta, Mark::line, "a high day (1)"},
+        {chart::cyan, Mark::line, "a day without smoke (2)"},
+        {chart::green, Mark::line, "before the first 1 or 2"},
+    };
+    if (layout.forecast > 0) items.push_back({chart::cyan, Mark::dashed, "forecast: days without smoke"});
+    const double span = static_cast<double>(layout.plot.days_a_column);
+    items.push_back({chart::magenta, Mark::bar,
+                     span == 1 ? std::string("high days: a mark under each")
+                               : dos::format("high days in each column of %.0f days", span)});
+    items.push_back({chart::red, Mark::line,
+                     printed ? std::string("the red line: under it a urine test is passed")
+                             : dos::format("the red line at %s %%, under it a urine test is passed",
+                                           number(chart::red_line_level()).text)});
+    return items;
+}
+
+// Under the plot: the strip, the day ticks' labels and the x axis's title.
+constexpr double under_plot = 3 + 12 + 40;
+
+// The printed picture: 800 x 480, the plot 640 units wide (a unit a column), the y axis's title
+// turned along it, the red line labelled in the margin to the right.
+Frame printed_frame(const std::vector<LegendItem>& items) {
+    Frame frame;
+    frame.width = 800, frame.height = 480, frame.printed = true;
+    frame.left = 80, frame.top = 56, frame.right = 80 + plot_columns;
+    const double legend_height = lay_out_legend(frame.legend, items, frame.words_size, 80, 0, 720);
+    frame.bottom = frame.height - 8 - legend_height - under_plot;
+    for (PlacedItem& placed : frame.legend) placed.y += frame.bottom + under_plot;
+    return frame;
+}
+
+// A picture `shown.width` units wide, for a box of that many CSS pixels: the words at the sizes
+// they are shown, the title wrapped, the y axis's title over the plot, and the legend under the
+// plot, or beside it where the box is low and wide (a phone on its side). As high as the box where
+// the plot can be at least 110 units high, and never higher than the plot's width.
+Frame fitted_frame(const Layout& layout, const std::vector<LegendItem>& items, PlanSize shown) {
+    Frame frame;
+    frame.width = std::clamp(shown.width, 280, 800);
+    const double box_height = std::clamp(shown.height, 160, 4000);
+    const bool beside = frame.width >= 560 && box_height < 0.62 * frame.width;
+    frame.words_size = tick_size, frame.title_size = frame.width < 480 ? 14 : 16;
+    frame.title_top = 8 + frame.title_size;
+    const double title_lines =
+        static_cast<double>(wrapped(layout.title, frame.title_size, frame.width - 16, true).size());
+    frame.top = frame.title_top + (title_lines - 1) * 20 + 32;  // room for the y axis's title above
+    frame.left = 8 + width_of(dos::format("%s %%", number(layout.top).text), tick_size) + 6;
+    const double legend_width = beside ? std::clamp(frame.width * 0.3, 170.0, 240.0) : frame.width - 16;
+    frame.right = beside ? frame.width - 8 - legend_width - 14 : frame.width - 12;
+    const double legend_left = beside ? frame.right + 14 : 8;
+    const double legend_height =
+        lay_out_legend(frame.legend, items, frame.words_size, legend_left, 0, legend_width) + 8;
+    const double under = under_plot + (beside ? 4 : legend_height);
+    double plot_height =
+        std::clamp(box_height - frame.top - under, 110.0, std::max(110.0, std::min(320.0, frame.right - frame.left)));
+    if (beside) plot_height = std::max(plot_height, legend_height - under);
+    frame.bottom = frame.top + plot_height;
+    frame.height = std::ceil(frame.bottom + under);
+    for (PlacedItem& placed : frame.legend) placed.y += beside ? frame.top : frame.bottom + under_plot;
+    return frame;
+}
+
+// The days shown after the break: twice the forecast's, or the whole run where it has fewer, as
+// the plot keeps them.
+size_t close_days(const PlanPlot& plot, int forecast) {
+    size_t days = std::min<size_t>(2 * static_cast<size_t>(forecast), plot.run_days);
+    if (days < plot.run_days) days = std::min(days, plot.recent.size() - 1);  // and the day before them
+    return std::max<size_t>(days, 1);
+}
+
+Layout lay_out(const PlanPlot& plot, const std::optional<LoggedDay>& last, PlanSize shown) {
+    Layout layout{plot, last, 0, 0, 100, {}, {}, {}, {}, 0};
     if (layout.last && plot.days > 0)
         layout.forecast = days_without_smoke_until_under(layout.last->level, chart::red_line_level());
     double highest = 0;
@@ -93,162 +273,393 @@ Layout lay_out(const PlanPlot& plot, const std::optional<LoggedDay>& last) {
         layout.runs += column.runs_begun;
     }
     layout.top = std::max(100.0, std::ceil(highest * 1.04 / 50) * 50);  // room above the highest day
-    layout.days = std::max(1.0, static_cast<double>(plot.days) + layout.forecast);
+    const std::uint64_t runs = static_cast<std::uint64_t>(layout.runs);
+    layout.title =
+        dos::format("Quentorvallium: the whole plan, %.0f day%s in %.0f run%s", static_cast<double>(plot.days),
+                    plural(plot.days), static_cast<double>(runs), plural(runs));
+
+    const bool printed = shown.width >= printed_plan_narrowest &&
+                         shown.height * printed_plan.width >= std::min(shown.width, 800) * printed_plan.height;
+    const std::vector<LegendItem> items = legend_items(layout, printed);
+    layout.frame = printed ? printed_frame(items) : fitted_frame(layout, items, shown);
+
+    const Frame& frame = layout.frame;
+    const double days = static_cast<double>(plot.days), forecast = layout.forecast;
+    layout.main = {0, std::max(1.0, days + forecast), frame.left, frame.right};
+    if (forecast > 0 && forecast < 0.05 * (days + forecast)) {
+        const double width = frame.right - frame.left;
+        const double close_width = std::clamp(0.22 * width, std::min(100.0, 0.45 * width), 0.45 * width);
+        layout.close_days = close_days(plot, layout.forecast);
+        layout.close = Scale{days - static_cast<double>(layout.close_days), days + forecast, frame.right - close_width,
+                             frame.right};
+        layout.main = {0, days, frame.left, layout.close->left - 14};
+    }
     return layout;
 }
 
-// The axes, their ticks and labels, and the red line.
+// The grid and the labels of the levels, the frame of each scale, the break between them, the
+// red line, and the axes' titles.
 void axes(Svg& svg, const Layout& layout) {
-    svg.put("<g font-size=\"12\">\n");
-    const double level_step = round_step(layout.top, 10, false);
+    const Frame& frame = layout.frame;
+    const Scale& main = layout.main;
+    svg.put("<g font-size=\"%s\">\n", number(tick_size).text);
+    const double level_step = round_step(layout.top, static_cast<int>((frame.bottom - frame.top) / 30), false);
+    std::string close_grid;
     for (double level = 0; level <= layout.top; level += level_step) {
         const Number y = number(layout.y(level));
-        svg.put("<path d=\"M%s,%sH%s\" stroke=\"#d8d8d8\"/>\n", number(plot_left).text, y.text,
-                number(plot_right).text);
-        svg.text(plot_left - 6, layout.y(level) + 4, "end", dos::format("%s %%", number(level).text).c_str());
+        svg.put("<path d=\"M%s,%sH%s\" stroke=\"#d8d8d8\"/>\n", number(main.left).text, y.text,
+                number(main.right).text);
+        svg.text(frame.left - 6, layout.y(level) + 4, "end", dos::format("%s %%", number(level).text).c_str());
+        if (layout.close) {
+            close_grid +=
+                dos::format("M%s,%sH%s", number(layout.close->left).text, y.text, number(layout.close->right).text);
+        }
     }
-    const double day_step = round_step(layout.days, 10, true);
-    for (double day = day_step; day <= layout.days; day += day_step) {
-        const Number x = number(layout.x(day));
-        svg.put("<path d=\"M%s,%sV%s\" stroke=\"#000000\"/>\n", x.text, number(plot_bottom).text,
-                number(plot_bottom + 5).text);
-        svg.text(layout.x(day), plot_bottom + 18, "middle", dos::format("%.0f", day).c_str());
+    if (layout.close) svg.put("<path d=\"%s\" stroke=\"#d8d8d8\"/>\n", close_grid.c_str());
+    const auto frame_of = [&](const Scale& scale) {
+        svg.put("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"none\" stroke=\"#000000\"/>\n",
+                number(scale.left).text, number(frame.top).text, number(scale.right - scale.left).text,
+                number(frame.bottom - frame.top).text);
+    };
+    frame_of(main);
+    if (layout.close) {
+        frame_of(*layout.close);
+        // The break: two slants across the gap, on the plot's top and bottom edges.
+        std::string slants;
+        for (const double y : {frame.top, frame.bottom}) {
+            for (const double x : {main.right + 2, layout.close->left - 6}) {
+                slants += dos::format("M%s,%sl4,-8", number(x).text, number(y + 4).text);
+            }
+        }
+        svg.put("<path d=\"%s\" stroke=\"#000000\"/>\n", slants.c_str());
     }
-    svg.put("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"none\" stroke=\"#000000\"/>\n",
-            number(plot_left).text, number(plot_top).text, number(plot_width).text, number(plot_height).text);
-    svg.text(plot_left + plot_width / 2, plot_bottom + 38, "middle", "day of the plan, one run after another",
-             " font-size=\"13\"");
-    svg.put(
-        "<text text-anchor=\"middle\" font-size=\"13\" transform=\"translate(22,%s) rotate(-90)\">THC held in "
-        "body fat, %%</text>\n",
-        number(plot_top + plot_height / 2).text);
+
     const double red = layout.y(chart::red_line_level());
     const std::string red_colour = colour_value(chart::red);
-    svg.put("<path d=\"M%s,%sH%s\" stroke=\"%s\" stroke-width=\"2\"/>\n", number(plot_left).text, number(red).text,
-            number(plot_right).text, red_colour.c_str());
-    const std::string fill = dos::format(" fill=\"%s\"", red_colour.c_str());
-    svg.text(plot_right + 6, red - 4, "start", "red line", fill.c_str());
-    svg.text(plot_right + 6, red + 12, "start", dos::format("%s %%", number(chart::red_line_level()).text).c_str(),
-             fill.c_str());
+    std::string red_line = dos::format("M%s,%sH%s", number(main.left).text, number(red).text, number(main.right).text);
+    svg.take_segment(main.left, red, main.right, red, 3);
+    if (layout.close) {
+        red_line += dos::format("M%s,%sH%s", number(layout.close->left).text, number(red).text,
+                                number(layout.close->right).text);
+        svg.take_segment(layout.close->left, red, layout.close->right, red, 3);
+    }
+    svg.put("<path d=\"%s\" stroke=\"%s\" stroke-width=\"2\"/>\n", red_line.c_str(), red_colour.c_str());
+    if (frame.printed) {
+        const std::string fill = dos::format(" fill=\"%s\"", red_colour.c_str());
+        svg.text(frame.right + 6, red - 4, "start", "red line", fill.c_str());
+        svg.text(frame.right + 6, red + 12, "start", dos::format("%s %%", number(chart::red_line_level()).text).c_str(),
+                 fill.c_str());
+    }
+    svg.put("</g>\n<g font-size=\"%s\">\n", number(frame.words_size).text);
+    svg.text((frame.left + frame.right) / 2, frame.strip_bottom() + 36, "middle",
+             "day of the plan, one run after another");
+    if (frame.printed) {
+        svg.put(
+            "<text text-anchor=\"middle\" transform=\"translate(22,%s) rotate(-90)\">THC held in body fat, "
+            "%%</text>\n",
+            number((frame.top + frame.bottom) / 2).text);
+    } else {
+        svg.text(8, frame.top - 12, "start", "THC held in body fat, %");
+    }
     svg.put("</g>\n");
 }
 
-// Every day a point, joined in runs: a stretch of segments of one colour is one polyline, and a
-// run begins at 0 on the day before its first.
-void curve_of_days(Svg& svg, const Layout& layout) {
-    const std::vector<PlotColumn>& days = layout.plot.columns;
+// A tick under the strip at `day` of `scale`, labelled with the day.
+void day_tick(Svg& svg, const Layout& layout, const Scale& scale, double day, const char* anchor) {
+    const double x = scale.x(day), under = layout.frame.strip_bottom();
+    svg.put("<path d=\"M%s,%sV%s\" stroke=\"#000000\"/>\n", number(x).text, number(under).text, number(under + 5).text);
+    svg.text(x, under + 18, anchor, dos::format("%.0f", day).c_str());
+}
+
+// The main scale's day ticks: round days, as many as have room; where the close view follows,
+// none whose label would reach into the break.
+void main_ticks(Svg& svg, const Layout& layout) {
+    const Scale& main = layout.main;
+    const double room = 64;
+    const double day_step = round_step(main.last, static_cast<int>((main.right - main.left) / room), true);
+    for (double day = day_step; day <= main.last; day += day_step) {
+        const double half_label = width_of(dos::format("%.0f", day), tick_size) / 2;
+        if (layout.close && main.x(day) + half_label > main.right) continue;
+        day_tick(svg, layout, main, day, "middle");
+    }
+}
+
+// A point of the curve: a day, its level, its pen; whether its run begins with it.
+struct CurvePoint {
+    double level;
+    short colour;
+    bool begins;
+};
+
+// Days on `scale` from `first_day` + 1 on, joined in runs: a stretch of segments of one colour is
+// one polyline, and a run begins at 0 on the day before its first. The day before the first
+// point is at `level_before`.
+void curve_of_points(Svg& svg, const Layout& layout, const Scale& scale, double first_day,
+                     const std::vector<CurvePoint>& points, double level_before) {
     short colour = -1;
     bool open = false;
-    Number x_before = number(layout.x(0)), y_before = number(layout.y(0));
-    for (size_t i = 0; i < days.size(); ++i) {
-        const bool begins = days[i].runs_begun > 0;
-        if (begins) x_before = number(layout.x(static_cast<double>(i))), y_before = number(layout.y(0));
-        if (begins || days[i].colour() != colour) {
+    double x_before = scale.x(first_day), y_before = layout.y(level_before);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const double day = first_day + static_cast<double>(i);
+        if (points[i].begins) x_before = scale.x(day), y_before = layout.y(0);
+        if (points[i].begins || points[i].colour != colour) {
             if (open) svg.put("\" stroke=\"%s\"/>\n", colour_value(colour).c_str());
-            colour = days[i].colour();
-            svg.put("<polyline points=\"%s,%s", x_before.text, y_before.text);
+            colour = points[i].colour;
+            svg.put("<polyline points=\"%s,%s", number(x_before).text, number(y_before).text);
             open = true;
         }
-        x_before = number(layout.x(static_cast<double>(i + 1))), y_before = number(layout.y(days[i].high));
-        svg.put(" %s,%s", x_before.text, y_before.text);
+        const double x = scale.x(day + 1), y = layout.y(points[i].level);
+        svg.put(" %s,%s", number(x).text, number(y).text);
+        svg.take_segment(x_before, y_before, x, y);
+        x_before = x, y_before = y;
     }
     if (open) svg.put("\" stroke=\"%s\"/>\n", colour_value(colour).c_str());
+}
+
+// Every day a point, where each has its own column.
+void curve_of_days(Svg& svg, const Layout& layout) {
+    std::vector<CurvePoint> points;
+    for (const PlotColumn& day : layout.plot.columns) points.push_back({day.high, day.colour(), day.runs_begun > 0});
+    curve_of_points(svg, layout, layout.main, 0, points, 0);
 }
 
 // Each column a bar from its lowest level to its highest, one path a colour.
 void curve_of_columns(Svg& svg, const Layout& layout) {
     const double span = static_cast<double>(layout.plot.days_a_column);
     const std::vector<PlotColumn>& columns = layout.plot.columns;
-    const Number width = number(span * plot_width / layout.days);
+    const Scale& main = layout.main;
+    const double width = span * (main.right - main.left) / main.last;
     for (short colour = 0; colour < 16; ++colour) {
         bool open = false;
         for (size_t i = 0; i < columns.size(); ++i) {
             if (columns[i].colour() != colour) continue;
+            const double x = main.x(static_cast<double>(i) * span + span / 2);
             const double low = layout.y(columns[i].low);
-            const double high = std::min(layout.y(columns[i].high), low - 1);  // a bar at least a pixel tall
-            svg.put(open ? "M%s,%sV%s" : "<path d=\"M%s,%sV%s",
-                    number(layout.x(static_cast<double>(i) * span + span / 2)).text, number(low).text,
-                    number(high).text);
+            const double high = std::min(layout.y(columns[i].high), low - 1);  // a bar at least a unit tall
+            svg.put(open ? "M%s,%sV%s" : "<path d=\"M%s,%sV%s", number(x).text, number(low).text, number(high).text);
+            svg.take_segment(x - width / 2, low, x + width / 2, high, 0.5);
             open = true;
         }
-        if (open) svg.put("\" stroke=\"%s\" stroke-width=\"%s\"/>\n", colour_value(colour).c_str(), width.text);
+        if (open) svg.put("\" stroke=\"%s\" stroke-width=\"%s\"/>\n", colour_value(colour).c_str(), number(width).text);
+    }
+}
+
+// The last days of the run after the break, each on its own.
+void curve_close(Svg& svg, const Layout& layout) {
+    const PlanPlot& plot = layout.plot;
+    const size_t shown = layout.close_days, kept = plot.recent.size();
+    const bool whole_run = shown == plot.run_days;
+    std::vector<CurvePoint> points;
+    for (size_t i = kept - shown; i < kept; ++i) {
+        points.push_back({plot.recent[i].level, plot.recent[i].colour, whole_run && i == kept - shown});
+    }
+    const double before = whole_run ? 0 : plot.recent[kept - shown - 1].level;
+    curve_of_points(svg, layout, *layout.close, layout.close->first, points, before);
+}
+
+// Under the plot, each column's high days: a mark as high as their share of its days, and never
+// lower than 2 units, on a pale strip that shows where none are.
+void high_day_strip(Svg& svg, const Layout& layout) {
+    const Frame& frame = layout.frame;
+    const Scale& main = layout.main;
+    const PlanPlot& plot = layout.plot;
+    const double span = static_cast<double>(plot.days_a_column);
+    const double width = span * (main.right - main.left) / main.last;
+    svg.put("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"#f0f0f0\"/>\n", number(main.left).text,
+            number(frame.strip_top()).text, number(main.right - main.left).text, number(frame.strip_height).text);
+    bool open = false;
+    for (size_t i = 0; i < plot.columns.size(); ++i) {
+        const std::uint64_t high = plot.columns[i].high_days;
+        if (high == 0) continue;
+        const double first = static_cast<double>(i) * span;
+        const double days = std::min(span, static_cast<double>(plot.days) - first);
+        const double height = std::max(2.0, frame.strip_height * static_cast<double>(high) / days);
+        svg.put(open ? "M%s,%sv-%s" : "<path class=\"high-days\" d=\"M%s,%sv-%s",
+                number(main.x(first + std::min(span, days) / 2)).text, number(frame.strip_bottom()).text,
+                number(height).text);
+        open = true;
+    }
+    if (open) {
+        svg.put("\" stroke=\"%s\" stroke-width=\"%s\"/>\n", colour_value(chart::magenta).c_str(),
+                number(std::max(width, 0.5)).text);
     }
 }
 
 // A dotted line where each run after the first begins, labelled with its number where there is
 // room since the last label.
 void run_breaks(Svg& svg, const Layout& layout) {
+    const Frame& frame = layout.frame;
     const double span = static_cast<double>(layout.plot.days_a_column);
     const std::vector<PlotColumn>& columns = layout.plot.columns;
-    const auto x_of = [&](size_t i) { return layout.x(static_cast<double>(i) * span); };
+    const auto x_of = [&](size_t i) { return layout.main.x(static_cast<double>(i) * span); };
     bool open = false;
     for (size_t i = 1; i < columns.size(); ++i) {
         if (columns[i].runs_begun == 0) continue;
-        svg.put(open ? "M%s,%sV%s" : "<path d=\"M%s,%sV%s", number(x_of(i)).text, number(plot_top).text,
-                number(plot_bottom).text);
+        svg.put(open ? "M%s,%sV%s" : "<path d=\"M%s,%sV%s", number(x_of(i)).text, number(frame.top).text,
+                number(frame.bottom).text);
+        svg.take_segment(x_of(i), frame.top, x_of(i), frame.bottom);
         open = true;
     }
     if (!open) return;
-    svg.put("\" stroke=\"#707070\" stroke-dasharray=\"2 3\"/>\n<g font-size=\"12\">\n");
+    svg.put("\" stroke=\"#707070\" stroke-dasharray=\"2 3\"/>\n<g font-size=\"%s\">\n", number(tick_size).text);
     double labelled = -1e9;
     for (size_t i = 1; i < columns.size(); ++i) {
-        if (columns[i].runs_begun == 0 || x_of(i) - labelled < 56 || x_of(i) > plot_right - 44) continue;
-        svg.text(x_of(i) + 3, plot_top + 14, "start", dos::format("run %d", columns[i].first_run_begun).c_str());
+        const std::string words = dos::format("run %d", columns[i].first_run_begun);
+        const double width = width_of(words, tick_size);
+        if (columns[i].runs_begun == 0 || x_of(i) - labelled < width + 12 || x_of(i) + 3 + width > layout.main.right)
+            continue;
+        svg.text(x_of(i) + 3, frame.top + 14, "start", words.c_str());
+        svg.taken.push_back({x_of(i), frame.top, x_of(i) + 3 + width, frame.top + 18});
         labelled = x_of(i);
     }
     svg.put("</g>\n");
 }
 
-// The day the forecast ends under the red line, in the last run's own numbers.
-double forecast_end(const Layout& layout) { return layout.last->day + layout.forecast; }
-
-// The days without smoke after the last day, dashed, to the one under the red line.
+// The days without smoke after the last day, dashed, to the one under the red line, with a dot
+// there.
 void forecast(Svg& svg, const Layout& layout) {
-    if (layout.forecast == 0) return;
+    const Scale& scale = layout.forecast_scale();
     const std::string cyan = colour_value(chart::cyan);
     double day = static_cast<double>(layout.plot.days), level = layout.last->level;
-    svg.put("<polyline points=\"%s,%s", number(layout.x(day)).text, number(layout.y(level)).text);
+    double x = scale.x(day), y = layout.y(level);
+    svg.put("<polyline points=\"%s,%s", number(x).text, number(y).text);
     for (int i = 0; i < layout.forecast; ++i) {
         level = after_a_day_without_smoke(level);
-        svg.put(" %s,%s", number(layout.x(++day)).text, number(layout.y(level)).text);
+        const double x_before = x, y_before = y;
+        x = scale.x(++day), y = layout.y(level);
+        svg.put(" %s,%s", number(x).text, number(y).text);
+        svg.take_segment(x_before, y_before, x, y, 2);
     }
-    const double x = layout.x(day), y = layout.y(level);  // the forecast's last day, under the line
     svg.put("\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"6 4\"/>\n", cyan.c_str());
     svg.put("<circle cx=\"%s\" cy=\"%s\" r=\"3\" fill=\"%s\"/>\n", number(x).text, number(y).text, cyan.c_str());
-    // Above the plot's right end, where no curve or tick can stand.
-    svg.text(plot_right, plot_top - 6, "end",
-             dos::format("under the red line on day %.0f", forecast_end(layout)).c_str(), " font-size=\"13\"");
 }
 
-// What each colour and line means, in two rows under the axis.
-void legend(Svg& svg) {
-    struct Item {
-        short colour;
-        const char* dashes;
-        const char* words;
+// A day in the axis's count, then in its run's where there is more than one run: "day 54, day
+// 40 of run 2".
+std::string day_in_both_counts(const Layout& layout, double day, double day_in_run) {
+    std::string words = dos::format("day %.0f", day);
+    if (layout.runs > 1) words += dos::format(", day %.0f of run %d", day_in_run, layout.last->run);
+    return words;
+}
+
+// What the picture answers, and the point it answers at: the day the forecast is under the red
+// line, the day the run went under, that it never was over, or that the plan now on has no day.
+struct Answer {
+    std::string words;
+    double x, y;
+};
+
+std::optional<Answer> answer(const Layout& layout) {
+    const PlanPlot& plot = layout.plot;
+    const double red = layout.y(chart::red_line_level());
+    if (plot.days == 0) return std::nullopt;
+    if (!layout.last) {
+        return Answer{dos::format("run %d: a new plan, no day yet", plot.run_now), layout.main.x(layout.main.last),
+                      (layout.frame.top + layout.frame.bottom) / 2};
+    }
+    const double days = static_cast<double>(plot.days);
+    if (layout.forecast > 0) {
+        const double day = days + layout.forecast;
+        const std::string words =
+            std::string("under the red line on ") + day_in_both_counts(layout, day, layout.last->day + layout.forecast);
+        return Answer{words, layout.forecast_scale().x(day), red};
+    }
+    if (plot.went_under > 0) {
+        const std::string words =
+            std::string("under the red line since ") +
+            day_in_both_counts(layout, static_cast<double>(plot.went_under), plot.went_under_in_run);
+        return Answer{words, layout.main.x(static_cast<double>(plot.went_under)), red};
+    }
+    if (!plot.over_the_line)
+        return Answer{"never over the red line", layout.main.x(days), layout.y(layout.last->level)};
+    return std::nullopt;
+}
+
+// The answer's words beside its point, in the stretch of the plot it is in or the one before
+// it, wrapped to that stretch: below or above the point, to its left or right, at the first place
+// that meets nothing drawn; where there is none, at the first place tried, on white.
+void answer_label(Svg& svg, const Layout& layout) {
+    const std::optional<Answer> said = answer(layout);
+    if (!said) return;
+    const Frame& frame = layout.frame;
+    const double line_height = tick_size + 3;
+    struct Place {
+        double x;  // where the lines are anchored
+        const char* anchor;
+        std::vector<std::string> lines;
+        Box box;
     };
-    constexpr Item items[] = {
-        {chart::magenta, "", "a high day (1)"},
-        {chart::cyan, "", "a day without smoke (2)"},
-        {chart::green, "", "before the first 1 or 2"},
-        {chart::cyan, " stroke-dasharray=\"6 4\"", "forecast: days without smoke"},
-        {chart::red, "", "the red line: under it a urine test is passed"},
-    };
-    constexpr int columns[] = {80, 320, 560};
-    svg.put("<g font-size=\"13\" stroke-width=\"2\">\n");
-    for (size_t i = 0; i < std::size(items); ++i) {
-        const int x = columns[i % 3], y = i < 3 ? 440 : 464;
-        svg.put("<path d=\"M%d,%dh24\" stroke=\"%s\"%s/>\n", x, y - 4, colour_value(items[i].colour).c_str(),
-                items[i].dashes);
-        svg.text(x + 30, y, "start", items[i].words);
+    std::vector<Scale> stretches;
+    if (layout.close && said->x >= layout.close->left) stretches.push_back(*layout.close);
+    stretches.push_back(layout.main);
+    std::optional<Place> first, clear;
+    for (const Scale& stretch : stretches) {
+        const Box room = {stretch.left + 4, frame.top + 20, stretch.right - 4, frame.bottom - 2};
+        const std::vector<std::string> lines = wrapped(said->words, tick_size, room.right - room.left);
+        double width = 0;
+        for (const std::string& line : lines) width = std::max(width, width_of(line, tick_size));
+        const double height = static_cast<double>(lines.size()) * line_height;
+        const bool at_point = said->x >= stretch.left && said->x <= stretch.right;
+        for (const double shift : {0.0, 16.0, 32.0, 56.0, 88.0}) {
+            for (const bool below : {true, false}) {
+                const double top = below ? said->y + 4 + shift : said->y - 6 - shift - height;
+                for (const double aside : {0.0, 20.0, 40.0, 80.0, 140.0, 220.0, 320.0, -1.0}) {
+                    const bool left = aside >= 0;
+                    if (!at_point && !left) continue;
+                    double right_edge = at_point ? (left ? said->x - 6 - aside : said->x + 6 + width) : room.right;
+                    if (!at_point) right_edge -= aside;
+                    right_edge = std::clamp(right_edge, room.left + width, room.right);
+                    const Box box = {right_edge - width, top, right_edge, top + height};
+                    if (!box.inside(room)) continue;
+                    const Place place{right_edge, "end", lines, box};
+                    if (!first) first = place;
+                    const bool meets = std::any_of(svg.taken.begin(), svg.taken.end(),
+                                                   [&](const Box& taken) { return taken.meets(box); });
+                    if (!meets) {
+                        clear = place;
+                        break;
+                    }
+                }
+                if (clear) break;
+            }
+            if (clear) break;
+        }
+        if (clear) break;
+    }
+    const Place place = clear ? *clear : first ? *first : Place{frame.right - 4, "end", {said->words}, {}};
+    if (!clear && first) {
+        svg.put("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n",
+                number(place.box.left - 2).text, number(place.box.top).text,
+                number(place.box.right - place.box.left + 4).text, number(place.box.bottom - place.box.top).text);
+    }
+    svg.put("<g class=\"answer\" font-size=\"%s\">\n", number(tick_size).text);
+    for (size_t i = 0; i < place.lines.size(); ++i) {
+        svg.text(place.x, place.box.top + tick_size + static_cast<double>(i) * line_height, place.anchor,
+                 place.lines[i].c_str());
     }
     svg.put("</g>\n");
 }
 
-std::string title_words(const Layout& layout) {
-    const std::uint64_t days = layout.plot.days, runs = static_cast<std::uint64_t>(layout.runs);
-    return dos::format("Quentorvallium: the whole plan, %.0f day%s in %.0f run%s", static_cast<double>(days),
-                       plural(days), static_cast<double>(runs), plural(runs));
+// What each colour and line means, as laid out in the frame.
+void legend(Svg& svg, const Layout& layout) {
+    const double size = layout.frame.words_size;
+    svg.put("<g font-size=\"%s\" stroke-width=\"2\">\n", number(size).text);
+    for (const PlacedItem& placed : layout.frame.legend) {
+        const LegendItem& item = placed.item;
+        const std::string colour = colour_value(item.colour);
+        const double mid = placed.y - size / 3;
+        if (item.mark == Mark::bar) {
+            svg.put("<path d=\"M%s,%sv-%s\" stroke=\"%s\" stroke-width=\"4\"/>\n", number(placed.x + 12).text,
+                    number(mid + 5).text, number(10).text, colour.c_str());
+        } else {
+            svg.put("<path d=\"M%s,%sh24\" stroke=\"%s\"%s/>\n", number(placed.x).text, number(mid).text,
+                    colour.c_str(), item.mark == Mark::dashed ? " stroke-dasharray=\"6 4\"" : "");
+        }
+        for (size_t i = 0; i < placed.lines.size(); ++i) {
+            svg.text(placed.x + 30, placed.y + static_cast<double>(i) * (size + 5), "start", placed.lines[i].c_str());
+        }
+    }
+    svg.put("</g>\n");
 }
 
 void description(Svg& svg, const Layout& layout) {
@@ -258,7 +669,8 @@ void description(Svg& svg, const Layout& layout) {
         "run again at 0): the THC held in body fat, in percent of one day's full blood saturation. A day's line "
         "is magenta after a 1 (a high day), cyan after a 2 (a day without smoke), in the colour of the last 1 or "
         "2 after any other key, and green before any. The red line stands at %s %%: under it a urine test is "
-        "passed.",
+        "passed. Under the curve, a magenta mark stands under each column that holds a high day, as high as "
+        "their share of its days.",
         number(chart::red_line_level()).text);
     if (plot.days_a_column > 1) {
         svg.put(
@@ -266,49 +678,96 @@ void description(Svg& svg, const Layout& layout) {
             "have.",
             static_cast<double>(plot.days_a_column));
     }
+    if (layout.close) {
+        svg.put(" After the break in the day axis, the last %.0f days and the forecast are drawn at a larger scale.",
+                static_cast<double>(layout.close_days));
+    }
     if (plot.days == 0) {
         svg.put(" No day entered yet.");
     } else if (!layout.last) {
-        svg.put(" The plan now on has no day entered yet.");
+        svg.put(" Run %d, a new plan, has no day entered yet; the runs before it stay drawn.", plot.run_now);
     } else {
         svg.put(" The last day, day %.0f of run %d, is at %.0f %%", layout.last->day, layout.last->run,
                 layout.last->level);
-        if (layout.forecast == 0) {
-            svg.put(", under the red line.");
-        } else {
+        if (layout.forecast > 0) {
             svg.put(
-                "; the dashed line is %d day%s without smoke after it, under the red line on day %.0f. The "
-                "forecast is the program's rule of thumb, not a test's result.",
-                layout.forecast, plural(static_cast<std::uint64_t>(layout.forecast)), forecast_end(layout));
+                "; the dashed line is %d day%s without smoke after it, under the red line on %s. The forecast is "
+                "the program's rule of thumb, not a test's result.",
+                layout.forecast, plural(static_cast<std::uint64_t>(layout.forecast)),
+                day_in_both_counts(layout, static_cast<double>(plot.days) + layout.forecast,
+                                   layout.last->day + layout.forecast)
+                    .c_str());
+        } else if (plot.went_under > 0) {
+            svg.put(", under the red line since %s.",
+                    day_in_both_counts(layout, static_cast<double>(plot.went_under), plot.went_under_in_run).c_str());
+        } else {
+            svg.put(", under the red line, and the run was never over it.");
         }
     }
     svg.put("</desc>\n");
 }
 
+// The title, wrapped to the picture's width.
+void title(Svg& svg, const Layout& layout) {
+    const Frame& frame = layout.frame;
+    const double x = frame.printed ? frame.left : 8;
+    const std::vector<std::string> lines = wrapped(layout.title, frame.title_size, frame.width - x - 8, true);
+    svg.put("<g font-size=\"%s\" font-weight=\"bold\">\n", number(frame.title_size).text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        svg.text(x, frame.title_top + static_cast<double>(i) * 20, "start", lines[i].c_str());
+    }
+    svg.put("</g>\n");
+}
+
 }  // namespace
 
-std::string plan_svg(const PlanPlot& plot, const std::optional<LoggedDay>& last) {
-    const Layout layout = lay_out(plot, last);
-    const std::string title = title_words(layout);
+std::string plan_svg(const PlanPlot& plot, const std::optional<LoggedDay>& last, PlanSize shown) {
+    const Layout layout = lay_out(plot, last, shown);
+    const Frame& frame = layout.frame;
     Svg svg;
     svg.put(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" "
-        "height=\"%d\" viewBox=\"0 0 %d %d\" font-family=\"sans-serif\">\n<title id=\"title\">%s</title>\n",
-        picture_width, picture_height, picture_width, picture_height, title.c_str());
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%s\" "
+        "height=\"%s\" viewBox=\"0 0 %s %s\" font-family=\"sans-serif\">\n<title id=\"title\">%s</title>\n",
+        number(frame.width).text, number(frame.height).text, number(frame.width).text, number(frame.height).text,
+        layout.title.c_str());
     description(svg, layout);
-    svg.put("<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n", picture_width, picture_height);
-    svg.text(plot_left, 32, "start", title.c_str(), " font-size=\"18\" font-weight=\"bold\"");
+    svg.put("<rect width=\"%s\" height=\"%s\" fill=\"#ffffff\"/>\n", number(frame.width).text,
+            number(frame.height).text);
+    title(svg, layout);
     axes(svg, layout);
+
+    svg.put("<g class=\"scale\" font-size=\"%s\">\n", number(tick_size).text);
+    main_ticks(svg, layout);
+    if (plot.days > 0) high_day_strip(svg, layout);
     run_breaks(svg, layout);
     svg.put("<g fill=\"none\" stroke-width=\"2\" stroke-linejoin=\"round\">\n");
-    if (layout.plot.days_a_column == 1) {
+    if (plot.days_a_column == 1) {
         curve_of_days(svg, layout);
     } else {
         curve_of_columns(svg, layout);
     }
     svg.put("</g>\n");
-    forecast(svg, layout);
-    legend(svg);
+    if (layout.forecast > 0 && !layout.close) forecast(svg, layout);
+    svg.put("</g>\n");
+
+    if (layout.close) {
+        const Scale& close = *layout.close;
+        svg.put("<g class=\"scale\" font-size=\"%s\">\n", number(tick_size).text);
+        day_tick(svg, layout, close, close.first, "start");
+        day_tick(svg, layout, close, close.last, "end");
+        svg.put("<g fill=\"none\" stroke-width=\"2\" stroke-linejoin=\"round\">\n");
+        curve_close(svg, layout);
+        svg.put("</g>\n");
+        forecast(svg, layout);
+        svg.put("</g>\n");
+    }
+    answer_label(svg, layout);
+    if (plot.days == 0) {
+        svg.put("<text x=\"%s\" y=\"%s\" text-anchor=\"middle\" font-size=\"%s\">No day entered yet.</text>\n",
+                number((frame.left + frame.right) / 2).text, number((frame.top + frame.bottom) / 2).text,
+                number(frame.words_size).text);
+    }
+    legend(svg, layout);
     svg.put("</svg>\n");
     return std::move(svg.out);
 }
