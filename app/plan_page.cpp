@@ -1,7 +1,7 @@
 // The web page's picture of the whole plan: a module of its own (plan.wasm), which the page
 // loads when it first shows the plan, so that a first visit loads none of it. It plays the page's
-// key script on a device that shows nothing and gives back the SVG that --keys with --plot
-// writes for the same keys.
+// key script on a device that shows nothing, keeps the plan it heard, and draws it for the box
+// the page shows it in, or as --keys with --plot writes it for the same keys.
 #include <emscripten.h>
 
 #include <optional>
@@ -33,25 +33,32 @@ private:
     device::KeyList keys_;
 };
 
+std::optional<app::PlanPlotKeeper> plot;  // the plan of the keys played last
 std::string svg;
 
 }  // namespace
 
-// The SVG of the `length` bytes at `script` (the syntax of --keys, a NUL as any other byte),
-// which the caller allocated here (malloc) and frees: a C string kept until the next call, or
-// null where they are no key script.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* plan_svg_of(const char* script, int length) {
+// Plays the `length` bytes at `script` (the syntax of --keys, a NUL as any other byte), which the
+// caller allocated here (malloc) and frees, and keeps their plan: 1, or 0 where they are no key
+// script.
+extern "C" EMSCRIPTEN_KEEPALIVE int plan_play(const char* script, int length) {
     std::string error;
     auto keys = device::parse_key_script(std::string_view(script, static_cast<size_t>(length)), error);
-    if (!keys) return nullptr;
-    app::PlanPlotKeeper plot;
-    app::observe_days(plot);
+    if (!keys) return 0;
+    app::observe_days(plot.emplace());
     Unseen unseen(std::move(*keys));
     device::run_on(unseen, app::run_program);
-    svg = app::plan_svg(plot.plot(), app::last_day_of_this_run());
+    return 1;
+}
+
+// The SVG of the plan played last, drawn for a box of `width` x `height` CSS pixels (800 x 480
+// gives the picture --plot writes): a C string kept until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plan_svg_at(int width, int height) {
+    if (!plot) return "";
+    svg = app::plan_svg(plot->plot(), app::last_day_of_this_run(), {width, height});
     return svg.c_str();
 }
 
-// The number of the day last entered in the keys that plan_svg_of played, as the page's
+// The number of the day last entered in the keys that plan_play played, as the page's
 // downloads name it (0 before the first).
 extern "C" EMSCRIPTEN_KEEPALIVE int plan_last_day() { return app::last_day_number(); }

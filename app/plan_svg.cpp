@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -72,10 +73,13 @@ struct Svg {
 
 const char* plural(std::uint64_t count) { return count == 1 ? "" : "s"; }
 
-// How wide `words` stand at `size`: a generous average of a sans-serif's letters and digits, so
-// that words given this room are never cut.
+// How wide `words` stand at `size`: each character at a little more than a wide sans-serif
+// (DejaVu Sans) gives it, digits and "%" being the widest and a space half a letter, so that words
+// given this room are never cut.
 double width_of(std::string_view words, double size, bool bold = false) {
-    return static_cast<double>(words.size()) * size * (bold ? 0.68 : 0.6);
+    double ems = 0;
+    for (const char ch : words) ems += ch == ' ' ? 0.32 : (ch >= '0' && ch <= '9') || ch == '%' ? 0.64 : 0.56;
+    return ems * size * (bold ? 1.1 : 1);
 }
 
 // `words` in lines no wider than `width`: whole clauses (each ending in ",") where they fit, else
@@ -240,7 +244,7 @@ Frame fitted_frame(const Layout& layout, const std::vector<LegendItem>& items, P
         static_cast<double>(wrapped(layout.title, frame.title_size, frame.width - 16, true).size());
     frame.top = frame.title_top + (title_lines - 1) * 20 + 32;  // room for the y axis's title above
     frame.left = 8 + width_of(dos::format("%s %%", number(layout.top).text), tick_size) + 6;
-    const double legend_width = beside ? std::clamp(frame.width * 0.3, 170.0, 240.0) : frame.width - 16;
+    const double legend_width = beside ? std::clamp(frame.width * 0.36, 190.0, 250.0) : frame.width - 16;
     frame.right = beside ? frame.width - 8 - legend_width - 14 : frame.width - 12;
     const double legend_left = beside ? frame.right + 14 : 8;
     const double legend_height =
@@ -377,7 +381,7 @@ void main_ticks(Svg& svg, const Layout& layout) {
     const Scale& main = layout.main;
     const double room = 64;
     const double day_step = round_step(main.last, static_cast<int>((main.right - main.left) / room), true);
-    for (double day = day_step; day <= main.last; day += day_step) {
+    for (double day = 0; day <= main.last; day += day_step) {
         const double half_label = width_of(dos::format("%.0f", day), tick_size) / 2;
         if (layout.close && main.x(day) + half_label > main.right) continue;
         day_tick(svg, layout, main, day, "middle");
@@ -575,66 +579,88 @@ std::optional<Answer> answer(const Layout& layout) {
     return std::nullopt;
 }
 
-// The answer's words beside its point, in the stretch of the plot it is in or the one before
-// it, wrapped to that stretch: below or above the point, to its left or right, at the first place
-// that meets nothing drawn; where there is none, at the first place tried, on white.
+// A place for the answer's lines, anchored at their right end.
+struct Place {
+    double right;
+    std::vector<std::string> lines;
+    Box box;
+};
+
+constexpr double label_line_height = tick_size + 3;
+
+// The places the answer's words may take: in the stretch of the plot its point is in, or in the
+// one before it; in one line or wrapped narrower; below the point or above it; to its left or its
+// right.
+std::vector<Place> label_places(const Layout& layout, const Answer& said) {
+    const Frame& frame = layout.frame;
+    std::vector<Scale> stretches;
+    if (layout.close && said.x >= layout.close->left) stretches.push_back(*layout.close);
+    stretches.push_back(layout.main);
+    std::vector<Place> places;
+    for (const Scale& stretch : stretches) {
+        const Box room = {stretch.left + 4, frame.top + 4, stretch.right - 4, frame.bottom - 2};
+        const bool at_point = said.x >= stretch.left && said.x <= stretch.right;
+        for (const double narrower : {1.0, 0.6, 0.4, 0.25}) {
+            const std::vector<std::string> lines = wrapped(said.words, tick_size, (room.right - room.left) * narrower);
+            double width = 0;
+            for (const std::string& line : lines) width = std::max(width, width_of(line, tick_size));
+            const double height = static_cast<double>(lines.size()) * label_line_height;
+            for (const double shift : {0.0, 16.0, 32.0, 56.0, 88.0, 130.0, 180.0, 240.0}) {
+                for (const bool below : {true, false}) {
+                    const double top = below ? said.y + 6 + shift : said.y - 6 - shift - height;
+                    for (const double aside : {0.0, 20.0, 40.0, 80.0, 140.0, 220.0, 320.0, -1.0}) {
+                        if (aside < 0 && !at_point) continue;
+                        double right = aside < 0 ? said.x + 6 + width : (at_point ? said.x - 6 : room.right) - aside;
+                        right = std::clamp(right, room.left + width, room.right);
+                        const Box box = {right - width, top, right, top + height};
+                        if (box.inside(room)) places.push_back({right, lines, box});
+                    }
+                }
+            }
+        }
+    }
+    return places;
+}
+
+// How far `box` stands from the point (x, y).
+double distance(const Box& box, double x, double y) {
+    return std::hypot(std::max({box.left - x, 0.0, x - box.right}), std::max({box.top - y, 0.0, y - box.bottom}));
+}
+
+// The answer's words at the nearest of their places that meets nothing drawn (or, where none is
+// clear, at the one that meets least, on white), with a thin line to the point where they stand
+// away from it.
 void answer_label(Svg& svg, const Layout& layout) {
     const std::optional<Answer> said = answer(layout);
     if (!said) return;
-    const Frame& frame = layout.frame;
-    const double line_height = tick_size + 3;
-    struct Place {
-        double x;  // where the lines are anchored
-        const char* anchor;
-        std::vector<std::string> lines;
-        Box box;
-    };
-    std::vector<Scale> stretches;
-    if (layout.close && said->x >= layout.close->left) stretches.push_back(*layout.close);
-    stretches.push_back(layout.main);
-    std::optional<Place> first, clear;
-    for (const Scale& stretch : stretches) {
-        const Box room = {stretch.left + 4, frame.top + 20, stretch.right - 4, frame.bottom - 2};
-        const std::vector<std::string> lines = wrapped(said->words, tick_size, room.right - room.left);
-        double width = 0;
-        for (const std::string& line : lines) width = std::max(width, width_of(line, tick_size));
-        const double height = static_cast<double>(lines.size()) * line_height;
-        const bool at_point = said->x >= stretch.left && said->x <= stretch.right;
-        for (const double shift : {0.0, 16.0, 32.0, 56.0, 88.0}) {
-            for (const bool below : {true, false}) {
-                const double top = below ? said->y + 4 + shift : said->y - 6 - shift - height;
-                for (const double aside : {0.0, 20.0, 40.0, 80.0, 140.0, 220.0, 320.0, -1.0}) {
-                    const bool left = aside >= 0;
-                    if (!at_point && !left) continue;
-                    double right_edge = at_point ? (left ? said->x - 6 - aside : said->x + 6 + width) : room.right;
-                    if (!at_point) right_edge -= aside;
-                    right_edge = std::clamp(right_edge, room.left + width, room.right);
-                    const Box box = {right_edge - width, top, right_edge, top + height};
-                    if (!box.inside(room)) continue;
-                    const Place place{right_edge, "end", lines, box};
-                    if (!first) first = place;
-                    const bool meets = std::any_of(svg.taken.begin(), svg.taken.end(),
-                                                   [&](const Box& taken) { return taken.meets(box); });
-                    if (!meets) {
-                        clear = place;
-                        break;
-                    }
-                }
-                if (clear) break;
-            }
-            if (clear) break;
-        }
-        if (clear) break;
+    const std::vector<Place> places = label_places(layout, *said);
+    const Place* best = nullptr;
+    size_t least = SIZE_MAX;
+    double nearest = 0;
+    for (const Place& place : places) {
+        const size_t meets = static_cast<size_t>(std::count_if(
+            svg.taken.begin(), svg.taken.end(), [&](const Box& taken) { return taken.meets(place.box); }));
+        // Nearer is better, and so are fewer lines: a line more counts as 20 units further.
+        const double away = distance(place.box, said->x, said->y) + 20 * static_cast<double>(place.lines.size() - 1);
+        if (meets < least || (meets == least && away < nearest)) best = &place, least = meets, nearest = away;
     }
-    const Place place = clear ? *clear : first ? *first : Place{frame.right - 4, "end", {said->words}, {}};
-    if (!clear && first) {
+    const Frame& frame = layout.frame;
+    const Place fallback{frame.right - 4, {said->words}, {frame.left, frame.top + 4, frame.right - 4, frame.top + 19}};
+    const Place& place = best ? *best : fallback;
+    if (least > 0) {
         svg.put("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n",
                 number(place.box.left - 2).text, number(place.box.top).text,
                 number(place.box.right - place.box.left + 4).text, number(place.box.bottom - place.box.top).text);
     }
+    if (best && distance(place.box, said->x, said->y) > 24) {
+        const double x = std::clamp(said->x, place.box.left, place.box.right);
+        const double y = std::clamp(said->y, place.box.top, place.box.bottom);
+        svg.put("<path d=\"M%s,%sL%s,%s\" stroke=\"#707070\"/>\n", number(x).text, number(y).text, number(said->x).text,
+                number(said->y).text);
+    }
     svg.put("<g class=\"answer\" font-size=\"%s\">\n", number(tick_size).text);
     for (size_t i = 0; i < place.lines.size(); ++i) {
-        svg.text(place.x, place.box.top + tick_size + static_cast<double>(i) * line_height, place.anchor,
+        svg.text(place.right, place.box.top + tick_size + static_cast<double>(i) * label_line_height, "end",
                  place.lines[i].c_str());
     }
     svg.put("</g>\n");

@@ -77,7 +77,7 @@ function(add_page target folder)
     target_link_libraries(${target}_plan PRIVATE qv_program)
     target_link_options(${target}_plan PRIVATE
         -Oz --no-entry -sSTANDALONE_WASM -sFILESYSTEM=0 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1
-        -sTOTAL_STACK=${PAGE_STACK} -sEXPORTED_FUNCTIONS=_plan_svg_of,_plan_last_day,_malloc,_free)
+        -sTOTAL_STACK=${PAGE_STACK} -sEXPORTED_FUNCTIONS=_plan_play,_plan_svg_at,_plan_last_day,_malloc,_free)
     set_target_properties(${target}_plan PROPERTIES OUTPUT_NAME plan SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${folder})
     set(files "")
     add_custom_command(

@@ -143,7 +143,7 @@ TEST_F(PlanSvg, ItsPointsAreTheDaysOfEveryRunInTheColoursOfTheChartThenTheForeca
     EXPECT_NEAR(forecast.points.back().day, 17, close_enough);  // 11 days, then 6 without smoke
     EXPECT_NEAR(forecast.points.back().level, 47.82969, close_enough);
     // Said in the axis's count, then in the run's own: run 4's day 2 + 6.
-    EXPECT_NE(svg.find(">under the red line on day 17, day 8 of run 4</text>"), std::string::npos);
+    EXPECT_EQ(svg_reading::answer_of(svg), "under the red line on day 17, day 8 of run 4");
 
     const std::vector<double> breaks = svg_reading::run_breaks_of(svg);
     ASSERT_EQ(breaks.size(), 2u);
@@ -163,32 +163,33 @@ TEST_F(PlanSvg, ItsPointsAreTheDaysOfEveryRunInTheColoursOfTheChartThenTheForeca
 TEST_F(PlanSvg, WithoutADayOverTheLineInThePlanNowThePictureSaysWhereItStandsAndHasNoForecast) {
     struct Case {
         const char* keys;
-        const char* label;  // in the plot
+        const char* label;  // beside its point in the plot
         const char* said;   // at the end of the <desc>
     };
     const Case cases[] = {
         // Under on day 8 (47.82969 %), in its one run.
-        {"12222222", ">under the red line since day 8</text>",
+        {"12222222", "under the red line since day 8",
          "The last day, day 8 of run 1, is at 48 %, under the red line since day 8.</desc>"},
         // Run 2 goes under on its day 8, the plan's 10th.
-        {"1x3122222222", ">under the red line since day 10, day 8 of run 2</text>",
+        {"1x3122222222", "under the red line since day 10, day 8 of run 2",
          ", under the red line since day 10, day 8 of run 2.</desc>"},
-        {"x22", ">never over the red line</text>",
-         "is at 0 %, under the red line, and the run was never over it.</desc>"},
-        {"13", ">run 2: a new plan, no day yet</text>",
+        {"x22", "never over the red line", "is at 0 %, under the red line, and the run was never over it.</desc>"},
+        {"13", "run 2: a new plan, no day yet",
          "Run 2, a new plan, has no day entered yet; the runs before it stay drawn.</desc>"},
-        {"", ">No day entered yet.</text>", " No day entered yet.</desc>"},
+        {"", "", " No day entered yet.</desc>"},  // in the plot's middle
     };
     for (const Case& c : cases) {
         run(c.keys);
         const std::string svg = whole_plan();
-        EXPECT_NE(svg.find(c.label), std::string::npos) << c.keys << "\n" << svg;
+        EXPECT_EQ(svg_reading::answer_of(svg), c.label) << c.keys;
         EXPECT_NE(svg.find(c.said), std::string::npos) << c.keys;
         EXPECT_EQ(svg.find("under the red line on day"), std::string::npos) << c.keys;
         EXPECT_EQ(svg.find("forecast: days without smoke"), std::string::npos)
             << c.keys << ": no forecast in the legend";
         for (const Line& line : svg_reading::lines_of(svg)) EXPECT_FALSE(line.dashed) << c.keys;
     }
+    run("");
+    EXPECT_NE(whole_plan().find(">No day entered yet.</text>"), std::string::npos);
     run("1");
     EXPECT_NE(whole_plan().find(">forecast: days without smoke</text>"), std::string::npos);
 }
@@ -209,7 +210,7 @@ TEST_F(PlanSvg, TheAnswerStandsInThePlotBesideWhereTheForecastMeetsTheRedLine) {
     // Its words end near the day it names, and stand near the red line.
     EXPECT_NEAR(axes.at(x, y).day, 23, 3);
     EXPECT_NEAR(axes.at(x, y).level, 50, 40);
-    EXPECT_NE(svg.find(">under the red line on day 23</text>", at), std::string::npos);
+    EXPECT_EQ(svg_reading::answer_of(svg), "under the red line on day 23");
 }
 
 TEST(PlanSvgColours, AreTheChartsPensAsThePaletteShowsThem) {

@@ -175,4 +175,18 @@ inline std::vector<HighDayMark> high_day_marks(const std::string& svg) {
     return marks;
 }
 
+// The words of the answer in the plot, its lines joined by spaces; "" where there is none.
+inline std::string answer_of(const std::string& svg) {
+    const size_t at = svg.find("<g class=\"answer\"");
+    if (at == std::string::npos) return "";
+    const size_t end = svg.find("</g>", at);
+    std::string words;
+    for (size_t text = svg.find("<text ", at); text < end; text = svg.find("<text ", text + 1)) {
+        const size_t from = svg.find('>', text) + 1;
+        if (!words.empty()) words += ' ';
+        words += svg.substr(from, svg.find("</text>", from) - from);
+    }
+    return words;
+}
+
 }  // namespace svg_reading

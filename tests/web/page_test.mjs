@@ -562,24 +562,67 @@ async function openWholePlan(page, touch = false) {
     await (touch ? page.tap('#plan-open') : page.click('#plan-open'));
     await page.waitForFunction(() => {
         const picture = document.getElementById('whole-plan-picture');
-        return document.getElementById('whole-plan')?.open && picture?.complete && picture.naturalWidth === 800;
+        return document.getElementById('whole-plan')?.open && picture?.complete && picture.naturalWidth > 0 &&
+               document.querySelector('#whole-plan [aria-live]').textContent.startsWith('The whole plan is drawn');
     }, {timeout: 20000});
 }
 
-// Holds the whole plan's dialog inside the viewport, its picture in its 800 x 480 shape and
-// shown whole with its download (the dialog has nothing to scroll); returns the picture's text
-// alternative.
+// Holds the whole plan's dialog inside the viewport, with nothing to scroll and its picture
+// shown whole; every word of the picture at least 11 CSS px as shown (its font size times the
+// shown width over the picture's own), and, drawn by the browser at that width, inside the picture
+// and clear of every other word. Returns the picture's text alternative.
 async function assertWholePlanFits(page, name) {
     const box = await page.$eval('#whole-plan', dialog => {
         const {left, top, right, bottom} = dialog.getBoundingClientRect();
-        const picture = dialog.querySelector('img').getBoundingClientRect();
-        return {left, top, right, bottom, width: innerWidth, height: innerHeight, shape: picture.width / picture.height,
-                hidden: dialog.scrollHeight - dialog.clientHeight, alt: dialog.querySelector('img').alt};
+        const picture = dialog.querySelector('img');
+        const shown = picture.getBoundingClientRect();
+        return {left, top, right, bottom, width: innerWidth, height: innerHeight,
+                picture: {left: shown.left, top: shown.top, right: shown.right, bottom: shown.bottom},
+                hidden: dialog.scrollHeight - dialog.clientHeight, alt: picture.alt};
     });
-    assert.ok(box.left >= 0 && box.top >= 0 && box.right <= box.width && box.bottom <= box.height,
-              `${name}: ${JSON.stringify(box)}`);
-    assert.ok(Math.abs(box.shape - 800 / 480) < 0.01, `${name}: ${JSON.stringify(box)}`);
+    const inside = (inner, outer) => inner.left >= outer.left - 0.5 && inner.top >= outer.top - 0.5 &&
+                                     inner.right <= outer.right + 0.5 && inner.bottom <= outer.bottom + 0.5;
+    assert.ok(inside(box, {left: 0, top: 0, right: box.width, bottom: box.height}), `${name}: ${JSON.stringify(box)}`);
+    assert.ok(inside(box.picture, box), `${name}: the picture is cut: ${JSON.stringify(box)}`);
     assert.ok(box.hidden <= 1, `${name}: the dialog scrolls: ${JSON.stringify(box)}`);
+    const words = await page.$eval('#whole-plan-picture', picture => {
+        const svg = decodeURIComponent(picture.src.slice(picture.src.indexOf(',') + 1));
+        const drawn = new DOMParser().parseFromString(svg, 'image/svg+xml').documentElement;
+        const scale = picture.getBoundingClientRect().width / drawn.viewBox.baseVal.width;
+        const sizeOf = element => {
+            for (let at = element; at; at = at.parentElement) if (at.hasAttribute('font-size')) return +at.getAttribute('font-size');
+            return 16;
+        };
+        const small = [...drawn.querySelectorAll('text')].map(text => ({words: text.textContent, size: sizeOf(text) * scale}))
+            .filter(text => text.size < 11);
+        // Drawn in the page at the shown width, as the picture is drawn.
+        const holder = document.createElement('div');
+        holder.style.cssText = `position: fixed; left: 0; top: 0; width: ${picture.getBoundingClientRect().width}px; visibility: hidden`;
+        holder.innerHTML = svg.replace(/^<\?xml[^>]*>/, '');
+        document.body.append(holder);
+        const inline = holder.querySelector('svg');
+        inline.setAttribute('width', '100%');
+        inline.removeAttribute('height');
+        const frame = inline.getBoundingClientRect();
+        const texts = [...inline.querySelectorAll('text')].map(text => ({words: text.textContent, box: text.getBoundingClientRect()}));
+        const faults = [];
+        texts.forEach(({words, box}, i) => {
+            if (box.left < frame.left - 0.5 || box.right > frame.right + 0.5 || box.top < frame.top - 0.5 || box.bottom > frame.bottom + 0.5) {
+                faults.push(`outside: ${words}`);
+            }
+            for (const other of texts.slice(0, i)) {
+                const b = other.box;
+                if (box.left < b.right - 0.5 && b.left < box.right - 0.5 && box.top < b.bottom - 0.5 && b.top < box.bottom - 0.5) {
+                    faults.push(`${words} / ${other.words}`);
+                }
+            }
+        });
+        holder.remove();
+        return {small, faults, count: texts.length};
+    });
+    assert.ok(words.count > 10, `${name}: the picture has its words: ${JSON.stringify(words)}`);
+    assert.deepEqual(words.small, [], `${name}: words under 11 CSS px`);
+    assert.deepEqual(words.faults, [], `${name}: words cut or over each other`);
     return box.alt;
 }
 
@@ -621,12 +664,24 @@ test('the whole plan: a dialog inside every viewport, closed three ways at a pho
         await close(page);
     }
 
-    // Inside every common viewport, the picture in its shape.
+    // Inside every common viewport, read without zoom.
     for (const [name, viewport] of Object.entries(commonViewports)) {
         const page = await openPage(script, viewport);
         await openWholePlan(page);
         await assertWholePlanFits(page, name);
         await close(page);
+    }
+    // Phones upright and on their side, with a plan long enough for columns of days, a strip of
+    // high days and a forecast after a break.
+    const long = '\\r' + '122'.repeat(6667);
+    for (const [width, height] of [[360, 800], [390, 844], [412, 915]]) {
+        for (const [w, h] of [[width, height], [height, width]]) {
+            const page = await openPage(long, {width: w, height: h, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+            await openWholePlan(page, true);
+            const alt = await assertWholePlanFits(page, `phone ${w} x ${h}`);
+            assert.match(alt, /Each bar holds 32 days.*After the break in the day axis/);
+            await close(page);
+        }
     }
 
     // With the dialog open, axe finds nothing wrong.
