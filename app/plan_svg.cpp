@@ -1,6 +1,7 @@
 #include "app/plan_svg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -60,9 +61,10 @@ struct Svg {
         out += dos::vformat(format, args);
         va_end(args);
     }
-    void text(double x, double y, const char* anchor, const char* words, const char* extra = "") {
-        put("<text x=\"%s\" y=\"%s\" text-anchor=\"%s\"%s>%s</text>\n", number(x).text, number(y).text, anchor, extra,
-            words);
+    void text(double x, double y, const char* anchor, std::string_view words, const char* extra = "") {
+        put("<text x=\"%s\" y=\"%s\" text-anchor=\"%s\"%s>", number(x).text, number(y).text, anchor, extra);
+        out.append(words);
+        out += "</text>\n";
     }
     // A segment of a curve from (x0, y0) to (x1, y1), as room taken.
     void take_segment(double x0, double y0, double x1, double y1, double spread = 1) {
@@ -82,34 +84,49 @@ double width_of(std::string_view words, double size, bool bold = false) {
     return ems * size * (bold ? 1.1 : 1);
 }
 
+// A text in lines, each a view into its words.
+struct Lines {
+    std::array<std::string_view, 12> line{};
+    size_t count = 0;
+    double width = 0;   // the widest line's
+    bool whole = true;  // every word has a line (at most 12)
+
+    double height(double line_height) const { return static_cast<double>(count) * line_height; }
+};
+
 // `words` in lines no wider than `width`: whole clauses (each ending in ",") where they fit, else
 // word by word; a word wider than the width has a line of its own.
-std::vector<std::string> wrapped(std::string_view words, double size, double width, bool bold = false) {
-    std::vector<std::string> lines(1);
-    const auto add = [&](std::string_view piece) {
-        std::string joined = lines.back();
-        if (!joined.empty()) joined += ' ';
-        joined.append(piece);
-        if (lines.back().empty() || width_of(joined, size, bold) <= width) {
-            lines.back() = std::move(joined);
-        } else {
-            lines.emplace_back(piece);
+Lines wrapped(std::string_view words, double size, double width, bool bold = false) {
+    Lines lines;
+    size_t start = 0, end = 0;  // the line being filled, in `words`
+    const auto end_line = [&] {
+        if (lines.count == lines.line.size()) {
+            lines.whole = false;
+            return;
         }
+        lines.line[lines.count++] = words.substr(start, end - start);
+        lines.width = std::max(lines.width, width_of(words.substr(start, end - start), size, bold));
     };
-    while (!words.empty()) {
-        const size_t comma = words.find(", ");
-        const std::string_view clause = words.substr(0, comma == std::string_view::npos ? words.size() : comma + 1);
-        words.remove_prefix(std::min(words.size(), clause.size() + 1));
-        if (width_of(clause, size, bold) <= width) {
-            add(clause);
-            continue;
+    const auto add = [&](size_t from, size_t to) {  // the piece words[from, to), after a space
+        if (end > start && width_of(words.substr(start, to - start), size, bold) > width) end_line(), start = from;
+        if (end == start) start = from;
+        end = to;
+    };
+    for (size_t from = 0; from < words.size();) {
+        const size_t comma = words.find(", ", from);
+        const size_t clause_end = comma == std::string_view::npos ? words.size() : comma + 1;
+        if (width_of(words.substr(from, clause_end - from), size, bold) <= width) {
+            add(from, clause_end);
+        } else {
+            for (size_t word = from; word < clause_end;) {
+                const size_t space = std::min(words.find(' ', word), clause_end);
+                add(word, space);
+                word = space + 1;
+            }
         }
-        for (std::string_view rest = clause; !rest.empty();) {
-            const size_t space = rest.find(' ');
-            add(rest.substr(0, space));
-            rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
-        }
+        from = clause_end + 1;
     }
+    if (end > start) end_line();
     return lines;
 }
 
@@ -127,14 +144,18 @@ double round_step(double span, int most, bool whole) {
 // A line of the legend: what is drawn, and what it means.
 enum class Mark { line, dashed, bar };
 struct LegendItem {
-    short colour;
-    Mark mark;
-    std::string words;
+    short colour = 0;
+    Mark mark = Mark::line;
+    std::string_view words;
+};
+struct Legend {
+    std::array<LegendItem, 6> items{};
+    size_t count = 0;
 };
 struct PlacedItem {
     LegendItem item;
-    double x, y;  // its mark's left, its first line's baseline
-    std::vector<std::string> lines;
+    double x = 0, y = 0;  // its mark's left, its first line's baseline
+    Lines lines;
 };
 
 // Where each part of the picture stands, in its own units.
@@ -146,11 +167,10 @@ struct Frame {
     double title_top = 32;                            // the title's first baseline
     double left = 0, top = 0, right = 0, bottom = 0;  // the plot
     double strip_height = 12;                         // the high days' strip, just under the plot
-    std::vector<PlacedItem> legend;
+    std::array<PlacedItem, 6> legend{};
 
     double strip_top() const { return bottom + 3; }
     double strip_bottom() const { return strip_top() + strip_height; }
-    Box plot() const { return {left, top, right, bottom}; }
 };
 
 // Days to x along one stretch of the plot.
@@ -158,60 +178,63 @@ struct Scale {
     double first = 0, last = 1;  // the days at its ends
     double left = 0, right = 0;  // their x
     double x(double day) const { return left + (day - first) * (right - left) / (last - first); }
-    Box box(const Frame& frame) const { return {left, frame.top, right, frame.bottom}; }
 };
 
-// What the picture shows, and where.
+// What the picture shows, and where. Built in place and never moved: the legend's lines are views
+// into its words.
 struct Layout {
     const PlanPlot& plot;
     std::optional<LoggedDay> last;  // the last day of the run now on
     int forecast = 0;               // the days without smoke after it until it is under the red line
     int runs = 0;                   // the runs with a day
     double top = 100;               // the y axis's end
-    std::string title;
+    std::string title, strip_words, red_words;
+    Legend legend;
     Frame frame;
     Scale main;                  // every day of the plan, and the forecast where it has room
     std::optional<Scale> close;  // after the break: the run's last days and the forecast
     size_t close_days = 0;       // the run's days the close view shows
+
+    Layout(const PlanPlot& plot_, const std::optional<LoggedDay>& last_) : plot(plot_), last(last_) {}
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
 
     double y(double level) const { return frame.bottom - level * (frame.bottom - frame.top) / top; }
     const Scale& forecast_scale() const { return close ? *close : main; }
 };
 
 // The legend's items laid out in rows from (left, top), wrapped to `width`; the height they take.
-double lay_out_legend(std::vector<PlacedItem>& placed, const std::vector<LegendItem>& items, double size, double left,
-                      double top, double width) {
-    const double line_height = size + 5, mark_width = 30, gap = 20;
+double lay_out_legend(Frame& frame, const Legend& legend, double left, double top, double width) {
+    const double size = frame.words_size, line_height = size + 5, mark_width = 30, gap = 20;
     double x = left, y = top, row_height = 0;
-    for (const LegendItem& item : items) {
-        std::vector<std::string> lines = wrapped(item.words, size, width - mark_width);
-        double words_width = 0;
-        for (const std::string& line : lines) words_width = std::max(words_width, width_of(line, size));
-        const double item_width = mark_width + words_width;
+    for (size_t i = 0; i < legend.count; ++i) {
+        const Lines lines = wrapped(legend.items[i].words, size, width - mark_width);
+        const double item_width = mark_width + lines.width;
         if (x > left && x + item_width > left + width) x = left, y += row_height, row_height = 0;
-        row_height = std::max(row_height, static_cast<double>(lines.size()) * line_height + 4);
-        placed.push_back({item, x, y + size, std::move(lines)});
+        row_height = std::max(row_height, lines.height(line_height) + 4);
+        frame.legend[i] = {legend.items[i], x, y + size, lines};
         x += item_width + gap;
     }
     return y + row_height - top;
 }
 
-std::vector<LegendItem> legend_items(const Layout& layout, bool printed) {
-    std::vector<LegendItem> items = {
-        {chart::magenta, Mark::line, "a high day (1)"},
-        {chart::cyan, Mark::line, "a day without smoke (2)"},
-        {chart::green, Mark::line, "before the first 1 or 2"},
+void set_legend(Layout& layout, bool printed) {
+    Legend& legend = layout.legend;
+    const auto add = [&](short colour, Mark mark, std::string_view words) {
+        legend.items[legend.count++] = {colour, mark, words};
     };
-    if (layout.forecast > 0) items.push_back({chart::cyan, Mark::dashed, "forecast: days without smoke"});
+    add(chart::magenta, Mark::line, "a high day (1)");
+    add(chart::cyan, Mark::line, "a day without smoke (2)");
+    add(chart::green, Mark::line, "before the first 1 or 2");
+    if (layout.forecast > 0) add(chart::cyan, Mark::dashed, "forecast: days without smoke");
     const double span = static_cast<double>(layout.plot.days_a_column);
-    items.push_back({chart::magenta, Mark::bar,
-                     span == 1 ? std::string("high days: a mark under each")
-                               : dos::format("high days in each column of %.0f days", span)});
-    items.push_back({chart::red, Mark::line,
-                     printed ? std::string("the red line: under it a urine test is passed")
-                             : dos::format("the red line at %s %%, under it a urine test is passed",
-                                           number(chart::red_line_level()).text)});
-    return items;
+    layout.strip_words =
+        span == 1 ? "high days: a mark under each" : dos::format("high days in each column of %.0f days", span);
+    add(chart::magenta, Mark::bar, layout.strip_words);
+    layout.red_words = printed ? "the red line: under it a urine test is passed"
+                               : dos::format("the red line at %s %%, under it a urine test is passed",
+                                             number(chart::red_line_level()).text);
+    add(chart::red, Mark::line, layout.red_words);
 }
 
 // Under the plot: the strip, the day ticks' labels and the x axis's title.
@@ -219,36 +242,34 @@ constexpr double under_plot = 3 + 12 + 40;
 
 // The printed picture: 800 x 480, the plot 640 units wide (a unit a column), the y axis's title
 // turned along it, the red line labelled in the margin to the right.
-Frame printed_frame(const std::vector<LegendItem>& items) {
-    Frame frame;
+void lay_out_printed(Layout& layout) {
+    Frame& frame = layout.frame;
     frame.width = 800, frame.height = 480, frame.printed = true;
     frame.left = 80, frame.top = 56, frame.right = 80 + plot_columns;
-    const double legend_height = lay_out_legend(frame.legend, items, frame.words_size, 80, 0, 720);
+    const double legend_height = lay_out_legend(frame, layout.legend, 80, 0, 720);
     frame.bottom = frame.height - 8 - legend_height - under_plot;
     for (PlacedItem& placed : frame.legend) placed.y += frame.bottom + under_plot;
-    return frame;
 }
 
 // A picture `shown.width` units wide, for a box of that many CSS pixels: the words at the sizes
 // they are shown, the title wrapped, the y axis's title over the plot, and the legend under the
 // plot, or beside it where the box is low and wide (a phone on its side). As high as the box where
 // the plot can be at least 110 units high, and never higher than the plot's width.
-Frame fitted_frame(const Layout& layout, const std::vector<LegendItem>& items, PlanSize shown) {
-    Frame frame;
+void lay_out_fitted(Layout& layout, PlanSize shown) {
+    Frame& frame = layout.frame;
     frame.width = std::clamp(shown.width, 280, 800);
     const double box_height = std::clamp(shown.height, 160, 4000);
     const bool beside = frame.width >= 560 && box_height < 0.62 * frame.width;
     frame.words_size = tick_size, frame.title_size = frame.width < 480 ? 14 : 16;
     frame.title_top = 8 + frame.title_size;
     const double title_lines =
-        static_cast<double>(wrapped(layout.title, frame.title_size, frame.width - 16, true).size());
+        static_cast<double>(wrapped(layout.title, frame.title_size, frame.width - 16, true).count);
     frame.top = frame.title_top + (title_lines - 1) * 20 + 32;  // room for the y axis's title above
-    frame.left = 8 + width_of(dos::format("%s %%", number(layout.top).text), tick_size) + 6;
+    frame.left = 8 + width_of(number(layout.top).text, tick_size) + width_of(" %", tick_size) + 6;
     const double legend_width = beside ? std::clamp(frame.width * 0.36, 190.0, 250.0) : frame.width - 16;
     frame.right = beside ? frame.width - 8 - legend_width - 14 : frame.width - 12;
     const double legend_left = beside ? frame.right + 14 : 8;
-    const double legend_height =
-        lay_out_legend(frame.legend, items, frame.words_size, legend_left, 0, legend_width) + 8;
+    const double legend_height = lay_out_legend(frame, layout.legend, legend_left, 0, legend_width) + 8;
     const double under = under_plot + (beside ? 4 : legend_height);
     double plot_height =
         std::clamp(box_height - frame.top - under, 110.0, std::max(110.0, std::min(320.0, frame.right - frame.left)));
@@ -256,7 +277,6 @@ Frame fitted_frame(const Layout& layout, const std::vector<LegendItem>& items, P
     frame.bottom = frame.top + plot_height;
     frame.height = std::ceil(frame.bottom + under);
     for (PlacedItem& placed : frame.legend) placed.y += beside ? frame.top : frame.bottom + under_plot;
-    return frame;
 }
 
 // The days shown after the break: twice the forecast's, or the whole run where it has fewer, as
@@ -267,8 +287,8 @@ size_t close_days(const PlanPlot& plot, int forecast) {
     return std::max<size_t>(days, 1);
 }
 
-Layout lay_out(const PlanPlot& plot, const std::optional<LoggedDay>& last, PlanSize shown) {
-    Layout layout{plot, last, 0, 0, 100, {}, {}, {}, {}, 0};
+void lay_out(Layout& layout, PlanSize shown) {
+    const PlanPlot& plot = layout.plot;
     if (layout.last && plot.days > 0)
         layout.forecast = days_without_smoke_until_under(layout.last->level, chart::red_line_level());
     double highest = 0;
@@ -284,8 +304,12 @@ Layout lay_out(const PlanPlot& plot, const std::optional<LoggedDay>& last, PlanS
 
     const bool printed = shown.width >= printed_plan_narrowest &&
                          shown.height * printed_plan.width >= std::min(shown.width, 800) * printed_plan.height;
-    const std::vector<LegendItem> items = legend_items(layout, printed);
-    layout.frame = printed ? printed_frame(items) : fitted_frame(layout, items, shown);
+    set_legend(layout, printed);
+    if (printed) {
+        lay_out_printed(layout);
+    } else {
+        lay_out_fitted(layout, shown);
+    }
 
     const Frame& frame = layout.frame;
     const double days = static_cast<double>(plot.days), forecast = layout.forecast;
@@ -298,7 +322,11 @@ Layout lay_out(const PlanPlot& plot, const std::optional<LoggedDay>& last, PlanS
                              frame.right};
         layout.main = {0, days, frame.left, layout.close->left - 14};
     }
-    return layout;
+}
+
+// A stretch of path across `scale` at `y`.
+void across(Svg& svg, const Scale& scale, double y) {
+    svg.put("M%s,%sH%s", number(scale.left).text, number(y).text, number(scale.right).text);
 }
 
 // The grid and the labels of the levels, the frame of each scale, the break between them, the
@@ -308,51 +336,48 @@ void axes(Svg& svg, const Layout& layout) {
     const Scale& main = layout.main;
     svg.put("<g font-size=\"%s\">\n", number(tick_size).text);
     const double level_step = round_step(layout.top, static_cast<int>((frame.bottom - frame.top) / 30), false);
-    std::string close_grid;
     for (double level = 0; level <= layout.top; level += level_step) {
-        const Number y = number(layout.y(level));
-        svg.put("<path d=\"M%s,%sH%s\" stroke=\"#d8d8d8\"/>\n", number(main.left).text, y.text,
-                number(main.right).text);
-        svg.text(frame.left - 6, layout.y(level) + 4, "end", dos::format("%s %%", number(level).text).c_str());
-        if (layout.close) {
-            close_grid +=
-                dos::format("M%s,%sH%s", number(layout.close->left).text, y.text, number(layout.close->right).text);
-        }
+        svg.put("<path d=\"");
+        across(svg, main, layout.y(level));
+        svg.put("\" stroke=\"#d8d8d8\"/>\n<text x=\"%s\" y=\"%s\" text-anchor=\"end\">%s %%</text>\n",
+                number(frame.left - 6).text, number(layout.y(level) + 4).text, number(level).text);
     }
-    if (layout.close) svg.put("<path d=\"%s\" stroke=\"#d8d8d8\"/>\n", close_grid.c_str());
-    const auto frame_of = [&](const Scale& scale) {
-        svg.put("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"none\" stroke=\"#000000\"/>\n",
-                number(scale.left).text, number(frame.top).text, number(scale.right - scale.left).text,
-                number(frame.bottom - frame.top).text);
-    };
-    frame_of(main);
     if (layout.close) {
-        frame_of(*layout.close);
-        // The break: two slants across the gap, on the plot's top and bottom edges.
-        std::string slants;
+        svg.put("<path d=\"");
+        for (double level = 0; level <= layout.top; level += level_step) across(svg, *layout.close, layout.y(level));
+        svg.put("\" stroke=\"#d8d8d8\"/>\n");
+    }
+    for (const Scale* scale : {&main, layout.close ? &*layout.close : nullptr}) {
+        if (!scale) continue;
+        svg.put("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"none\" stroke=\"#000000\"/>\n",
+                number(scale->left).text, number(frame.top).text, number(scale->right - scale->left).text,
+                number(frame.bottom - frame.top).text);
+    }
+    if (layout.close) {  // the break: two slants across the gap, on the plot's top and bottom edges
+        svg.put("<path d=\"");
         for (const double y : {frame.top, frame.bottom}) {
             for (const double x : {main.right + 2, layout.close->left - 6}) {
-                slants += dos::format("M%s,%sl4,-8", number(x).text, number(y + 4).text);
+                svg.put("M%s,%sl4,-8", number(x).text, number(y + 4).text);
             }
         }
-        svg.put("<path d=\"%s\" stroke=\"#000000\"/>\n", slants.c_str());
+        svg.put("\" stroke=\"#000000\"/>\n");
     }
 
     const double red = layout.y(chart::red_line_level());
     const std::string red_colour = colour_value(chart::red);
-    std::string red_line = dos::format("M%s,%sH%s", number(main.left).text, number(red).text, number(main.right).text);
+    svg.put("<path d=\"");
+    across(svg, main, red);
     svg.take_segment(main.left, red, main.right, red, 3);
     if (layout.close) {
-        red_line += dos::format("M%s,%sH%s", number(layout.close->left).text, number(red).text,
-                                number(layout.close->right).text);
+        across(svg, *layout.close, red);
         svg.take_segment(layout.close->left, red, layout.close->right, red, 3);
     }
-    svg.put("<path d=\"%s\" stroke=\"%s\" stroke-width=\"2\"/>\n", red_line.c_str(), red_colour.c_str());
+    svg.put("\" stroke=\"%s\" stroke-width=\"2\"/>\n", red_colour.c_str());
     if (frame.printed) {
-        const std::string fill = dos::format(" fill=\"%s\"", red_colour.c_str());
-        svg.text(frame.right + 6, red - 4, "start", "red line", fill.c_str());
-        svg.text(frame.right + 6, red + 12, "start", dos::format("%s %%", number(chart::red_line_level()).text).c_str(),
-                 fill.c_str());
+        svg.put("<g fill=\"%s\">\n", red_colour.c_str());
+        svg.text(frame.right + 6, red - 4, "start", "red line");
+        svg.put("<text x=\"%s\" y=\"%s\" text-anchor=\"start\">%s %%</text>\n</g>\n", number(frame.right + 6).text,
+                number(red + 12).text, number(chart::red_line_level()).text);
     }
     svg.put("</g>\n<g font-size=\"%s\">\n", number(frame.words_size).text);
     svg.text((frame.left + frame.right) / 2, frame.strip_bottom() + 36, "middle",
@@ -371,8 +396,9 @@ void axes(Svg& svg, const Layout& layout) {
 // A tick under the strip at `day` of `scale`, labelled with the day.
 void day_tick(Svg& svg, const Layout& layout, const Scale& scale, double day, const char* anchor) {
     const double x = scale.x(day), under = layout.frame.strip_bottom();
-    svg.put("<path d=\"M%s,%sV%s\" stroke=\"#000000\"/>\n", number(x).text, number(under).text, number(under + 5).text);
-    svg.text(x, under + 18, anchor, dos::format("%.0f", day).c_str());
+    svg.put("<path d=\"M%s,%sV%s\" stroke=\"#000000\"/>\n<text x=\"%s\" y=\"%s\" text-anchor=\"%s\">%.0f</text>\n",
+            number(x).text, number(under).text, number(under + 5).text, number(x).text, number(under + 18).text, anchor,
+            day);
 }
 
 // The main scale's day ticks: round days, as many as have room; where the close view follows,
@@ -382,8 +408,9 @@ void main_ticks(Svg& svg, const Layout& layout) {
     const double room = 64;
     const double day_step = round_step(main.last, static_cast<int>((main.right - main.left) / room), true);
     for (double day = 0; day <= main.last; day += day_step) {
-        const double half_label = width_of(dos::format("%.0f", day), tick_size) / 2;
-        if (layout.close && main.x(day) + half_label > main.right) continue;
+        double digits = 1;
+        for (double rest = day; rest >= 10; rest /= 10) ++digits;
+        if (layout.close && main.x(day) + digits * 0.64 * tick_size / 2 > main.right) continue;
         day_tick(svg, layout, main, day, "middle");
     }
 }
@@ -508,11 +535,12 @@ void run_breaks(Svg& svg, const Layout& layout) {
     svg.put("\" stroke=\"#707070\" stroke-dasharray=\"2 3\"/>\n<g font-size=\"%s\">\n", number(tick_size).text);
     double labelled = -1e9;
     for (size_t i = 1; i < columns.size(); ++i) {
-        const std::string words = dos::format("run %d", columns[i].first_run_begun);
-        const double width = width_of(words, tick_size);
+        const Number run = number(columns[i].first_run_begun);
+        const double width = width_of("run ", tick_size) + width_of(run.text, tick_size);
         if (columns[i].runs_begun == 0 || x_of(i) - labelled < width + 12 || x_of(i) + 3 + width > layout.main.right)
             continue;
-        svg.text(x_of(i) + 3, frame.top + 14, "start", words.c_str());
+        svg.put("<text x=\"%s\" y=\"%s\" text-anchor=\"start\">run %s</text>\n", number(x_of(i) + 3).text,
+                number(frame.top + 14).text, run.text);
         svg.taken.push_back({x_of(i), frame.top, x_of(i) + 3 + width, frame.top + 18});
         labelled = x_of(i);
     }
@@ -538,19 +566,19 @@ void forecast(Svg& svg, const Layout& layout) {
     svg.put("<circle cx=\"%s\" cy=\"%s\" r=\"3\" fill=\"%s\"/>\n", number(x).text, number(y).text, cyan.c_str());
 }
 
-// A day in the axis's count, then in its run's where there is more than one run: "day 54, day
-// 40 of run 2".
-std::string day_in_both_counts(const Layout& layout, double day, double day_in_run) {
-    std::string words = dos::format("day %.0f", day);
-    if (layout.runs > 1) words += dos::format(", day %.0f of run %d", day_in_run, layout.last->run);
-    return words;
+// `before`, then a day in the axis's count, then in its run's where there is more than one
+// run: "under the red line on day 54, day 40 of run 2".
+std::string in_both_counts(const char* before, const Layout& layout, double day, double day_in_run) {
+    if (layout.runs > 1)
+        return dos::format("%sday %.0f, day %.0f of run %d", before, day, day_in_run, layout.last->run);
+    return dos::format("%sday %.0f", before, day);
 }
 
 // What the picture answers, and the point it answers at: the day the forecast is under the red
 // line, the day the run went under, that it never was over, or that the plan now on has no day.
 struct Answer {
     std::string words;
-    double x, y;
+    double x = 0, y = 0;
 };
 
 std::optional<Answer> answer(const Layout& layout) {
@@ -564,90 +592,86 @@ std::optional<Answer> answer(const Layout& layout) {
     const double days = static_cast<double>(plot.days);
     if (layout.forecast > 0) {
         const double day = days + layout.forecast;
-        const std::string words =
-            std::string("under the red line on ") + day_in_both_counts(layout, day, layout.last->day + layout.forecast);
-        return Answer{words, layout.forecast_scale().x(day), red};
+        return Answer{in_both_counts("under the red line on ", layout, day, layout.last->day + layout.forecast),
+                      layout.forecast_scale().x(day), red};
     }
     if (plot.went_under > 0) {
-        const std::string words =
-            std::string("under the red line since ") +
-            day_in_both_counts(layout, static_cast<double>(plot.went_under), plot.went_under_in_run);
-        return Answer{words, layout.main.x(static_cast<double>(plot.went_under)), red};
+        const double day = static_cast<double>(plot.went_under);
+        return Answer{in_both_counts("under the red line since ", layout, day, plot.went_under_in_run),
+                      layout.main.x(day), red};
     }
-    if (!plot.over_the_line)
+    if (!plot.over_the_line) {
         return Answer{"never over the red line", layout.main.x(days), layout.y(layout.last->level)};
+    }
     return std::nullopt;
 }
 
 // A place for the answer's lines, anchored at their right end.
 struct Place {
-    double right;
-    std::vector<std::string> lines;
-    Box box;
+    double right = 0;
+    Lines lines;
+    Box box{};
 };
 
 constexpr double label_line_height = tick_size + 3;
 
-// The places the answer's words may take: in the stretch of the plot its point is in, or in the
-// one before it; in one line or wrapped narrower; below the point or above it; to its left or its
-// right.
-std::vector<Place> label_places(const Layout& layout, const Answer& said) {
+// How far `box` stands from the point (x, y).
+double distance(const Box& box, double x, double y) {
+    const double dx = std::max({box.left - x, 0.0, x - box.right}), dy = std::max({box.top - y, 0.0, y - box.bottom});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The place for the answer's words: of those it may take (in the stretch of the plot its point
+// is in, or in the one before it; in one line or wrapped narrower; below the point or above it;
+// to its left or its right), the one that meets the fewest things drawn, and of those the nearest
+// its point, a line more counting as 20 units further. `least` is how many it meets.
+std::optional<Place> best_place(const Svg& svg, const Layout& layout, const Answer& said, size_t& least) {
     const Frame& frame = layout.frame;
-    std::vector<Scale> stretches;
-    if (layout.close && said.x >= layout.close->left) stretches.push_back(*layout.close);
-    stretches.push_back(layout.main);
-    std::vector<Place> places;
-    for (const Scale& stretch : stretches) {
-        const Box room = {stretch.left + 4, frame.top + 4, stretch.right - 4, frame.bottom - 2};
-        const bool at_point = said.x >= stretch.left && said.x <= stretch.right;
+    std::optional<Place> best;
+    double nearest = 0;
+    for (const Scale* stretch : {layout.close ? &*layout.close : nullptr, &layout.main}) {
+        if (!stretch || (stretch != &layout.main && said.x < stretch->left)) continue;
+        const Box room = {stretch->left + 4, frame.top + 4, stretch->right - 4, frame.bottom - 2};
+        const bool at_point = said.x >= stretch->left && said.x <= stretch->right;
         for (const double narrower : {1.0, 0.6, 0.4, 0.25}) {
-            const std::vector<std::string> lines = wrapped(said.words, tick_size, (room.right - room.left) * narrower);
-            double width = 0;
-            for (const std::string& line : lines) width = std::max(width, width_of(line, tick_size));
-            const double height = static_cast<double>(lines.size()) * label_line_height;
+            const Lines lines = wrapped(said.words, tick_size, (room.right - room.left) * narrower);
+            const double height = lines.height(label_line_height);
             for (const double shift : {0.0, 16.0, 32.0, 56.0, 88.0, 130.0, 180.0, 240.0}) {
                 for (const bool below : {true, false}) {
                     const double top = below ? said.y + 6 + shift : said.y - 6 - shift - height;
                     for (const double aside : {0.0, 20.0, 40.0, 80.0, 140.0, 220.0, 320.0, -1.0}) {
                         if (aside < 0 && !at_point) continue;
-                        double right = aside < 0 ? said.x + 6 + width : (at_point ? said.x - 6 : room.right) - aside;
-                        right = std::clamp(right, room.left + width, room.right);
-                        const Box box = {right - width, top, right, top + height};
-                        if (box.inside(room)) places.push_back({right, lines, box});
+                        double right =
+                            aside < 0 ? said.x + 6 + lines.width : (at_point ? said.x - 6 : room.right) - aside;
+                        right = std::clamp(right, room.left + lines.width, room.right);
+                        const Box box = {right - lines.width, top, right, top + height};
+                        if (!lines.whole || !box.inside(room)) continue;
+                        const size_t meets = static_cast<size_t>(std::count_if(
+                            svg.taken.begin(), svg.taken.end(), [&](const Box& taken) { return taken.meets(box); }));
+                        const double away = distance(box, said.x, said.y) + 20 * static_cast<double>(lines.count - 1);
+                        if (!best || meets < least || (meets == least && away < nearest)) {
+                            best = Place{right, lines, box}, least = meets, nearest = away;
+                        }
                     }
                 }
             }
         }
     }
-    return places;
+    return best;
 }
 
-// How far `box` stands from the point (x, y).
-double distance(const Box& box, double x, double y) {
-    return std::hypot(std::max({box.left - x, 0.0, x - box.right}), std::max({box.top - y, 0.0, y - box.bottom}));
-}
-
-// The answer's words at the nearest of their places that meets nothing drawn (or, where none is
-// clear, at the one that meets least, on white), with a thin line to the point where they stand
-// away from it.
+// The answer's words at their best place (on white where it meets something drawn), with a
+// thin line to the point where they stand away from it.
 void answer_label(Svg& svg, const Layout& layout) {
     const std::optional<Answer> said = answer(layout);
     if (!said) return;
-    const std::vector<Place> places = label_places(layout, *said);
-    const Place* best = nullptr;
-    size_t least = SIZE_MAX;
-    double nearest = 0;
-    for (const Place& place : places) {
-        const size_t meets = static_cast<size_t>(std::count_if(
-            svg.taken.begin(), svg.taken.end(), [&](const Box& taken) { return taken.meets(place.box); }));
-        // Nearer is better, and so are fewer lines: a line more counts as 20 units further.
-        const double away = distance(place.box, said->x, said->y) + 20 * static_cast<double>(place.lines.size() - 1);
-        if (meets < least || (meets == least && away < nearest)) best = &place, least = meets, nearest = away;
-    }
+    size_t least = 0;  // the things drawn that the best place meets
+    const std::optional<Place> best = best_place(svg, layout, *said, least);
     const Frame& frame = layout.frame;
-    const Place fallback{frame.right - 4, {said->words}, {frame.left, frame.top + 4, frame.right - 4, frame.top + 19}};
-    const Place& place = best ? *best : fallback;
-    if (least > 0) {
+    Place place{frame.right - 4, wrapped(said->words, tick_size, 1e9), {}};  // where nothing fits: along the top
+    place.box = {frame.left, frame.top + 4, frame.right - 4, frame.top + 4 + label_line_height};
+    if (best) place = *best;
+    if (!best || least > 0) {
         svg.put("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n",
                 number(place.box.left - 2).text, number(place.box.top).text,
                 number(place.box.right - place.box.left + 4).text, number(place.box.bottom - place.box.top).text);
@@ -659,9 +683,9 @@ void answer_label(Svg& svg, const Layout& layout) {
                 number(said->y).text);
     }
     svg.put("<g class=\"answer\" font-size=\"%s\">\n", number(tick_size).text);
-    for (size_t i = 0; i < place.lines.size(); ++i) {
+    for (size_t i = 0; i < place.lines.count; ++i) {
         svg.text(place.right, place.box.top + tick_size + static_cast<double>(i) * label_line_height, "end",
-                 place.lines[i].c_str());
+                 place.lines.line[i]);
     }
     svg.put("</g>\n");
 }
@@ -670,7 +694,8 @@ void answer_label(Svg& svg, const Layout& layout) {
 void legend(Svg& svg, const Layout& layout) {
     const double size = layout.frame.words_size;
     svg.put("<g font-size=\"%s\" stroke-width=\"2\">\n", number(size).text);
-    for (const PlacedItem& placed : layout.frame.legend) {
+    for (size_t at = 0; at < layout.legend.count; ++at) {
+        const PlacedItem& placed = layout.frame.legend[at];
         const LegendItem& item = placed.item;
         const std::string colour = colour_value(item.colour);
         const double mid = placed.y - size / 3;
@@ -681,8 +706,8 @@ void legend(Svg& svg, const Layout& layout) {
             svg.put("<path d=\"M%s,%sh24\" stroke=\"%s\"%s/>\n", number(placed.x).text, number(mid).text,
                     colour.c_str(), item.mark == Mark::dashed ? " stroke-dasharray=\"6 4\"" : "");
         }
-        for (size_t i = 0; i < placed.lines.size(); ++i) {
-            svg.text(placed.x + 30, placed.y + static_cast<double>(i) * (size + 5), "start", placed.lines[i].c_str());
+        for (size_t i = 0; i < placed.lines.count; ++i) {
+            svg.text(placed.x + 30, placed.y + static_cast<double>(i) * (size + 5), "start", placed.lines.line[i]);
         }
     }
     svg.put("</g>\n");
@@ -717,15 +742,16 @@ void description(Svg& svg, const Layout& layout) {
                 layout.last->level);
         if (layout.forecast > 0) {
             svg.put(
-                "; the dashed line is %d day%s without smoke after it, under the red line on %s. The forecast is "
+                "; the dashed line is %d day%s without smoke after it, %s. The forecast is "
                 "the program's rule of thumb, not a test's result.",
                 layout.forecast, plural(static_cast<std::uint64_t>(layout.forecast)),
-                day_in_both_counts(layout, static_cast<double>(plot.days) + layout.forecast,
-                                   layout.last->day + layout.forecast)
+                in_both_counts("under the red line on ", layout, static_cast<double>(plot.days) + layout.forecast,
+                               layout.last->day + layout.forecast)
                     .c_str());
         } else if (plot.went_under > 0) {
-            svg.put(", under the red line since %s.",
-                    day_in_both_counts(layout, static_cast<double>(plot.went_under), plot.went_under_in_run).c_str());
+            svg.put(", %s.", in_both_counts("under the red line since ", layout, static_cast<double>(plot.went_under),
+                                            plot.went_under_in_run)
+                                 .c_str());
         } else {
             svg.put(", under the red line, and the run was never over it.");
         }
@@ -737,10 +763,10 @@ void description(Svg& svg, const Layout& layout) {
 void title(Svg& svg, const Layout& layout) {
     const Frame& frame = layout.frame;
     const double x = frame.printed ? frame.left : 8;
-    const std::vector<std::string> lines = wrapped(layout.title, frame.title_size, frame.width - x - 8, true);
+    const Lines lines = wrapped(layout.title, frame.title_size, frame.width - x - 8, true);
     svg.put("<g font-size=\"%s\" font-weight=\"bold\">\n", number(frame.title_size).text);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        svg.text(x, frame.title_top + static_cast<double>(i) * 20, "start", lines[i].c_str());
+    for (size_t i = 0; i < lines.count; ++i) {
+        svg.text(x, frame.title_top + static_cast<double>(i) * 20, "start", lines.line[i]);
     }
     svg.put("</g>\n");
 }
@@ -748,7 +774,8 @@ void title(Svg& svg, const Layout& layout) {
 }  // namespace
 
 std::string plan_svg(const PlanPlot& plot, const std::optional<LoggedDay>& last, PlanSize shown) {
-    const Layout layout = lay_out(plot, last, shown);
+    Layout layout(plot, last);
+    lay_out(layout, shown);
     const Frame& frame = layout.frame;
     Svg svg;
     svg.put(

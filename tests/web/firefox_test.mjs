@@ -13,8 +13,8 @@ import {after, before, test} from 'node:test';
 
 import {servePage} from '../../tools/serve-page.mjs';
 import {launchFirefox} from './browser.mjs';
-import {assertFits, assertShows, commonViewports, keepNextDownload, measureFit, nativeDays, nativeScreen, setScratch,
-        settled, state} from './page_checks.mjs';
+import {assertFits, assertShows, assertWholePlanRead, commonViewports, keepNextDownload, measureFit, nativeDays, nativeScreen,
+        readWholePlan, setScratch, settled, state} from './page_checks.mjs';
 import {decodePng} from './png.mjs';
 
 const pageDir = process.env.QV_PAGE_DIR;
@@ -118,15 +118,32 @@ test('Firefox: the downloads are the native screenshot and table of the same key
     await close(page);
 });
 
+// Opens the whole plan and waits until its picture is drawn.
+async function openWholePlan(page) {
+    await page.click('#plan-open');
+    await page.waitForFunction(() => document.querySelector('#whole-plan [aria-live]')?.textContent.startsWith('The whole plan is drawn'),
+                               {timeout: 20000});
+}
+
 test('Firefox: the whole plan opens, drawn by its own module, and closes with Escape', async t => {
     const page = await openPage(t, '\\r1222');
     if (!page) return;
-    await page.click('#plan-open');
-    await page.waitForFunction(() => document.getElementById('whole-plan-picture')?.naturalWidth === 800, {timeout: 20000});
+    await openWholePlan(page);
     const alt = await page.$eval('#whole-plan-picture', picture => picture.alt);
     assert.match(alt, /^Quentorvallium: the whole plan, 4 days in 1 run\. .*The last day, day 4 of run 1, is at 73 %; the dashed line is 4 days without smoke/);
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.getElementById('whole-plan').open);
     assert.deepEqual(await state(page), ['waiting', undefined]);
     await close(page);
+});
+
+test('Firefox: the whole plan is read without zoom on phones, upright and on their side, and on a laptop', async t => {
+    const long = '\\r' + '122'.repeat(6667);  // columns of days, the strip of high days, a break
+    for (const [width, height, ratio] of [[390, 844, 3], [844, 390, 3], [360, 800, 3], [800, 360, 3], [1366, 768, 1]]) {
+        const page = await openPage(t, long, {width, height, deviceScaleFactor: ratio});
+        if (!page) return;
+        await openWholePlan(page);
+        assertWholePlanRead(await page.evaluate(readWholePlan), `Firefox, ${width} x ${height}`);
+        await close(page);
+    }
 });

@@ -198,3 +198,74 @@ export const keepNextDownload = `(() => {
         });
     };
 })()`;
+
+// The whole plan's dialog as the page shows it, read in the page (a function whose source any
+// browser's driver can run): the dialog's and the picture's boxes, how far the dialog scrolls,
+// every word of the picture under 11 CSS px as shown (its font size times the shown width over
+// the picture's own), and, with the picture drawn inline by the browser at that width, every word
+// outside the picture or over another: each as wide as the browser draws it, and as high as its
+// letters reach (three quarters of its size above its baseline, a quarter below), for browsers
+// give the height of a line, which differs.
+export function readWholePlan() {
+    const dialog = document.getElementById('whole-plan');
+    const picture = dialog.querySelector('img');
+    const edges = element => {
+        const {left, top, right, bottom} = element.getBoundingClientRect();
+        return {left, top, right, bottom};
+    };
+    const svg = decodeURIComponent(picture.src.slice(picture.src.indexOf(',') + 1));
+    const drawn = new DOMParser().parseFromString(svg, 'image/svg+xml').documentElement;
+    const shownWidth = picture.getBoundingClientRect().width;
+    const scale = shownWidth / drawn.viewBox.baseVal.width;
+    const sizeOf = element => {
+        for (let at = element; at; at = at.parentElement) if (at.hasAttribute('font-size')) return +at.getAttribute('font-size');
+        return 16;
+    };
+    const small = [...drawn.querySelectorAll('text')].map(text => ({words: text.textContent, size: sizeOf(text) * scale}))
+        .filter(text => text.size < 11);
+    const holder = document.createElement('div');
+    holder.style.cssText = `position: fixed; left: 0; top: 0; width: ${shownWidth}px; visibility: hidden`;
+    holder.innerHTML = svg.replace(/^<\?xml[^>]*>/, '');
+    document.body.append(holder);
+    const inline = holder.querySelector('svg');
+    inline.setAttribute('width', '100%');
+    inline.removeAttribute('height');
+    const frame = inline.getBoundingClientRect();
+    const units = frame.width / drawn.viewBox.baseVal.width;
+    const texts = [...inline.querySelectorAll('text')].map(text => {
+        const {left, right, top, bottom} = text.getBoundingClientRect();
+        if (!text.hasAttribute('y')) return {words: text.textContent, box: {left, right, top, bottom}};  // turned
+        const baseline = frame.top + +text.getAttribute('y') * units, size = sizeOf(text) * units;
+        return {words: text.textContent, box: {left, right, top: baseline - 0.75 * size, bottom: baseline + 0.25 * size}};
+    });
+    const faults = [];
+    texts.forEach(({words, box}, i) => {
+        if (box.left < frame.left - 0.5 || box.right > frame.right + 0.5 || box.top < frame.top - 0.5 || box.bottom > frame.bottom + 0.5) {
+            faults.push(`outside: ${words}`);
+        }
+        for (const other of texts.slice(0, i)) {
+            const b = other.box;
+            if (box.left < b.right - 0.5 && b.left < box.right - 0.5 && box.top < b.bottom - 0.5 && b.top < box.bottom - 0.5) {
+                faults.push(`${words} / ${other.words}`);
+            }
+        }
+    });
+    holder.remove();
+    return {dialog: edges(dialog), picture: edges(picture), viewport: {left: 0, top: 0, right: innerWidth, bottom: innerHeight},
+            hidden: dialog.scrollHeight - dialog.clientHeight, alt: picture.alt, small, faults, words: texts.length};
+}
+
+// Holds what readWholePlan read: the dialog inside the viewport with nothing to scroll, the
+// picture shown whole inside it, every word at least 11 CSS px, inside the picture and clear of
+// the others.
+export function assertWholePlanRead(read, name) {
+    const inside = (inner, outer) => inner.left >= outer.left - 0.5 && inner.top >= outer.top - 0.5 &&
+                                     inner.right <= outer.right + 0.5 && inner.bottom <= outer.bottom + 0.5;
+    const {alt, ...seen} = read;
+    assert.ok(inside(read.dialog, read.viewport), `${name}: ${JSON.stringify(seen)}`);
+    assert.ok(inside(read.picture, read.dialog), `${name}: the picture is cut: ${JSON.stringify(seen)}`);
+    assert.ok(read.hidden <= 1, `${name}: the dialog scrolls: ${JSON.stringify(seen)}`);
+    assert.ok(read.words > 10, `${name}: the picture has its words: ${JSON.stringify(seen)}`);
+    assert.deepEqual(read.small, [], `${name}: words under 11 CSS px`);
+    assert.deepEqual(read.faults, [], `${name}: words cut or over each other`);
+}

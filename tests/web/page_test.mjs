@@ -16,8 +16,8 @@ import {finishPage, firstLoadFiles, keptFiles} from '../../tools/finish-page.mjs
 import {securityHeaders, servePage} from '../../tools/serve-page.mjs';
 import {launchChromium} from './browser.mjs';
 import {decodePng} from './png.mjs';
-import {assertFits, assertShows, commonViewports, measureFit, nativeDays, placed, nativePlot, nativeScreen, pageScreen, setScratch,
-        settled, state} from './page_checks.mjs';
+import {assertFits, assertShows, assertWholePlanRead, commonViewports, measureFit, nativeDays, placed, nativePlot, nativeScreen,
+        pageScreen, readWholePlan, setScratch, settled, state} from './page_checks.mjs';
 
 const pageDir = process.env.QV_PAGE_DIR;
 const binary = process.env.QV_BINARY;
@@ -567,63 +567,11 @@ async function openWholePlan(page, touch = false) {
     }, {timeout: 20000});
 }
 
-// Holds the whole plan's dialog inside the viewport, with nothing to scroll and its picture
-// shown whole; every word of the picture at least 11 CSS px as shown (its font size times the
-// shown width over the picture's own), and, drawn by the browser at that width, inside the picture
-// and clear of every other word. Returns the picture's text alternative.
+// Holds the whole plan's dialog as readWholePlan finds it; returns the picture's text alternative.
 async function assertWholePlanFits(page, name) {
-    const box = await page.$eval('#whole-plan', dialog => {
-        const {left, top, right, bottom} = dialog.getBoundingClientRect();
-        const picture = dialog.querySelector('img');
-        const shown = picture.getBoundingClientRect();
-        return {left, top, right, bottom, width: innerWidth, height: innerHeight,
-                picture: {left: shown.left, top: shown.top, right: shown.right, bottom: shown.bottom},
-                hidden: dialog.scrollHeight - dialog.clientHeight, alt: picture.alt};
-    });
-    const inside = (inner, outer) => inner.left >= outer.left - 0.5 && inner.top >= outer.top - 0.5 &&
-                                     inner.right <= outer.right + 0.5 && inner.bottom <= outer.bottom + 0.5;
-    assert.ok(inside(box, {left: 0, top: 0, right: box.width, bottom: box.height}), `${name}: ${JSON.stringify(box)}`);
-    assert.ok(inside(box.picture, box), `${name}: the picture is cut: ${JSON.stringify(box)}`);
-    assert.ok(box.hidden <= 1, `${name}: the dialog scrolls: ${JSON.stringify(box)}`);
-    const words = await page.$eval('#whole-plan-picture', picture => {
-        const svg = decodeURIComponent(picture.src.slice(picture.src.indexOf(',') + 1));
-        const drawn = new DOMParser().parseFromString(svg, 'image/svg+xml').documentElement;
-        const scale = picture.getBoundingClientRect().width / drawn.viewBox.baseVal.width;
-        const sizeOf = element => {
-            for (let at = element; at; at = at.parentElement) if (at.hasAttribute('font-size')) return +at.getAttribute('font-size');
-            return 16;
-        };
-        const small = [...drawn.querySelectorAll('text')].map(text => ({words: text.textContent, size: sizeOf(text) * scale}))
-            .filter(text => text.size < 11);
-        // Drawn in the page at the shown width, as the picture is drawn.
-        const holder = document.createElement('div');
-        holder.style.cssText = `position: fixed; left: 0; top: 0; width: ${picture.getBoundingClientRect().width}px; visibility: hidden`;
-        holder.innerHTML = svg.replace(/^<\?xml[^>]*>/, '');
-        document.body.append(holder);
-        const inline = holder.querySelector('svg');
-        inline.setAttribute('width', '100%');
-        inline.removeAttribute('height');
-        const frame = inline.getBoundingClientRect();
-        const texts = [...inline.querySelectorAll('text')].map(text => ({words: text.textContent, box: text.getBoundingClientRect()}));
-        const faults = [];
-        texts.forEach(({words, box}, i) => {
-            if (box.left < frame.left - 0.5 || box.right > frame.right + 0.5 || box.top < frame.top - 0.5 || box.bottom > frame.bottom + 0.5) {
-                faults.push(`outside: ${words}`);
-            }
-            for (const other of texts.slice(0, i)) {
-                const b = other.box;
-                if (box.left < b.right - 0.5 && b.left < box.right - 0.5 && box.top < b.bottom - 0.5 && b.top < box.bottom - 0.5) {
-                    faults.push(`${words} / ${other.words}`);
-                }
-            }
-        });
-        holder.remove();
-        return {small, faults, count: texts.length};
-    });
-    assert.ok(words.count > 10, `${name}: the picture has its words: ${JSON.stringify(words)}`);
-    assert.deepEqual(words.small, [], `${name}: words under 11 CSS px`);
-    assert.deepEqual(words.faults, [], `${name}: words cut or over each other`);
-    return box.alt;
+    const read = await page.evaluate(readWholePlan);
+    assertWholePlanRead(read, name);
+    return read.alt;
 }
 
 test('the whole plan: a dialog inside every viewport, closed three ways at a phone and a laptop, whose SVG is --plot\'s', async () => {
@@ -1157,7 +1105,8 @@ test('the hosting guide gives the headers the server sends, for nginx and as a _
 });
 
 test('every file has its brotli and gzip copies, and the server sends them as a static host should', async () => {
-    // The whole plan's script and module (the program once more) are loaded at its first opening.
+    // The whole plan's script and module (the program once more, and the picture laid out for any
+    // box) are loaded at its first opening.
     let brotli = 0, plan = 0;
     for (const file of readdirSync(pageDir).filter(name => !/\.(br|gz|png)$/.test(name))) {
         const bytes = readFileSync(path.join(pageDir, file));
@@ -1167,7 +1116,7 @@ test('every file has its brotli and gzip copies, and the server sends them as a 
         assert.ok(gunzipSync(readFileSync(path.join(pageDir, file + '.gz'))).equals(bytes), `${file}.gz`);
     }
     assert.ok(brotli <= 35000, `${brotli} bytes of brotli`);
-    assert.ok(plan <= 22000, `${plan} bytes of brotli for the whole plan`);
+    assert.ok(plan <= 27000, `${plan} bytes of brotli for the whole plan`);
     const {server: own, url} = await servePage(pageDir, {mount});
     try {
         const cases = [['br, gzip', 'br'], ['gzip', 'gzip'], ['identity', null]];

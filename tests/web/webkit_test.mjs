@@ -17,7 +17,7 @@ import {after, before, test} from 'node:test';
 
 import {servePage} from '../../tools/serve-page.mjs';
 import {onPath} from './browser.mjs';
-import {commonViewports, keepNextDownload, nativeDays, nativeScreen, setScratch} from './page_checks.mjs';
+import {assertWholePlanRead, commonViewports, keepNextDownload, nativeDays, nativeScreen, readWholePlan, setScratch} from './page_checks.mjs';
 import {decodePng} from './png.mjs';
 
 const pageDir = process.env.QV_PAGE_DIR;
@@ -347,5 +347,30 @@ test('WebKit: the whole plan opens, drawn by its own module, and closes with Esc
         assert.equal(await browser.run('return document.documentElement.dataset.state'), 'waiting');
     } finally {
         await browser.close();
+    }
+});
+
+test('WebKit: the whole plan is read without zoom on a phone, upright and on its side, and on a laptop', async t => {
+    if (missing) return t.skip(missing);
+    const long = '\\r' + '122'.repeat(6667);  // columns of days, the strip of high days, a break
+    for (const [scale, sizes] of [[3, [[390, 844], [844, 390]]], [1, [[1366, 768]]]]) {
+        const browser = await openBrowser(scale);
+        try {
+            await browser.call('POST', '/url', {url: framed});
+            await setViewport(browser, Math.max(...sizes.map(([w]) => w)) + 16, Math.max(...sizes.map(([, h]) => h)) + 16);
+            for (const [width, height] of sizes) {
+                await browser.call('POST', '/url', {url: `${framed}frame.html?width=${width}&height=${height}` +
+                                                         `#keys=${encodeURIComponent(long)}`});
+                await browser.call('POST', '/frame', {id: 0});
+                await settled(browser);
+                await browser.run('document.getElementById("plan-open").click()');
+                const drawn = await until(browser, 'return document.querySelector("#whole-plan [aria-live]")?.textContent ?? ""',
+                                          words => words.startsWith('The whole plan is drawn'), 400);
+                assert.match(drawn, /^The whole plan is drawn/, `${width} x ${height}`);
+                assertWholePlanRead(await browser.run(`return (${readWholePlan})()`), `WebKit, ${width} x ${height} at ${scale}`);
+            }
+        } finally {
+            await browser.close();
+        }
     }
 });
