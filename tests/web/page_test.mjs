@@ -631,6 +631,17 @@ test('the whole plan: a dialog inside every viewport, closed three ways at a pho
             await close(page);
         }
     }
+    // Turned on its side while open, the picture is drawn again for the new room.
+    const turned = await openPage(long, {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await openWholePlan(turned, true);
+    const upright = await turned.$eval('#whole-plan-picture', picture => picture.src);
+    await turned.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await turned.waitForFunction(before => {
+        const picture = document.getElementById('whole-plan-picture');
+        return picture.src !== before && picture.complete && picture.naturalWidth > 390;
+    }, {timeout: 10000}, upright);
+    await assertWholePlanFits(turned, 'phone 390 x 844 turned on its side');
+    await close(turned);
 
     // With the dialog open, axe finds nothing wrong.
     const page = await openPage(script);
