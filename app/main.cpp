@@ -9,6 +9,7 @@
 
 #include "app/day_log.h"
 #include "app/days_csv.h"
+#include "app/last_key.h"
 #include "app/options.h"
 #include "app/outputs.h"
 #include "app/plan_plot.h"
@@ -18,6 +19,7 @@
 #include "device/key_script.h"
 #include "device/key_source.h"
 #include "device/keys_first.h"
+#include "device/last_wait.h"
 #include "device/output_node.h"
 #include "device/run_on.h"
 #include "device/terminal/environment.h"
@@ -129,13 +131,14 @@ int run_headless(const app::Options& options, app::Outputs& outputs) {
         return usage_status;
     }
     device::HeadlessDevice device(std::move(keys));
-    const int status = device::run_on(device, app::run_program);
+    device::ScreenAtLastWait last_wait(device, app::is_last_key);
+    const int status = device::run_on(last_wait, app::run_program);
     if (const auto fault = device.keys_fault()) {
         complain(*fault);
         return usage_status;
     }
     if (!options.screenshot) return status;
-    const std::string bytes = device.screenshot(*options.screenshot);
+    const std::string bytes = last_wait.screenshot(*options.screenshot);
     if (bytes.empty()) {
         complain("cannot write " + device::printable(*options.screenshot) + ": the picture could not be encoded");
         return 1;

@@ -9,6 +9,7 @@
 
 #include "app/day_log.h"
 #include "app/days_csv.h"
+#include "app/last_key.h"
 #include "app/plan_words.h"
 #include "app/program.h"
 #include "app/red_line_crossings.h"
@@ -58,7 +59,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script, int length) {
         app::start_day_log();  // no run: what the page asks of the days is of none, not of the run before
         return dos::usage_status;
     }
-    return device::web::run_on_page(std::move(*keys), app::run_program);
+    return device::web::run_on_page(std::move(*keys), app::run_program, app::is_last_key);
 }
 
 // Every day entered in the page's run so far, as --days writes them.

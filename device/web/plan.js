@@ -96,6 +96,7 @@
         drawnFor = `${width}x${height}`;
         const svg = svgAt(await loadMaker(), width, height);
         picture.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(svg);
+        await picture.decode().catch(() => {});  // shown, at its size, before it is said to be
     }
     addEventListener('resize', () => {
         overTheKeys();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "device/key_script.h"
+#include "device/last_wait.h"
 #include "device/run_on.h"
 #include "device/web/page_keys.h"
 #include "pc/machine.h"
@@ -56,25 +57,6 @@ std::optional<pc::Key> decode(int value) {
 
 }  // namespace
 
-void WebDevice::present(const pc::Frame& frame) {
-    undrawn_.presented(frame);
-    kept_mode_ = frame.mode;
-    if (frame.mode == pc::Mode::text) {
-        kept_text_ = frame.text;
-        return;
-    }
-    pc::Damage all;
-    all.mark_all();
-    copy_cells(frame.pixels(), kept_whole_ ? frame.damage : all, *kept_pixels_);
-    kept_whole_ = true;
-}
-
-void WebDevice::show_last_screen() {
-    undrawn_.mode_changed();
-    undrawn_.presented(pc::Frame{kept_mode_, *kept_pixels_, kept_text_});
-    draw();
-}
-
 // The text follows the pixels: read again only where they changed on the graphics screen; the
 // text screen is read whole, which costs little.
 void WebDevice::draw() {
@@ -98,23 +80,52 @@ std::optional<pc::Key> WebDevice::read_key() {
     // program waits: a frame drawn between them would never be seen, so none is.
     int value = page_queued_key();
     if (value == no_key) {
+        tell_keys_taken();
         draw();
         value = page_wait_for_key();
     }
     const auto key = decode(value);
-    if (key) page_keys_taken(key_script_text({*key}).c_str());
+    if (!key) return key;
+    const bool escape = *key == pc::Key{27};
+    if (escape) tell_keys_taken();
+    keys_taken_ += key_script_text({*key});
+    if (escape) tell_keys_taken();
     return key;
 }
 
+void WebDevice::tell_keys_taken() {
+    if (keys_taken_.empty()) return;
+    page_keys_taken(keys_taken_.c_str());
+    keys_taken_.clear();
+}
+
 void WebDevice::release() {
+    tell_keys_taken();
     present(pc::take_frame());
     draw();
 }
 
-int run_on_page(std::vector<pc::Key> script, int (*program)()) {
+namespace {
+
+// The page's last wait: its frame is drawn, and is what stays shown.
+class DrawnAtLastWait : public LastWait {
+public:
+    DrawnAtLastWait(WebDevice& page, IsLast is_last) : LastWait(page, is_last), page_(page) {}
+
+protected:
+    void keep(const pc::Frame&) override { page_.draw(); }
+
+private:
+    WebDevice& page_;
+};
+
+}  // namespace
+
+int run_on_page(std::vector<pc::Key> script, int (*program)(), bool (*is_last)(const pc::Key&)) {
     WebDevice device(std::move(script));
-    const int status = run_on(device, program);
-    device.show_last_screen();
+    DrawnAtLastWait last_wait(device, is_last);
+    const int status = run_on(last_wait, program);
+    device.tell_keys_taken();
     return status;
 }
 

@@ -21,25 +21,23 @@ public:
     // each one taken is told to the page as key script text, so that its address can hold them.
     explicit WebDevice(std::vector<pc::Key> script) : script_(std::move(script)) {}
 
-    void mode_changed(pc::Mode) override {
-        undrawn_.mode_changed();
-        kept_whole_ = false;
-    }
-    // Keeps the frame to draw when the program would wait for a key (see read_key), and a copy of
-    // it for show_last_screen.
-    void present(const pc::Frame& frame) override;
+    void mode_changed(pc::Mode) override { undrawn_.mode_changed(); }
+    // Keeps the frame to draw when the program would wait for a key (see read_key): no pixel is
+    // copied or drawn until then.
+    void present(const pc::Frame& frame) override { undrawn_.presented(frame); }
     // The script's keys, then the page's: keys already queued are taken without drawing; the
-    // frame is drawn before the program waits, which lets the browser run
-    // (and paint) until a key comes. Input ends for good when the page asks the program to stop.
+    // frame is drawn before the program waits, which lets the browser run (and paint) until a
+    // key comes. The page hears of the keys taken once a wait, in one piece (an Escape in a piece
+    // of its own, so that the page can tell the one that ended the run). Input ends for good when
+    // the page asks the program to stop.
     std::optional<pc::Key> read_key() override;
     // The program ends at once: what it left on the screen is shown.
     void release() override;
 
     // Draws the frame presented last, only what changed: the canvas's pixels and the text.
     void draw();
-    // Shows the screen as it was when the program last read a key: after a normal end, which
-    // clears the screen on its way out, the page keeps the screen the user last saw.
-    void show_last_screen();
+    // Tells the page of the keys taken and not yet told.
+    void tell_keys_taken();
 
 private:
     std::vector<pc::Key> script_;
@@ -47,17 +45,15 @@ private:
     UndrawnFrame undrawn_;
     view::CellView cells_;  // the cells of the text shown
     std::string text_shown_;
-    // The screen when a key was last read: only the damaged cells are copied each time.
-    pc::Mode kept_mode_ = pc::Mode::text;
-    std::unique_ptr<pc::PixelScreen> kept_pixels_ = std::make_unique<pc::PixelScreen>();
-    pc::TextScreen kept_text_;
-    bool kept_whole_ = false;  // kept_pixels_ holds the whole graphics screen of this mode
+    std::string keys_taken_;  // the key script of the page's keys taken since the page last heard
 };
 
-// Runs `program` on the page (see WebDevice), `script` playing first; once it has returned, the
-// screen as it was when the program read its last key stays shown. Returns what `program`
+// Runs `program` on the page (see WebDevice), `script` playing first. The screen of its last
+// wait for a key (before a key that `is_last` names, or when the keys ended) is drawn then, even
+// amid keys taken without drawing, and nothing is drawn after it: after a normal end, which clears
+// the screen on its way out, the page keeps the screen the user last saw. Returns what `program`
 // returns.
-int run_on_page(std::vector<pc::Key> script, int (*program)());
+int run_on_page(std::vector<pc::Key> script, int (*program)(), bool (*is_last)(const pc::Key&));
 
 // Shows "quentorvallium: `reason`" on the page, in place of a line on stderr.
 void show_page_message(std::string_view reason);

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/last_key.h"
 #include "app/program.h"
 #include "device/headless.h"
+#include "device/last_wait.h"
 #include "device/run_on.h"
 #include "pc/machine.h"
 #include "pc/utf8.h"
@@ -27,12 +30,12 @@ protected:
 
     void run_keys(std::vector<pc::Key> keys) {
         device = device::HeadlessDevice(std::move(keys));
-        status = device::run_on(device, app::run_program);
-        ASSERT_NE(device.at_last_wait(), nullptr) << "the program never waited for a key";
-        cells = view::view_cells(device.at_last_wait()->frame());
+        status = device::run_on(last_wait.emplace(device, app::is_last_key), app::run_program);
+        ASSERT_NE(last_wait->screen(), nullptr) << "the program never waited for a key";
+        cells = view::view_cells(last_wait->screen()->frame());
     }
 
-    const pc::PixelScreen& pixels() const { return device.at_last_wait()->pixels; }
+    const pc::PixelScreen& pixels() const { return last_wait->screen()->pixels; }
     int pixel(int x, int y) const { return pixels().at(x, y); }
 
     view::ViewCell cell(int row, int column) const { return cells[row * pc::text_columns + column]; }
@@ -53,6 +56,7 @@ protected:
     }
 
     device::HeadlessDevice device;
+    std::optional<device::ScreenAtLastWait> last_wait;  // the program runs on it, afresh each run
     view::CellView cells{};
     int status = -1;
 };

@@ -23,7 +23,7 @@ using Program = ProgramTest;
 // prompt. Each explanation line is 78 characters (the row adds two blanks).
 TEST_F(Program, TheExplanationScreenScrollsUpToEndAboveTheCursor) {
     run("", false);
-    EXPECT_EQ(device.at_last_wait()->mode, pc::Mode::text);
+    EXPECT_EQ(last_wait->screen()->mode, pc::Mode::text);
     const std::string blank(80, ' ');
     const std::string explanation[] = {
         "This  program  allows  you to calculate whether a urine drug  test  will  test",
@@ -56,7 +56,7 @@ TEST_F(Program, TheExplanationScreenScrollsUpToEndAboveTheCursor) {
 
 TEST_F(Program, AnyKeyLeavesTheExplanationScreenEscapeToo) {
     run("\x1b", false);
-    EXPECT_EQ(device.at_last_wait()->mode, pc::Mode::graphics);
+    EXPECT_EQ(last_wait->screen()->mode, pc::Mode::graphics);
 }
 
 TEST_F(Program, AHighDayDrawsMagentaAndLogsInRed) {
@@ -119,6 +119,41 @@ TEST_F(Program, ASecondRunStartsFromNothingWithoutTheEntryResettingIt) {
     EXPECT_EQ(table.text(), "run,day,high,level\n1,1,0,0\n");
     EXPECT_EQ(app::last_day()->run, 1);
     EXPECT_EQ(text(1, 1, 9), " 1)   0  ");
+}
+
+// The screen a screenshot shows is the one of the program's last wait for a key: before the
+// Escape that ends the chart, or when the keys run out; never a later one; and where there was
+// no such wait, the screen as the program left it.
+TEST_F(Program, TheScreenKeptIsThatOfTheLastWaitForAKey) {
+    using pc::Key;
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        const char* day_1;  // the log's first two lines on the screen kept, columns 1 to 9
+        const char* day_2;
+    };
+    const Case cases[] = {
+        {"the keys run out", {Key{'\r'}, Key{'1'}, Key{'2'}}, " 1) 100  ", " 2)  90  "},
+        {"an Escape ends the chart, the key after is never read",
+         {Key{'\r'}, Key{'1'}, Key{27}, Key{'2'}},
+         " 1) 100  ",
+         "         "},
+        {"an Escape on the explanation screen only leaves it", {Key{27}, Key{'1'}, Key{'2'}}, " 1) 100  ", " 2)  90  "},
+        {"a 3 starts a new plan with no day", {Key{'\r'}, Key{'1'}, Key{'3'}}, "         ", "         "},
+        // An extended key is its 0 (a day), then its scan code: 27 ends the chart with no wait
+        // before it, and none before the key read last was the end of the keys or an Escape: the
+        // screen is the one the program left, cleared on its way out.
+        {"an extended key whose code is 27, last", {Key{'\r'}, Key{'1'}, Key{27, true}}, "         ", "         "},
+        {"the same with a key after it", {Key{'\r'}, Key{'1'}, Key{27, true}, Key{'1'}}, "         ", "         "},
+    };
+    for (const Case& c : cases) {
+        device = device::HeadlessDevice(c.keys);
+        status = device::run_on(last_wait.emplace(device, app::is_last_key), app::run_program);
+        cells = view::view_cells(last_wait->frame());
+        EXPECT_EQ(status, 0) << c.name;
+        EXPECT_EQ(text(1, 1, 9), c.day_1) << c.name;
+        EXPECT_EQ(text(2, 1, 9), c.day_2) << c.name;
+    }
 }
 
 TEST_F(Program, EscapeEndsWithStatusZeroInTheStartUpMode) {

@@ -29,13 +29,13 @@ TEST_F(Console, TheEndOfInputReadsAsEscapeForever) {
 TEST_F(Console, TheDeviceIsShownTheScreenTheKeysLedTo) {
     device = device::HeadlessDevice({Key{'a'}});
     getch();
-    EXPECT_EQ(device.at_last_wait(), nullptr);
+    EXPECT_EQ(last_wait.screen(), nullptr);
     enter_graphics();
     dos::printf("Z");
     getch();
-    ASSERT_NE(device.at_last_wait(), nullptr);
-    EXPECT_EQ(device.at_last_wait()->mode, pc::Mode::graphics);
-    EXPECT_EQ(view::view_cells(device.at_last_wait()->frame())[0], (view::ViewCell{U'Z', 7}));
+    ASSERT_NE(last_wait.screen(), nullptr);
+    EXPECT_EQ(last_wait.screen()->mode, pc::Mode::graphics);
+    EXPECT_EQ(view::view_cells(last_wait.screen()->frame())[0], (view::ViewCell{U'Z', 7}));
 }
 
 TEST_F(Console, TextModeOutputScrollsTheTextScreen) {

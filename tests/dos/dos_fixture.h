@@ -6,13 +6,14 @@
 #include <string>
 
 #include "device/headless.h"
+#include "device/last_wait.h"
 #include "dos/dos.h"
 #include "pc/machine.h"
 #include "tests/failure_pictures.h"
 
 class DosTest : public ::testing::Test {
 protected:
-    void SetUp() override { pc::attach(device); }
+    void SetUp() override { pc::attach(last_wait); }
     void TearDown() override { pc::detach(); }
 
     void enter_graphics() { ASSERT_EQ(dos::_setvideomode(dos::graphics_mode), 25); }
@@ -29,6 +30,8 @@ protected:
     }
 
     device::HeadlessDevice device;
+    // What the machine is attached to: the device, the screen kept before an Escape.
+    device::ScreenAtLastWait last_wait{device, [](const pc::Key& key) { return key == pc::Key{27}; }};
 };
 
 // "" when equal, else where the two screens first differ (and the pictures of both).

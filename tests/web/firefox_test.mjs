@@ -121,8 +121,11 @@ test('Firefox: the downloads are the native screenshot and table of the same key
 // Opens the whole plan and waits until its picture is drawn.
 async function openWholePlan(page) {
     await page.click('#plan-open');
-    await page.waitForFunction(() => document.querySelector('#whole-plan [aria-live]')?.textContent.startsWith('The whole plan is drawn'),
-                               {timeout: 20000});
+    await page.waitForFunction(() => {
+        const picture = document.getElementById('whole-plan-picture');
+        return document.querySelector('#whole-plan [aria-live]')?.textContent.startsWith('The whole plan is drawn') &&
+               picture.complete && picture.getBoundingClientRect().width > 0;
+    }, {timeout: 20000});
 }
 
 test('Firefox: the whole plan opens, drawn by its own module, and closes with Escape', async t => {

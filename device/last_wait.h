@@ -1,0 +1,73 @@
+// The screen as it was when the program last waited for a key: what a screenshot of a run shows,
+// and what the page shows once the program has ended (whose way out clears the screen). A
+// device runs the program on such a wrapper around itself; which key the program waits no more
+// after is the program's rule, given by its entry, so that no device knows the program's keys.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/device_port.h"
+
+namespace device {
+
+class LastWait : public pc::Device {
+public:
+    // Whether the program waits for no key after `key` (the chart's Escape).
+    using IsLast = bool (*)(const pc::Key& key);
+
+    LastWait(pc::Device& device, IsLast is_last) : device_(device), is_last_(is_last) {}
+
+    void mode_changed(pc::Mode mode) override;
+    void console_output(std::string_view bytes) override { device_.console_output(bytes); }
+    void present(const pc::Frame& frame) override;
+    // The device's key. Where it is a last key or the end of the keys, the frame presented before
+    // it is the screen of the last wait so far: keep has it (a few times a run, not once a key).
+    // Once the keys have ended, no later wait replaces it.
+    std::optional<pc::Key> read_key() override;
+    void release() override { device_.release(); }
+
+protected:
+    // Keeps `frame`, valid for this call only.
+    virtual void keep(const pc::Frame& frame) = 0;
+
+private:
+    pc::Device& device_;
+    IsLast is_last_;
+    std::optional<pc::Frame> presented_;  // the frame presented last in this mode
+    bool ended_ = false;                  // the keys have ended
+};
+
+// A copy of the screen of the last wait, for a screenshot.
+class ScreenAtLastWait : public LastWait {
+public:
+    using LastWait::LastWait;
+
+    // The copy's screens and mode.
+    struct Screen {
+        pc::Mode mode = pc::Mode::text;
+        pc::PixelScreen pixels;
+        pc::TextScreen text;
+
+        pc::Frame frame() const { return pc::Frame{mode, pixels, text}; }
+    };
+    // Null until the program has waited so.
+    const Screen* screen() const { return kept_.get(); }
+
+    // The screen of that wait, or, where there was none, the machine's screen as the program
+    // left it.
+    pc::Frame frame() const;
+    // That screen as a screenshot in the format that the ending of `name` chooses (see
+    // view::screenshot_bytes). Empty where it could not be encoded.
+    std::string screenshot(const std::string& name) const;
+
+protected:
+    void keep(const pc::Frame& frame) override;
+
+private:
+    std::unique_ptr<Screen> kept_;
+};
+
+}  // namespace device
