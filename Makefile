@@ -96,7 +96,7 @@ bench:
 	bench/plot_bench.sh build/bench/quentorvallium build/bench/plot-last-run.txt | tee -a build/bench/results.txt
 	bench/restart_bench.sh build/bench/quentorvallium build/bench/restart-last-run.txt | tee -a build/bench/results.txt
 	bench/days_bench.sh build/bench/quentorvallium build/bench/days-last-run.txt | tee -a build/bench/results.txt
-	node bench/page_bench.mjs build/web build/bench/page-last-run.txt | tee -a build/bench/results.txt
+	node bench/page_bench.mjs build/web build/bench/page-last-run.txt build/bench/quentorvallium | tee -a build/bench/results.txt
 	node bench/lighthouse.mjs build/web build/bench/lighthouse-last-run.txt | tee -a build/bench/results.txt
 
 # Runs each libFuzzer harness for FUZZ_SECONDS (60 by default) over its corpus; what they find

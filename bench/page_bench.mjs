@@ -1,9 +1,12 @@
 // The web page's figures: what a first visit loads (uncompressed and as brotli), the time from
 // asking for the page to the program's first wait for a key (nothing cached, no service worker),
-// and the time from a key to the next wait.
+// the time from a key to the next wait, and what a key costs in a long address and typed in a
+// burst, beside what the same keys cost the native program headless (NATIVE_PROGRAM, given
+// --keys-file), with the goals: at most 6 times for the address, 12 times typed.
 // Each shows beside the last run's, kept as "name<TAB>value" lines in build/bench/page-last-run.txt.
 //
-// usage: node bench/page_bench.mjs PAGE_FOLDER [LAST_RUN_FILE]
+// usage: node bench/page_bench.mjs PAGE_FOLDER [LAST_RUN_FILE [NATIVE_PROGRAM]]
+import {execFileSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
@@ -76,7 +79,45 @@ async function perKey(browser, url, count, before = '') {
     return times;
 }
 
-const [folder, lastRunFile = 'build/bench/page-last-run.txt'] = process.argv.slice(2);
+// Microseconds a key of `script` (after Enter) costs the native program headless: its run on the
+// keys minus its run on Enter alone, the median of 5 of each, over the keys.
+function headlessKeyUs(program, script, keys) {
+    const run = text => {
+        const file = path.join(scratch, 'keys');
+        writeFileSync(file, '\\r' + text);
+        const times = [];
+        for (let i = 0; i < 5; ++i) {
+            const start = process.hrtime.bigint();
+            execFileSync(program, ['--keys-file', file, '--days', path.join(scratch, 'days.csv')]);
+            times.push(Number(process.hrtime.bigint() - start) / 1000);
+        }
+        return median(times);
+    };
+    return (run(script) - run('')) / keys;
+}
+
+// Microseconds a key costs typed: `count` keydowns dispatched at once after Enter, until the
+// program waits with none queued.
+async function typedKeyUs(browser, url, count) {
+    const page = await browser.newPage();
+    await page.goto(url + '#keys=%5Cr');
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'waiting');
+    const ms = await page.evaluate(count => new Promise(resolve => {
+        let start = 0;
+        const observer = new MutationObserver(() => {
+            if (document.documentElement.dataset.state !== 'waiting') return;
+            observer.disconnect();
+            resolve(performance.now() - start);
+        });
+        observer.observe(document.documentElement, {attributes: true, attributeFilter: ['data-state']});
+        start = performance.now();
+        for (let i = 0; i < count; ++i) dispatchEvent(new KeyboardEvent('keydown', {key: i % 3 ? '2' : '1', bubbles: true}));
+    }), count);
+    await page.close();
+    return ms * 1000 / count;
+}
+
+const [folder, lastRunFile = 'build/bench/page-last-run.txt', native] = process.argv.slice(2);
 if (!folder) {
     console.error('usage: node bench/page_bench.mjs PAGE_FOLDER [LAST_RUN_FILE]');
     process.exit(2);
@@ -113,6 +154,26 @@ try {
     show('ms from a key to the next wait, slowest key', Math.max(...times), 2);
     const late = await perKey(browser, url, keys, '12'.repeat(50000));
     show(`ms from a key to the next wait after 100,000 days, median of ${keys} keys`, median(late), 2);
+    // A key of a long address: its first wait minus an empty plan's, over its keys.
+    const address = '12'.repeat(50000), median5 = async hash => {
+        const times = [];
+        for (let i = 0; i < 5; ++i) times.push(await firstWait(browser, url + hash));
+        return median(times);
+    };
+    const addressUs = (await median5('#keys=%5Cr' + address) - await median5('#keys=%5Cr')) * 1000 / address.length;
+    show('µs a key of a 100,000-day address', addressUs, 2);
+    const typedUs = median([await typedKeyUs(browser, url, 10000), await typedKeyUs(browser, url, 10000),
+                            await typedKeyUs(browser, url, 10000)]);
+    show('µs a key typed, 10,000 at once (median of 3)', typedUs, 2);
+    if (native) {
+        const headlessAddress = headlessKeyUs(native, address, address.length);
+        const typed = Array.from({length: 10000}, (_, i) => (i % 3 ? '2' : '1')).join('');
+        const headlessTyped = headlessKeyUs(native, typed, typed.length);
+        show('µs a key of the same 100,000 days, native headless', headlessAddress, 3);
+        show('times headless, a key of the address (goal: at most 6)', addressUs / headlessAddress, 1);
+        show('µs a key of the same 10,000 typed, native headless', headlessTyped, 3);
+        show('times headless, a key typed (goal: at most 12)', typedUs / headlessTyped, 1);
+    }
     writeFileSync(lastRunFile, [...now].map(([name, value]) => `${name}\t${value}\n`).join(''));
 } finally {
     await browser.close();
