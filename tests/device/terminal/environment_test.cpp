@@ -11,7 +11,7 @@ namespace {
 
 using namespace terminal_run;
 
-TEST(TerminalEnvironment, WithoutAUsableTermItSaysWhyAndTouchesNothing) {
+TEST(TerminalEnvironmentPty, WithoutAUsableTermItSaysWhyAndTouchesNothing) {
     const std::pair<const char*, const char*> cases[] = {
         {"TERM", "TERM is not set"}, {"TERM=", "TERM is empty"}, {"TERM=dumb", "TERM is dumb"}};
     for (const auto& [setting, why] : cases) {
@@ -34,7 +34,7 @@ bool all_ascii(const std::string& bytes) {
     return true;
 }
 
-TEST(TerminalEnvironment, OutsideUtf8TheChartIsInAscii) {
+TEST(TerminalEnvironmentPty, OutsideUtf8TheChartIsInAscii) {
     const std::vector<std::string> locales[] = {
         {"LC_ALL", "LC_CTYPE", "LANG"},                               // none set: the C locale
         {"LC_ALL", "LC_CTYPE=en_US.ISO-8859-1", "LANG=en_US.UTF-8"},  // LC_CTYPE decides
@@ -52,7 +52,7 @@ TEST(TerminalEnvironment, OutsideUtf8TheChartIsInAscii) {
     }
 }
 
-TEST(TerminalEnvironment, UnderUtf8TheChartIsInBoxAndBrailleCharacters) {
+TEST(TerminalEnvironmentPty, UnderUtf8TheChartIsInBoxAndBrailleCharacters) {
     TerminalRun run(Launch().with_environment({"LC_ALL", "LC_CTYPE", "LANG=de_DE.utf8"}));
     run.send("\r1");
     ASSERT_TRUE(run.in_graphics());
@@ -60,7 +60,7 @@ TEST(TerminalEnvironment, UnderUtf8TheChartIsInBoxAndBrailleCharacters) {
     EXPECT_FALSE(all_ascii(run.written));
 }
 
-TEST(TerminalEnvironment, NoColorMeansNoColourSequences) {
+TEST(TerminalEnvironmentPty, NoColorMeansNoColourSequences) {
     for (const char* colours : {"COLORTERM", "COLORTERM=truecolor"}) {
         TerminalRun run(Launch().with_environment({"NO_COLOR=1", colours}));
         run.send("\r1212");

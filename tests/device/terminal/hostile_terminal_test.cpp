@@ -19,7 +19,7 @@ bool asks_to_enlarge(TerminalRun& run) {
     });
 }
 
-TEST(HostileTerminal, TooSmallAtStartItAsksAtOnceAndPaintsWhenItFits) {
+TEST(HostileTerminalPty, TooSmallAtStartItAsksAtOnceAndPaintsWhenItFits) {
     TerminalRun run(Launch().of_size(20, 60));
     ASSERT_TRUE(asks_to_enlarge(run));  // on the explanation screen
     run.resize(25, 80);
@@ -36,7 +36,7 @@ TEST(HostileTerminal, TooSmallAtStartItAsksAtOnceAndPaintsWhenItFits) {
     expect_restored(run);
 }
 
-TEST(HostileTerminal, ANonBlockingTerminalLosesNoByte) {
+TEST(HostileTerminalPty, ANonBlockingTerminalLosesNoByte) {
     TerminalRun run;
     run.make_non_blocking();
     std::string keys;
@@ -50,7 +50,7 @@ TEST(HostileTerminal, ANonBlockingTerminalLosesNoByte) {
     EXPECT_EQ(run.quit(), 0);
 }
 
-TEST(HostileTerminal, APastedBurstEndsOnTheExactScreenWithoutSendingEveryFrame) {
+TEST(HostileTerminalPty, APastedBurstEndsOnTheExactScreenWithoutSendingEveryFrame) {
     TerminalRun run;
     ASSERT_TRUE(run.at_explanation());
     const size_t before = run.written.size();
@@ -70,7 +70,7 @@ TEST(HostileTerminal, APastedBurstEndsOnTheExactScreenWithoutSendingEveryFrame) 
     EXPECT_EQ(run.quit(), 0);
 }
 
-TEST(HostileTerminal, SignalsEndItWhileNobodyReadsTheScreen) {
+TEST(HostileTerminalPty, SignalsEndItWhileNobodyReadsTheScreen) {
     for (const int number : {SIGTERM, SIGINT}) {
         TerminalRun run(Launch().with_options({"--graphics", "kitty"}));
         run.send("\r");
@@ -83,7 +83,7 @@ TEST(HostileTerminal, SignalsEndItWhileNobodyReadsTheScreen) {
     }
 }
 
-TEST(HostileTerminal, EscapeQuitsWhileTheTerminalIsResizedOverAndOver) {
+TEST(HostileTerminalPty, EscapeQuitsWhileTheTerminalIsResizedOverAndOver) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
     run.send("\x1b");
@@ -100,7 +100,7 @@ TEST(HostileTerminal, EscapeQuitsWhileTheTerminalIsResizedOverAndOver) {
     EXPECT_EQ(status, 0) << "still running after " << resizes << " resizes";
 }
 
-TEST(HostileTerminal, AKeyAfterMegabytesOfJunkIsAnsweredAtOnce) {
+TEST(HostileTerminalPty, AKeyAfterMegabytesOfJunkIsAnsweredAtOnce) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
     run.send("\x1b]" + std::string(4 << 20, 'x'));  // a string that never ends
@@ -110,7 +110,7 @@ TEST(HostileTerminal, AKeyAfterMegabytesOfJunkIsAnsweredAtOnce) {
     EXPECT_EQ(run.quit(), 0);
 }
 
-TEST(HostileTerminal, OddSequencesAreNeverReadAsKeys) {
+TEST(HostileTerminalPty, OddSequencesAreNeverReadAsKeys) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
     // A number past any int, an intermediate byte before a parameter, one first, a device

@@ -16,7 +16,7 @@ bool shows_day(TerminalRun& run, int day) {
     return run.read_until([&] { return run.screen.cell(day, 2).ch == static_cast<char32_t>('0' + day); });
 }
 
-TEST(JobControl, StartedInTheBackgroundItWaitsForTheForeground) {
+TEST(JobControlPty, StartedInTheBackgroundItWaitsForTheForeground) {
     TerminalRun run(Launch().in(in_the_background));
     ASSERT_TRUE(run.stopped());
     EXPECT_EQ(run.written, "");  // it waits before it writes anything
@@ -31,7 +31,7 @@ TEST(JobControl, StartedInTheBackgroundItWaitsForTheForeground) {
     expect_restored(run);
 }
 
-TEST(JobControl, ContinuedInTheBackgroundItStaysStoppedUntilBroughtBack) {
+TEST(JobControlPty, ContinuedInTheBackgroundItStaysStoppedUntilBroughtBack) {
     TerminalRun run(Launch().in(under_a_shell));
     run.send("\r1");
     ASSERT_TRUE(run.in_graphics());
@@ -51,7 +51,7 @@ TEST(JobControl, ContinuedInTheBackgroundItStaysStoppedUntilBroughtBack) {
     expect_restored(run);
 }
 
-TEST(JobControl, CtrlZSuspendsEvenWhileNobodyReadsTheScreen) {
+TEST(JobControlPty, CtrlZSuspendsEvenWhileNobodyReadsTheScreen) {
     TerminalRun run(Launch().in(under_a_shell).with_options({"--graphics", "kitty"}));
     run.send("\r");
     ASSERT_TRUE(run.read_until([&] { return run.written.find("\x1b_Ga=T,") != std::string::npos; }));

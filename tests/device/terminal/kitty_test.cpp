@@ -43,7 +43,7 @@ std::string read_file(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(Kitty, ShowsWhatTheScreenshotShowsThroughEditsOfOnePicture) {
+TEST(KittyX11, ShowsWhatTheScreenshotShowsThroughEditsOfOnePicture) {
     Server server(1024, 768);
     ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
     const std::string log = testing::TempDir() + "qv-kitty-" + std::to_string(getpid()) + ".log";

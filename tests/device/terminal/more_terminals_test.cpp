@@ -122,11 +122,11 @@ void mlterm_plays(const std::vector<std::pair<std::string, std::string>>& files,
     std::filesystem::remove_all(home);
 }
 
-TEST(MoreTerminals, MltermShowsTheSixelPicturePixelForPixel) {
+TEST(MoreTerminalsX11, MltermShowsTheSixelPicturePixelForPixel) {
     mlterm_plays({{".mlterm/main", "fontsize = 10\nscrollbar_mode = none\n"}}, "220x60");
 }
 
-TEST(MoreTerminals, MltermAtItsDefaultsShowsTheSixelPicturePixelForPixel) { mlterm_plays({}, "150x50"); }
+TEST(MoreTerminalsX11, MltermAtItsDefaultsShowsTheSixelPicturePixelForPixel) { mlterm_plays({}, "150x50"); }
 
 // Konsole, with a profile that fixes its font and size and hides its bars.
 void konsole_plays(const char* graphics) {
@@ -155,9 +155,9 @@ void konsole_plays(const char* graphics) {
     std::filesystem::remove_all(home);
 }
 
-TEST(MoreTerminals, KonsoleShowsTheKittyPicturePixelForPixel) { konsole_plays("auto"); }
+TEST(MoreTerminalsX11, KonsoleShowsTheKittyPicturePixelForPixel) { konsole_plays("auto"); }
 
-TEST(MoreTerminals, KonsoleShowsTheSixelPicturePixelForPixel) { konsole_plays("sixel"); }
+TEST(MoreTerminalsX11, KonsoleShowsTheSixelPicturePixelForPixel) { konsole_plays("sixel"); }
 
 // The cells as a terminal shows them when they are painted in one pass on a cleared screen: each
 // run of non-blank cells written whole from its first cell, in 24-bit colour (as QTerminal asks
@@ -206,7 +206,7 @@ std::string shows_as(const Server& server, ::Window window, ::Window reference) 
 // QTerminal lays out each piece of text by its fonts' own advances: DejaVu Sans Mono has no
 // braille, so the dots come from a proportional font whose advance is not the cell's, and a piece
 // of braille that did not begin at its run's first cell would put them elsewhere.
-TEST(MoreTerminals, QterminalShowsTheBrailleChartAsItsOwnOnePassPainting) {
+TEST(MoreTerminalsX11, QterminalShowsTheBrailleChartAsItsOwnOnePassPainting) {
     if (!installed("qterminal")) GTEST_SKIP() << "qterminal is not installed";
     Server server(1600, 1000);
     ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";

@@ -22,7 +22,7 @@ std::string contents_of(const std::string& path) {
     return text.str();
 }
 
-TEST(TerminalSession, EscapeEndsWithStatusZero) {
+TEST(TerminalSessionPty, EscapeEndsWithStatusZero) {
     TerminalRun run;
     ASSERT_TRUE(run.at_explanation());
     ASSERT_TRUE(run.enter_chart());
@@ -32,7 +32,7 @@ TEST(TerminalSession, EscapeEndsWithStatusZero) {
     EXPECT_EQ(run.written.find("\x1b[2J", run.written.rfind("\x1b[?1049l")), std::string::npos);
 }
 
-TEST(TerminalSession, TheDaysAreWrittenWhenItEndsWithStatusZero) {
+TEST(TerminalSessionPty, TheDaysAreWrittenWhenItEndsWithStatusZero) {
     const std::string days = "/tmp/qv-terminal-days-" + std::to_string(getpid()) + ".csv";
     TerminalRun run(Launch().with_options({"--days", days}));
     ASSERT_TRUE(run.at_explanation());
@@ -44,7 +44,7 @@ TEST(TerminalSession, TheDaysAreWrittenWhenItEndsWithStatusZero) {
 }
 
 // On a terminal, --keys plays its keys there, as a link does on the page, and the user goes on.
-TEST(TerminalSession, KeysGivenPlayOnTheTerminalAndTypingGoesOn) {
+TEST(TerminalSessionPty, KeysGivenPlayOnTheTerminalAndTypingGoesOn) {
     const std::string days = "/tmp/qv-terminal-played-" + std::to_string(getpid()) + ".csv";
     TerminalRun run(Launch().with_options({"--keys", "\\r12", "--days", days}));
     ASSERT_TRUE(run.in_graphics());
@@ -58,19 +58,19 @@ TEST(TerminalSession, KeysGivenPlayOnTheTerminalAndTypingGoesOn) {
     std::remove(days.c_str());
 }
 
-TEST(TerminalSession, TheBreakKeyEndsAtOnceWithStatus130) {
+TEST(TerminalSessionPty, TheBreakKeyEndsAtOnceWithStatus130) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
     expect_ends(run, "\x03", 130);
 }
 
-TEST(TerminalSession, TheBreakKeyOnTheExplanationScreen) {
+TEST(TerminalSessionPty, TheBreakKeyOnTheExplanationScreen) {
     TerminalRun run;
     ASSERT_TRUE(run.at_explanation());
     expect_ends(run, "\x03", 130);
 }
 
-TEST(TerminalSession, TerminationAndHangupRestoreTheTerminal) {
+TEST(TerminalSessionPty, TerminationAndHangupRestoreTheTerminal) {
     for (const int number : {SIGTERM, SIGHUP}) {
         TerminalRun run;
         ASSERT_TRUE(run.enter_chart());
@@ -80,7 +80,7 @@ TEST(TerminalSession, TerminationAndHangupRestoreTheTerminal) {
     }
 }
 
-TEST(TerminalSession, TheEndOfInputEndsAsEscapeWould) {
+TEST(TerminalSessionPty, TheEndOfInputEndsAsEscapeWould) {
     TerminalRun run(Launch().in(separate_input));
     run.send("\r1");
     ASSERT_TRUE(run.in_graphics());
@@ -91,7 +91,7 @@ TEST(TerminalSession, TheEndOfInputEndsAsEscapeWould) {
     EXPECT_TRUE(run.screen.cursor_visible());
 }
 
-TEST(TerminalSession, SuspendingRestoresTheTerminalAndResumingRepaints) {
+TEST(TerminalSessionPty, SuspendingRestoresTheTerminalAndResumingRepaints) {
     TerminalRun run(Launch().in(under_a_shell));
     run.send("\r1");
     ASSERT_TRUE(run.in_graphics());
@@ -106,7 +106,7 @@ TEST(TerminalSession, SuspendingRestoresTheTerminalAndResumingRepaints) {
     expect_restored(run);
 }
 
-TEST(TerminalSession, PixelModesSendImagesAndTakeThemAwayOnTheWayOut) {
+TEST(TerminalSessionPty, PixelModesSendImagesAndTakeThemAwayOnTheWayOut) {
     const std::string kitty_delete = "\x1b_Ga=d,d=I,q=2,i=1\x1b\\";
     for (const char* mode : {"kitty", "sixel"}) {
         if (!QV_HAS_SIXEL && mode == std::string("sixel")) continue;  // this build has no sixel
@@ -132,7 +132,7 @@ TEST(TerminalSession, PixelModesSendImagesAndTakeThemAwayOnTheWayOut) {
     }
 }
 
-TEST(TerminalSession, ExtendedKeysArriveAsTwoCodes) {
+TEST(TerminalSessionPty, ExtendedKeysArriveAsTwoCodes) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
     run.send("\x1b[A");  // Up: its 0 enters a day, its 72 another
@@ -140,7 +140,7 @@ TEST(TerminalSession, ExtendedKeysArriveAsTwoCodes) {
     EXPECT_EQ(run.quit(), 0);
 }
 
-TEST(TerminalSession, ASmallTerminalAsksToBeEnlargedAndKeysStillWork) {
+TEST(TerminalSessionPty, ASmallTerminalAsksToBeEnlargedAndKeysStillWork) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
     run.resize(20, 60);
@@ -164,7 +164,7 @@ std::string first_row(TerminalRun& run, int columns) {
     return joined;
 }
 
-TEST(TerminalSession, TheRequestToGrowSaysWhatIsMissing) {
+TEST(TerminalSessionPty, TheRequestToGrowSaysWhatIsMissing) {
     const struct {
         unsigned short rows, columns;
         const char* said;
@@ -180,7 +180,7 @@ TEST(TerminalSession, TheRequestToGrowSaysWhatIsMissing) {
 }
 
 // 100 x 40 cells of 6 x 13 pixels: the cells fit, but the picture does not (600 pixels wide).
-TEST(TerminalSession, PicturesThatDoNotFitGiveWayToBrailleOrSayWhichPixelsAreMissing) {
+TEST(TerminalSessionPty, PicturesThatDoNotFitGiveWayToBrailleOrSayWhichPixelsAreMissing) {
     {
         // Asked for, the picture says what it needs.
         TerminalRun run(Launch().of_size(40, 100).of_pixels(600, 520).with_options({"--graphics", "kitty"}));
@@ -207,7 +207,7 @@ TEST(TerminalSession, PicturesThatDoNotFitGiveWayToBrailleOrSayWhichPixelsAreMis
 }
 
 // tmux passes no kitty pictures on: asked for there, they are refused before the start.
-TEST(TerminalSession, KittyPicturesAreRefusedInsideTmux) {
+TEST(TerminalSessionPty, KittyPicturesAreRefusedInsideTmux) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     const std::string stem = "/tmp/qv-tmux-" + std::to_string(getpid());
     const std::string tmux = "tmux -L qv-" + std::to_string(getpid()) + " -f /dev/null";
@@ -225,7 +225,7 @@ TEST(TerminalSession, KittyPicturesAreRefusedInsideTmux) {
     std::remove((stem + ".err").c_str());
 }
 
-TEST(TerminalSession, NoLogWindowRestoresTheTerminalThenSaysWhy) {
+TEST(TerminalSessionPty, NoLogWindowRestoresTheTerminalThenSaysWhy) {
     TerminalRun run(Launch().with_binary(QV_BINARY_WITHOUT_WINDOW_MEMORY));
     expect_ends(run, "\r", 1);
     const size_t message = run.written.find("quentorvallium: cannot open the log window");
@@ -233,7 +233,7 @@ TEST(TerminalSession, NoLogWindowRestoresTheTerminalThenSaysWhy) {
     EXPECT_GT(message, run.written.rfind("\x1b[?1049l"));  // after leaving the alternate screen
 }
 
-TEST(TerminalSession, WithoutATerminalItSaysSoAndExits2) {
+TEST(TerminalSessionPty, WithoutATerminalItSaysSoAndExits2) {
     const std::string command = std::string(QV_BINARY) + " </dev/null 2>&1";
     FILE* output = popen(command.c_str(), "r");
     ASSERT_NE(output, nullptr);

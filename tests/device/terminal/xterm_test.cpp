@@ -28,7 +28,7 @@ std::string shows(const Server& server, ::Window window, const Image& screen) {
     return failure_pictures::with_pictures(difference, failure_pictures::of(shown), failure_pictures::of(screen));
 }
 
-TEST(Xterm, ShowsTheChartAtScaleTwoAsTiles) {
+TEST(XtermX11, ShowsTheChartAtScaleTwoAsTiles) {
     Server server(1600, 900);
     ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
     const pid_t xterm =

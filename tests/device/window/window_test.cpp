@@ -90,7 +90,7 @@ std::string fitted_difference(const Image& got, const Image& want, Placement at,
     return "";
 }
 
-class DesktopWindow : public ::testing::Test {
+class DesktopWindowX11 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server = new Server(2048, 1536); }
     static void TearDownTestSuite() {
@@ -168,7 +168,7 @@ protected:
     ::Window window = 0;
 };
 
-TEST_F(DesktopWindow, ShowsPixelForPixelWhatTheScreenshotShows) {
+TEST_F(DesktopWindowX11, ShowsPixelForPixelWhatTheScreenshotShows) {
     start();
     EXPECT_EQ(settles_to(screenshot_for("")), "") << "the explanation screen";
     xdotool("key --delay 30 Return 1 1 1 2 2 x Up");
@@ -180,7 +180,7 @@ TEST_F(DesktopWindow, ShowsPixelForPixelWhatTheScreenshotShows) {
 // --keys with --window plays its keys in the window, and the user goes on typing there.
 // The window is the desktop entry's (its class is the entry's StartupWMClass) and carries the
 // program's icon, in the screen's colours.
-TEST_F(DesktopWindow, HasTheMenuEntrysClassAndTheProgramsIcon) {
+TEST_F(DesktopWindowX11, HasTheMenuEntrysClassAndTheProgramsIcon) {
     start();
     XClassHint hint{};
     ASSERT_NE(XGetClassHint(current->display(), window, &hint), 0);
@@ -208,7 +208,7 @@ TEST_F(DesktopWindow, HasTheMenuEntrysClassAndTheProgramsIcon) {
     kill(program, SIGTERM);
 }
 
-TEST_F(DesktopWindow, KeysGivenPlayInTheWindowAndTypingGoesOn) {
+TEST_F(DesktopWindowX11, KeysGivenPlayInTheWindowAndTypingGoesOn) {
     start({"--aspect", "1:1", "--scale", "1", "--keys", "\\r1122"});
     EXPECT_EQ(settles_to(screenshot_for("\\r1122")), "") << "the keys given";
     xdotool("key --delay 30 1 x");
@@ -217,7 +217,7 @@ TEST_F(DesktopWindow, KeysGivenPlayInTheWindowAndTypingGoesOn) {
     EXPECT_EQ(end(), 0);
 }
 
-TEST_F(DesktopWindow, ABurstOfKeysEndsOnTheExactScreen) {
+TEST_F(DesktopWindowX11, ABurstOfKeysEndsOnTheExactScreen) {
     start();
     std::string names, keys;
     for (int i = 0; i < 150; ++i) {
@@ -230,7 +230,7 @@ TEST_F(DesktopWindow, ABurstOfKeysEndsOnTheExactScreen) {
     EXPECT_EQ(end(), 0);
 }
 
-TEST_F(DesktopWindow, ClosingTheWindowEndsWithStatusZero) {
+TEST_F(DesktopWindowX11, ClosingTheWindowEndsWithStatusZero) {
     start();
     xdotool("key Return");
     XEvent event{};
@@ -245,7 +245,7 @@ TEST_F(DesktopWindow, ClosingTheWindowEndsWithStatusZero) {
     EXPECT_EQ(end(), 0);
 }
 
-TEST_F(DesktopWindow, CtrlCEndsAtOnceWithStatus130) {
+TEST_F(DesktopWindowX11, CtrlCEndsAtOnceWithStatus130) {
     start();
     xdotool("key Return 1 ctrl+c");
     EXPECT_EQ(end(), 130);
@@ -253,7 +253,7 @@ TEST_F(DesktopWindow, CtrlCEndsAtOnceWithStatus130) {
 
 // Xvfb has no GPU, so the window draws with SDL's software renderer; OpenGL (Mesa's, on the
 // processor here) is what a machine with a GPU draws with, and must show the same.
-TEST_F(DesktopWindow, AtFourToThreeTheScreenPixelsAreTallerAndEachCentreHasItsColour) {
+TEST_F(DesktopWindowX11, AtFourToThreeTheScreenPixelsAreTallerAndEachCentreHasItsColour) {
     for (const char* renderer : {"chosen by the program", "opengl"}) {
         SCOPED_TRACE(renderer);
         const bool chosen = std::string(renderer) == "chosen by the program";
@@ -280,7 +280,7 @@ TEST_F(DesktopWindow, AtFourToThreeTheScreenPixelsAreTallerAndEachCentreHasItsCo
     }
 }
 
-TEST_F(DesktopWindow, AtAWholeFactorEveryDevicePixelIsItsScreenPixel) {
+TEST_F(DesktopWindowX11, AtAWholeFactorEveryDevicePixelIsItsScreenPixel) {
     start({"--aspect", "1:1"});  // scale 2: 1280 x 700
     ASSERT_TRUE(sized(1280, 700));
     xdotool("key --delay 30 Return 1 2 1");
@@ -290,7 +290,7 @@ TEST_F(DesktopWindow, AtAWholeFactorEveryDevicePixelIsItsScreenPixel) {
     EXPECT_EQ(end(), 0);
 }
 
-TEST_F(DesktopWindow, AfterAResizeThePictureFillsItCentredAndSharp) {
+TEST_F(DesktopWindowX11, AfterAResizeThePictureFillsItCentredAndSharp) {
     for (const bool four_to_three : {true, false}) {
         start({"--aspect", four_to_three ? "4:3" : "1:1", "--scale", "1"});
         xdotool("key --delay 30 Return 1 1 2");
@@ -306,7 +306,7 @@ TEST_F(DesktopWindow, AfterAResizeThePictureFillsItCentredAndSharp) {
     }
 }
 
-TEST_F(DesktopWindow, OnASmallScreenTheFirstSizeIsWhatFits) {
+TEST_F(DesktopWindowX11, OnASmallScreenTheFirstSizeIsWhatFits) {
     Server small(800, 600);
     ASSERT_NE(small.display(), nullptr);
     start({}, &small);  // 4:3 at scale 2 would be 1280 x 960
@@ -317,7 +317,7 @@ TEST_F(DesktopWindow, OnASmallScreenTheFirstSizeIsWhatFits) {
 
 // With no window manager nobody grants fullscreen: F11 and Alt+Enter leave the window as it is,
 // its picture fitted to it, after each press and after the second.
-TEST_F(DesktopWindow, OnABareXServerF11AndAltEnterLeaveTheWindowFitted) {
+TEST_F(DesktopWindowX11, OnABareXServerF11AndAltEnterLeaveTheWindowFitted) {
     Server bare(1400, 1000);
     ASSERT_NE(bare.display(), nullptr);
     start({"--scale", "1"}, &bare);  // 640 x 480, 4:3
@@ -333,7 +333,7 @@ TEST_F(DesktopWindow, OnABareXServerF11AndAltEnterLeaveTheWindowFitted) {
     EXPECT_EQ(end(), 0);
 }
 
-TEST_F(DesktopWindow, F11AndAltEnterSwitchFullscreenUnderAWindowManagerAndAreNoKeys) {
+TEST_F(DesktopWindowX11, F11AndAltEnterSwitchFullscreenUnderAWindowManagerAndAreNoKeys) {
     Server managed(1600, 1000);
     ASSERT_NE(managed.display(), nullptr);
     const pid_t manager = spawn({"openbox", "--sm-disable"}, managed.name(), {}, true);
@@ -356,7 +356,7 @@ TEST_F(DesktopWindow, F11AndAltEnterSwitchFullscreenUnderAWindowManagerAndAreNoK
     wait_for(manager);
 }
 
-TEST_F(DesktopWindow, SignalsCloseItAndEndWith128AndTheirNumber) {
+TEST_F(DesktopWindowX11, SignalsCloseItAndEndWith128AndTheirNumber) {
     for (const auto& [signal_number, status] : {std::pair{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}}) {
         start();
         xdotool("key Return 1");
@@ -416,7 +416,7 @@ std::string text_of(const std::string& path) {
     return text;
 }
 
-TEST_F(DesktopWindow, TheModulesEndsEndThisProcesssRunOnceAndGiveItsDeviceBack) {
+TEST_F(DesktopWindowX11, TheModulesEndsEndThisProcesssRunOnceAndGiveItsDeviceBack) {
     const std::string note = ::testing::TempDir() + "window-given-back";
     const auto signal = [] { std::raise(SIGTERM); };
     const auto ctrl_c = [] {
@@ -447,7 +447,7 @@ TEST(WindowModule, DefinesNoStateOfTheMachine) {
     }
 }
 
-TEST(WindowWithoutDisplay, SaysWhichDisplayItTriedAndWhatToUseInsteadAndExits2) {
+TEST(WindowWithoutDisplayX11, SaysWhichDisplayItTriedAndWhatToUseInsteadAndExits2) {
     const std::pair<std::string, std::string> cases[] = {
         {"env -u DISPLAY -u WAYLAND_DISPLAY", "cannot open a window: no display to open it on (DISPLAY is not set); "},
         {"env -u WAYLAND_DISPLAY DISPLAY=:999", "cannot open a window: cannot reach the display DISPLAY=:999 ("},
@@ -466,7 +466,7 @@ TEST(WindowWithoutDisplay, SaysWhichDisplayItTriedAndWhatToUseInsteadAndExits2) 
 
 // A Wayland compositor that offers no seat (weston's headless backend) gets one line and status
 // 2, not SDL's crash in its start-up.
-TEST(WindowOnWayland, ACompositorWithNoSeatIsRefusedInOneLine) {
+TEST(WindowOnWaylandX11, ACompositorWithNoSeatIsRefusedInOneLine) {
     if (std::system("command -v weston >/dev/null") != 0) {
         GTEST_SKIP() << "weston is not installed (tools/install-deps test installs it)";
     }

@@ -43,7 +43,7 @@ int status_of_an_x_error(const Server& server, bool inside_the_scope) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(XErrors, EndNothingInsideTheScopeAndEndTheProcessOutsideIt) {
+TEST(XErrorsX11, EndNothingInsideTheScopeAndEndTheProcessOutsideIt) {
     Server server(320, 200);
     ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
     EXPECT_EQ(status_of_an_x_error(server, true), 0);
