@@ -168,12 +168,14 @@ std::optional<pc::Key> KeyScriptReader::next() {
 
 bool KeyScriptReader::needs_more() const { return !fault_ && !finished_ && !has_whole_token(); }
 
+void append_key_script(std::string& out, const pc::Key& key) {
+    if (key.extended) append_code(out, 0);
+    append_code(out, key.code);
+}
+
 std::string key_script_text(const std::vector<pc::Key>& keys) {
     std::string out;
-    for (const pc::Key& key : keys) {
-        if (key.extended) append_code(out, 0);
-        append_code(out, key.code);
-    }
+    for (const pc::Key& key : keys) append_key_script(out, key);
     return out;
 }
 

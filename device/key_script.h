@@ -38,6 +38,8 @@ std::optional<std::vector<pc::Key>> parse_key_script(std::string_view script, st
 // Escape as "\e", Enter as "\r", a backslash as "\\", any other code as "\xHH", and an
 // extended key as its two codes ("\x00H" for Up).
 std::string key_script_text(const std::vector<pc::Key>& keys);
+// Appends the script of `key` to `out`, as key_script_text writes it.
+void append_key_script(std::string& out, const pc::Key& key);
 
 // Reads a script piece by piece, as it arrives: each key comes out as soon as the bytes that
 // make it are in, so that a script of any length (an endless one too) plays in bounded memory.

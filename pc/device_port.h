@@ -2,7 +2,6 @@
 // terminal, a desktop window, or nothing at all (headless). Devices only read the screens.
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -11,10 +10,6 @@
 namespace pc {
 
 enum class Mode { text, graphics };
-
-// While keys keep coming, a device draws a frame at most this often: about one a refresh of the
-// display. The frame before a wait for a key is always drawn.
-inline constexpr std::chrono::milliseconds frame_interval{16};
 
 // What is on view: the screen of the current mode (the other screen is not shown), and the
 // cells of the pixel screen that changed since the frame before it was handed over.
@@ -67,7 +62,7 @@ public:
     // Shows `frame`. Called before every key wait, so that what the program drew is on view
     // while it waits; the frame stays valid until the next call that changes the screen.
     // frame.damage holds the cells changed since the last call: a device that shows the frame
-    // later keeps the damage until then (see device/undrawn_frame.h).
+    // later keeps the damage until then (see device/screen_keeper.h).
     virtual void present(const Frame& frame) = 0;
 
     // Blocks until a key is read. Returns nothing once input has ended for good.

@@ -159,8 +159,7 @@ void TerminalDevice::remove_pictures() { write_to_terminal(shown_.remove_picture
 void TerminalDevice::mode_changed(pc::Mode mode) {
     if (mode_ == pc::Mode::graphics) remove_pictures();
     mode_ = mode;
-    last_frame_.reset();
-    undrawn_.mode_changed();  // the first frame of the mode is drawn whole
+    keeper_.mode_changed();  // the first frame of the mode is drawn whole
     asking_to_enlarge_ = false;
     set_alternate_screen(mode == pc::Mode::graphics);
     shown_.invalidate();
@@ -178,21 +177,19 @@ void TerminalDevice::console_output(std::string_view bytes) {
 // Text mode reaches the terminal as console output; graphics frames wait to be drawn.
 void TerminalDevice::present(const pc::Frame& frame) {
     if (frame.mode != pc::Mode::graphics) return;
-    undrawn_.presented(frame);
-    last_frame_.emplace(frame);
+    keeper_.presented(frame);
 }
 
 // Draws the frame presented last, if it is not drawn yet (and the terminal is large enough).
 void TerminalDevice::draw_pending() {
-    const auto update = undrawn_.take();
+    const auto update = keeper_.show(ScreenKeeper::Clock::now());
     if (!update) return;
     if (!fits()) return;  // shown by the repaint once it fits
     show(update->pixels, update->changed);
-    pacer_.drawn(FramePacer::Clock::now());
 }
 
 void TerminalDevice::draw_if_due() {
-    if (undrawn_.pending() && pacer_.due(FramePacer::Clock::now())) draw_pending();
+    if (keeper_.pending() && keeper_.due(ScreenKeeper::Clock::now())) draw_pending();
 }
 
 bool TerminalDevice::input_waiting() const {
@@ -219,10 +216,9 @@ void TerminalDevice::repaint() {
         held_text_.clear();
         return;
     }
-    if (last_frame_) {
-        pc::Damage all;
-        all.mark_all();
-        show(last_frame_->pixels(), all);
+    keeper_.forget();
+    if (const auto update = keeper_.show(ScreenKeeper::Clock::now())) {
+        show(update->pixels, update->changed);  // the whole screen
     } else {
         write_to_terminal(shown_.show_blank());  // a clean black screen until the first frame
     }
@@ -284,7 +280,7 @@ std::optional<pc::Key> TerminalDevice::read_key() {
             continue;
         }
         // About to wait: what the program drew shows first, unless more input is already here.
-        if (undrawn_.pending() && !input_waiting()) draw_pending();
+        if (keeper_.pending() && !input_waiting()) draw_pending();
         pollfd fds[2] = {{in_fd_, POLLIN, 0}, {event_fd(), POLLIN, 0}};
         const int ready = poll(fds, 2, wait_ms);
         if (ready < 0 && errno == EINTR) continue;

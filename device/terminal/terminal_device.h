@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "device/frame_pacer.h"
+#include "device/screen_keeper.h"
 #include "device/terminal/graphics_probe.h"
 #include "device/terminal/key_decoder.h"
 #include "device/terminal/shown_screen.h"
 #include "device/terminal/terminal_geometry.h"
 #include "device/terminal/terminal_renderer.h"
-#include "device/undrawn_frame.h"
 #include "pc/device_port.h"
 
 namespace device::terminal {
@@ -76,12 +75,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> sequence_due_;
     pc::Mode mode_ = pc::Mode::text;
     // Frames are drawn only when the program would wait, or once a refresh while keys keep
-    // coming: the keys already read run first.
-    UndrawnFrame undrawn_;  // the graphics frame presented last, until drawn, and what it changed
-    FramePacer pacer_;
-    // The graphics frame presented last, drawn or not: what a repaint shows. It stays valid
-    // while the program waits for a key, which is when the terminal draws.
-    std::optional<pc::Frame> last_frame_;
+    // coming: the keys already read run first. What it showed last is what a repaint shows.
+    ScreenKeeper keeper_;
     ShownScreen shown_;               // what the terminal shows of it
     std::string held_text_;           // text-mode output held while the terminal is too small
     bool asking_to_enlarge_ = false;  // the alternate screen shows the request, nothing else

@@ -82,8 +82,9 @@ function(add_page target folder)
     set(files "")
     add_custom_command(
         OUTPUT ${folder}/manifest.webmanifest
-        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/device/web/manifest.webmanifest ${folder}/manifest.webmanifest
-        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/manifest.webmanifest)
+        COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/compact-json.mjs ${CMAKE_SOURCE_DIR}/device/web/manifest.webmanifest
+                ${folder}/manifest.webmanifest
+        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/tools/compact-json.mjs)
     # The help, made from the how-to text that the manual page says too.
     add_custom_command(
         OUTPUT ${folder}/help.html

@@ -36,10 +36,11 @@ std::array<std::uint8_t, pc::screen_width * pc::screen_height * 4>& canvas_pixel
     return rgba;
 }
 
-void show_update(const PixelUpdate& update) {
+void show_update(const ScreenKeeper::Update& update) {
     auto& rgba = canvas_pixels();
-    const int x = update.box.left * pc::cell_width, y = update.box.top * pc::cell_height;
-    const int width = update.box.columns * pc::cell_width, height = update.box.rows * pc::cell_height;
+    const pc::CellRect& box = update.box;
+    const int x = box.left * pc::cell_width, y = box.top * pc::cell_height;
+    const int width = box.columns * pc::cell_width, height = box.rows * pc::cell_height;
     for (int row = y; row < y + height; ++row) {
         std::uint8_t* out = &rgba[static_cast<size_t>(row * pc::screen_width + x) * 4];
         for (int column = x; column < x + width; ++column, out += 4) {
@@ -60,18 +61,18 @@ std::optional<pc::Key> decode(int value) {
 // The text follows the pixels: read again only where they changed on the graphics screen; the
 // text screen is read whole, which costs little.
 void WebDevice::draw() {
-    const auto update = undrawn_.take();
+    const auto update = keeper_.show_in_place({});  // the page paces itself: the browser paints at waits
     if (!update) return;
     show_update(*update);
-    if (update->frame.mode == pc::Mode::text) {
-        cells_ = view::view_cells(update->frame.text);
+    if (update->mode == pc::Mode::text) {
+        cells_ = view::view_cells(update->text);
     } else {
         update_cells(cells_, update->pixels, update->changed);
     }
     std::string text = cells_text(cells_);
     if (text == text_shown_) return;
     text_shown_ = std::move(text);
-    page_show_text(text_shown_.c_str(), update->frame.mode == pc::Mode::text ? 1 : 0);
+    page_show_text(text_shown_.c_str(), update->mode == pc::Mode::text ? 1 : 0);
 }
 
 std::optional<pc::Key> WebDevice::read_key() {
@@ -88,7 +89,7 @@ std::optional<pc::Key> WebDevice::read_key() {
     if (!key) return key;
     const bool escape = *key == pc::Key{27};
     if (escape) tell_keys_taken();
-    keys_taken_ += key_script_text({*key});
+    append_key_script(keys_taken_, *key);
     if (escape) tell_keys_taken();
     return key;
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/undrawn_frame.h"
+#include "device/screen_keeper.h"
 #include "pc/device_port.h"
 #include "view/cell_view.h"
 
@@ -21,10 +21,10 @@ public:
     // each one taken is told to the page as key script text, so that its address can hold them.
     explicit WebDevice(std::vector<pc::Key> script) : script_(std::move(script)) {}
 
-    void mode_changed(pc::Mode) override { undrawn_.mode_changed(); }
+    void mode_changed(pc::Mode) override { keeper_.mode_changed(); }
     // Keeps the frame to draw when the program would wait for a key (see read_key): no pixel is
     // copied or drawn until then.
-    void present(const pc::Frame& frame) override { undrawn_.presented(frame); }
+    void present(const pc::Frame& frame) override { keeper_.presented(frame); }
     // The script's keys, then the page's: keys already queued are taken without drawing; the
     // frame is drawn before the program waits, which lets the browser run (and paint) until a
     // key comes. The page hears of the keys taken once a wait, in one piece (an Escape in a piece
@@ -42,7 +42,7 @@ public:
 private:
     std::vector<pc::Key> script_;
     size_t next_ = 0;
-    UndrawnFrame undrawn_;
+    ScreenKeeper keeper_;   // what the canvas shows, and what it does not show yet
     view::CellView cells_;  // the cells of the text shown
     std::string text_shown_;
     std::string keys_taken_;  // the key script of the page's keys taken since the page last heard

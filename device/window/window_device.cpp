@@ -109,42 +109,6 @@ SDL_Rect pixel_rect(const pc::CellRect& cells) {
                     cells.rows * pc::cell_height};
 }
 
-// The rectangles to upload for `update`: its whole box, or two where a run of at least a
-// quarter of the screen's columns between its first and last damaged column holds no damage.
-std::vector<pc::CellRect> damaged_boxes(const PixelUpdate& update) {
-    const pc::CellRect& whole = update.box;
-    const int right = whole.left + whole.columns - 1, bottom = whole.top + whole.rows - 1;
-    std::array<bool, pc::text_columns> column_damaged{};
-    for (int row = whole.top; row <= bottom; ++row) {
-        for (int column = whole.left; column <= right; ++column) {
-            column_damaged[column] = column_damaged[column] || update.changed.at(row, column);
-        }
-    }
-    int gap_start = -1, best_start = -1, best_length = 0;
-    for (int column = whole.left; column <= right; ++column) {
-        if (column_damaged[column]) {
-            if (gap_start >= 0 && column - gap_start > best_length)
-                best_start = gap_start, best_length = column - gap_start;
-            gap_start = -1;
-        } else if (gap_start < 0) {
-            gap_start = column;
-        }
-    }
-    if (best_length < pc::text_columns / 4) return {whole};
-    // The rows of columns first..last that hold damage.
-    const auto rows_of = [&](int first, int last) {
-        int top = pc::text_rows, low = -1;
-        for (int row = whole.top; row <= bottom; ++row) {
-            for (int column = first; column <= last; ++column) {
-                if (!update.changed.at(row, column)) continue;
-                top = std::min(top, row), low = std::max(low, row);
-            }
-        }
-        return pc::CellRect{top, first, low - top + 1, last - first + 1};
-    };
-    return {rows_of(whole.left, best_start - 1), rows_of(best_start + best_length, right)};
-}
-
 // Gives the window the program's icon, in the screen's colours.
 void set_icon(SDL_Window* window) {
     SDL_Surface* icon =
@@ -278,7 +242,7 @@ void WindowDevice::toggle_fullscreen() {
     draw();
 }
 
-void WindowDevice::present(const pc::Frame& frame) { undrawn_.presented(frame); }
+void WindowDevice::present(const pc::Frame& frame) { keeper_.presented(frame); }
 
 // Converts the cells of `box` of `pixels` into the texture.
 void WindowDevice::upload(const pc::PixelScreen& pixels, const pc::CellRect& box) {
@@ -299,15 +263,14 @@ void WindowDevice::upload(const pc::PixelScreen& pixels, const pc::CellRect& box
 // left, the day's segment on the chart), else one.
 void WindowDevice::draw_pending() {
     if (!texture_) return;
-    const auto update = undrawn_.take();
+    const auto update = keeper_.show_in_place(ScreenKeeper::Clock::now());
     if (!update) return;
     std::vector<SDL_Rect> changed;
-    for (const pc::CellRect& box : damaged_boxes(*update)) {
+    for (const pc::CellRect& box : rects_of(update->changed, update->box, RectPolicy{pc::text_columns / 4})) {
         upload(update->pixels, box);
         changed.push_back(pixel_rect(box));
     }
     draw(changed);
-    pacer_.drawn(FramePacer::Clock::now());
 }
 
 void WindowDevice::end(int status) {
@@ -357,15 +320,15 @@ std::optional<pc::Key> WindowDevice::read_key() {
     if (ending_signal) end(128 + ending_signal);
     SDL_Event event;
     while (pending_.empty() && !closed_ && SDL_PollEvent(&event)) handle(event);  // what is here already
-    if (!pending_.empty() && pacer_.due(FramePacer::Clock::now())) draw_pending();
+    if (!pending_.empty() && keeper_.due(ScreenKeeper::Clock::now())) draw_pending();
     while (pending_.empty() && !closed_) {
         if (ending_signal) end(128 + ending_signal);
         // About to wait: what the program drew shows first, but typed keys come slower than the
         // program takes them, so within an interval of the last frame it waits out the rest of
         // the interval for more keys (the frame is drawn when the interval ends, or sooner when
         // no key comes).
-        const int rest = pacer_.rest_ms(FramePacer::Clock::now());
-        if (undrawn_.pending() && rest > 0) {
+        const int rest = keeper_.rest_ms(ScreenKeeper::Clock::now());
+        if (keeper_.pending() && rest > 0) {
             if (SDL_WaitEventTimeout(&event, std::min(rest, signal_check_ms)) != 0) handle(event);
             continue;
         }

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "device/frame_pacer.h"
-#include "device/undrawn_frame.h"
+#include "device/screen_keeper.h"
 #include "device/window/open_window.h"
 #include "pc/device_port.h"
 #include "pc/screen.h"
@@ -32,7 +31,7 @@ public:
     // module that would be a copy of its own.
     bool open(int scale, Aspect aspect, EndRun end_run, std::string& error);
 
-    void mode_changed(pc::Mode) override { undrawn_.mode_changed(); }
+    void mode_changed(pc::Mode) override { keeper_.mode_changed(); }
     // Keeps the frame to draw when the program would wait for a key (see read_key).
     void present(const pc::Frame& frame) override;
     // Waits without using the processor. Keys already waiting are taken without drawing, but
@@ -65,8 +64,7 @@ private:
     int enlarged_factor_ = 0;
     Aspect aspect_ = Aspect::four_to_three;
     EndRun end_run_ = nullptr;
-    UndrawnFrame undrawn_;  // what the texture does not show yet
-    FramePacer pacer_;
+    ScreenKeeper keeper_;           // what the texture shows, and what it does not show yet
     std::vector<pc::Key> pending_;  // keys taken from events, not yet read
     bool swallow_text_ = false;
     bool closed_ = false;

@@ -1,0 +1,134 @@
+#include "device/screen_keeper.h"
+
+#include <algorithm>
+#include <array>
+
+#include "view/frame_view.h"
+
+namespace device {
+namespace {
+
+// The bounding box of the cells `changed` marks within columns first..last (every row), or
+// none.
+std::optional<pc::CellRect> box_of(const pc::Damage& changed, int first, int last) {
+    int top = pc::text_rows, bottom = -1, left = pc::text_columns, right = -1;
+    for (int row = 0; row < pc::text_rows; ++row) {
+        for (int column = first; column <= last; ++column) {
+            if (!changed.at(row, column)) continue;
+            top = std::min(top, row), bottom = std::max(bottom, row);
+            left = std::min(left, column), right = std::max(right, column);
+        }
+    }
+    if (bottom < 0) return std::nullopt;
+    return pc::CellRect{top, left, bottom - top + 1, right - left + 1};
+}
+
+}  // namespace
+
+std::vector<pc::CellRect> rects_of(const pc::Damage& changed, const pc::CellRect& box, RectPolicy policy) {
+    const pc::CellRect* whole = &box;
+    if (policy.split_columns <= 0) return {*whole};
+    // The longest run of columns without a change between the first changed column and the last.
+    std::array<bool, pc::text_columns> column_changed{};
+    for (int row = whole->top; row < whole->top + whole->rows; ++row) {
+        for (int column = whole->left; column < whole->left + whole->columns; ++column) {
+            column_changed[column] = column_changed[column] || changed.at(row, column);
+        }
+    }
+    int gap_start = -1, best_start = -1, best_length = 0;
+    for (int column = whole->left; column < whole->left + whole->columns; ++column) {
+        if (column_changed[column]) {
+            if (gap_start >= 0 && column - gap_start > best_length)
+                best_start = gap_start, best_length = column - gap_start;
+            gap_start = -1;
+        } else if (gap_start < 0) {
+            gap_start = column;
+        }
+    }
+    if (best_length < policy.split_columns) return {*whole};
+    return {*box_of(changed, whole->left, best_start - 1),
+            *box_of(changed, best_start + best_length, pc::text_columns - 1)};
+}
+
+int ScreenKeeper::rest_ms(Clock::time_point now) const {
+    const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frame_interval - (now - last_shown_));
+    return rest.count() > 0 ? static_cast<int>(rest.count()) : 0;
+}
+
+void ScreenKeeper::mode_changed() {
+    frame_.reset();
+    owed_shown_ = true;  // nothing owed
+    whole_ = true;
+    holds_frame_ = false;
+    copy_is_shown_ = false;
+}
+
+void ScreenKeeper::presented(const pc::Frame& frame) {
+    frame_.emplace(frame);
+    if (owed_shown_) {
+        owed_ = frame.damage;
+        owed_shown_ = false;
+    } else {
+        owed_ |= frame.damage;
+    }
+}
+
+// What the show gives back, and the end of it: nothing where nothing changed.
+std::optional<ScreenKeeper::Update> ScreenKeeper::shown(const pc::PixelScreen* pixels, const pc::Damage* changed,
+                                                        Clock::time_point now) {
+    owed_shown_ = true;
+    const std::optional<pc::CellRect> box = changed ? box_of(*changed, 0, pc::text_columns - 1) : std::nullopt;
+    if (!box) return std::nullopt;
+    last_shown_ = now;
+    return Update{mode_, *pixels, text_, *changed, *box};
+}
+
+// Takes the frame presented last into `taken`; in text mode draws its text screen into the copy
+// where it changed. What the show changes: every cell, the cells owed, or none.
+const pc::Damage* ScreenKeeper::take_frame(std::optional<pc::Frame>& taken) {
+    if (!frame_) {
+        if (!whole_ || !copy_is_shown_) return nullptr;
+        whole_ = false;
+        return &all_;  // forgotten: the copy again
+    }
+    taken.emplace(*frame_);
+    frame_.reset();
+    mode_ = taken->mode;
+    const bool fresh = whole_ || !holds_frame_;
+    whole_ = false;
+    holds_frame_ = true;
+    if (taken->mode == pc::Mode::text) {
+        if (!fresh && taken->text.cells == text_.cells) return nullptr;
+        text_ = taken->text;  // drawn whole in the font when it changed
+        if (!pixels_) pixels_ = std::make_unique<pc::PixelScreen>();
+        view::draw_frame_pixels(*taken, *pixels_);
+        copy_is_shown_ = true;
+        return &all_;
+    }
+    copy_is_shown_ = false;  // until show copies it
+    return fresh ? &all_ : &owed_;
+}
+
+std::optional<ScreenKeeper::Update> ScreenKeeper::show(Clock::time_point now) {
+    std::optional<pc::Frame> frame;
+    const pc::Damage* changed = take_frame(frame);
+    if (frame && frame->mode == pc::Mode::graphics) {
+        if (!pixels_) pixels_ = std::make_unique<pc::PixelScreen>();
+        if (changed == &all_) {
+            *pixels_ = frame->pixels();
+        } else {
+            copy_cells(frame->pixels(), *changed, *pixels_);
+        }
+        copy_is_shown_ = true;
+    }
+    return shown(pixels_.get(), changed, now);
+}
+
+std::optional<ScreenKeeper::Update> ScreenKeeper::show_in_place(Clock::time_point now) {
+    std::optional<pc::Frame> frame;
+    const pc::Damage* changed = take_frame(frame);
+    if (frame && frame->mode == pc::Mode::graphics) return shown(&frame->pixels(), changed, now);
+    return shown(pixels_.get(), changed, now);
+}
+
+}  // namespace device
