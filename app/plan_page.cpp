@@ -26,7 +26,7 @@ namespace {
 class Unseen : public pc::Device {
 public:
     explicit Unseen(std::vector<pc::Key> keys) : keys_(std::move(keys)) {}
-    void present(const pc::Frame&) override {}
+    void present(const pc::Frame&, pc::Settler) override {}
     std::optional<pc::Key> read_key() override { return keys_.next(); }
 
 private:

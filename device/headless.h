@@ -19,7 +19,7 @@ public:
     explicit HeadlessDevice(std::unique_ptr<KeySource> keys) : keys_(std::move(keys)) {}
 
     // Shows nothing: only the screen the keys led to is read, by the caller.
-    void present(const pc::Frame&) override {}
+    void present(const pc::Frame&, pc::Settler) override {}
     std::optional<pc::Key> read_key() override;
 
     // How many keys the program has read.

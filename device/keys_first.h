@@ -19,7 +19,7 @@ public:
 
     void mode_changed(pc::Mode mode) override { device_.mode_changed(mode); }
     void console_output(std::string_view bytes) override { device_.console_output(bytes); }
-    void present(const pc::Frame& frame) override { device_.present(frame); }
+    void present(const pc::Frame& frame, pc::Settler settle) override { device_.present(frame, settle); }
     void release() override { device_.release(); }
     std::optional<pc::Key> read_key() override;
 

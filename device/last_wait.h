@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/screen_keeper.h"
 #include "pc/device_port.h"
 
 namespace device {
@@ -18,32 +19,36 @@ public:
     // Whether the program waits for no key after `key` (the chart's Escape).
     using IsLast = bool (*)(const pc::Key& key);
 
-    LastWait(pc::Device& device, IsLast is_last) : device_(device), is_last_(is_last) {}
+    // What keeps the frame of that wait (`context`, and the frame and its settling handle, valid
+    // for the call only).
+    using Keep = void (*)(void* context, const pc::Frame& frame, pc::Settler settle);
 
-    void mode_changed(pc::Mode mode) override;
+    LastWait(pc::Device& device, IsLast is_last, Keep keep, void* context)
+        : device_(device), is_last_(is_last), keep_(keep), context_(context) {}
+
+    void mode_changed(pc::Mode mode) override { device_.mode_changed(mode); }
     void console_output(std::string_view bytes) override { device_.console_output(bytes); }
-    void present(const pc::Frame& frame) override;
+    void present(const pc::Frame& frame, pc::Settler settle) override;
     // The device's key. Where it is a last key or the end of the keys, the frame presented before
     // it is the screen of the last wait so far: keep has it (a few times a run, not once a key).
     // Once the keys have ended, no later wait replaces it.
     std::optional<pc::Key> read_key() override;
     void release() override { device_.release(); }
 
-protected:
-    // Keeps `frame`, valid for this call only.
-    virtual void keep(const pc::Frame& frame) = 0;
-
 private:
     pc::Device& device_;
     IsLast is_last_;
-    std::optional<pc::Frame> presented_;  // the frame presented last in this mode
+    Keep keep_;
+    void* context_;
+    std::optional<pc::Frame> presented_;  // the frame presented last: a read always follows one
+    pc::Settler settle_;                  // and its handle
     bool ended_ = false;                  // the keys have ended
 };
 
 // A copy of the screen of the last wait, for a screenshot.
 class ScreenAtLastWait : public LastWait {
 public:
-    using LastWait::LastWait;
+    ScreenAtLastWait(pc::Device& device, IsLast is_last) : LastWait(device, is_last, keep, this) {}
 
     // The copy's screens and mode.
     struct Screen {
@@ -57,17 +62,18 @@ public:
     const Screen* screen() const { return kept_.get(); }
 
     // The screen of that wait, or, where there was none, the machine's screen as the program
-    // left it.
-    pc::Frame frame() const;
+    // left it (kept from then on).
+    pc::Frame frame();
     // That screen as a screenshot in the format that the ending of `name` chooses (see
     // view::screenshot_bytes). Empty where it could not be encoded.
-    std::string screenshot(const std::string& name) const;
-
-protected:
-    void keep(const pc::Frame& frame) override;
+    std::string screenshot(const std::string& name);
 
 private:
+    static void keep(void* self, const pc::Frame& frame, pc::Settler settle);
+    void keep_shown();  // the keeper's screen, as the copy
+
     std::unique_ptr<Screen> kept_;
+    ScreenKeeper keeper_;  // what copies the screen
 };
 
 }  // namespace device

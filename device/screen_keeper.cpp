@@ -63,8 +63,9 @@ void ScreenKeeper::mode_changed() {
     copy_is_shown_ = false;
 }
 
-void ScreenKeeper::presented(const pc::Frame& frame) {
+void ScreenKeeper::presented(const pc::Frame& frame, pc::Settler settle) {
     frame_.emplace(frame);
+    settle_ = settle;
     if (owed_shown_) {
         owed_ = frame.damage;
         owed_shown_ = false;
@@ -93,6 +94,7 @@ const pc::Damage* ScreenKeeper::take_frame(std::optional<pc::Frame>& taken) {
     }
     taken.emplace(*frame_);
     frame_.reset();
+    settle_.settle();  // its pixels as drawn
     mode_ = taken->mode;
     const bool fresh = whole_ || !holds_frame_;
     whole_ = false;
@@ -115,9 +117,9 @@ std::optional<ScreenKeeper::Update> ScreenKeeper::show(Clock::time_point now) {
     if (frame && frame->mode == pc::Mode::graphics) {
         if (!pixels_) pixels_ = std::make_unique<pc::PixelScreen>();
         if (changed == &all_) {
-            *pixels_ = frame->pixels();
+            *pixels_ = frame->pixels;
         } else {
-            copy_cells(frame->pixels(), *changed, *pixels_);
+            copy_cells(frame->pixels, *changed, *pixels_);
         }
         copy_is_shown_ = true;
     }
@@ -127,7 +129,7 @@ std::optional<ScreenKeeper::Update> ScreenKeeper::show(Clock::time_point now) {
 std::optional<ScreenKeeper::Update> ScreenKeeper::show_in_place(Clock::time_point now) {
     std::optional<pc::Frame> frame;
     const pc::Damage* changed = take_frame(frame);
-    if (frame && frame->mode == pc::Mode::graphics) return shown(&frame->pixels(), changed, now);
+    if (frame && frame->mode == pc::Mode::graphics) return shown(&frame->pixels, changed, now);
     return shown(pixels_.get(), changed, now);
 }
 

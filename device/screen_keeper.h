@@ -37,8 +37,13 @@ public:
     // and the next show is the whole screen.
     void mode_changed();
 
-    // Keeps `frame` (valid while the program waits) and adds its damage to what is not shown.
-    void presented(const pc::Frame& frame);
+    // Keeps `frame` and its `settle` (valid while the program waits) and adds its damage to what
+    // is not shown.
+    void presented(const pc::Frame& frame, pc::Settler settle);
+    // The machine's screen now, as a frame presented: what a device shows when the program ends
+    // without returning, and a screenshot where the program never waited. (In a file of its own,
+    // screen_keeper_machine.cpp: the window's module, which holds no machine, links none of it.)
+    void presented_machine_screen();
 
     ScreenKeeper() { all_.mark_all(); }
 
@@ -80,6 +85,7 @@ private:
     std::optional<Update> shown(const pc::PixelScreen* pixels, const pc::Damage* changed, Clock::time_point now);
 
     std::optional<pc::Frame> frame_;  // presented and not shown yet
+    pc::Settler settle_;              // what settles its pixels
     pc::Damage owed_;                 // the cells its frames changed since the last show
     bool owed_shown_ = false;         // owed_ is what the last show changed: the next frame starts it afresh
     pc::Damage all_;                  // every cell, what a whole show changed

@@ -29,7 +29,7 @@ int getch() {
         return code;
     }
     if (!machine.device) return pc::key::escape;
-    machine.device->present(pc::take_frame());
+    machine.device->present(pc::take_frame(), pc::Settler{&machine.pixels});
     const std::optional<pc::Key> key = machine.device->read_key();
     if (!key) return pc::key::escape;
     if (!key->extended) return key->code;

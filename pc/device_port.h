@@ -12,30 +12,31 @@ namespace pc {
 enum class Mode { text, graphics };
 
 // What is on view: the screen of the current mode (the other screen is not shown), and the
-// cells of the pixel screen that changed since the frame before it was handed over.
-class Frame {
-public:
-    // A frame of the machine's own screen, whose pixels may owe glyphs: pixels() draws them
-    // first, so that a device that never reads a frame's pixels costs no drawing.
-    Frame(Mode mode, PixelScreen& live, const TextScreen& text, Damage damage = {})
-        : mode(mode), text(text), damage(damage), pixels_(&live), live_(&live) {}
-    // A frame of a screen that owes nothing (a copy kept).
-    Frame(Mode mode, const PixelScreen& pixels, const TextScreen& text, Damage damage = {})
-        : mode(mode), text(text), damage(damage), pixels_(&pixels) {}
-
-    // The pixel screen, every glyph it owes drawn.
-    const PixelScreen& pixels() const {
-        if (live_) settle(*live_);
-        return *pixels_;
-    }
+// cells of the pixel screen that changed since the frame before it was handed over. Read only:
+// the machine's pixels may still owe glyphs, which the Settler handed with the frame draws.
+struct Frame {
+    Frame(Mode mode_, const PixelScreen& pixels_, const TextScreen& text_, Damage damage_ = {})
+        : mode(mode_), pixels(pixels_), text(text_), damage(damage_) {}
 
     Mode mode;
+    const PixelScreen& pixels;
     const TextScreen& text;
     Damage damage;
+};
+
+// The handle that draws the glyphs a frame's pixel screen still owes (see owe_char), so that its
+// pixels read as drawn: the machine hands it with each frame, and a device's keeper
+// (device/screen_keeper.h) uses it when it shows, so that a device that never reads a frame's
+// pixels costs no drawing. A frame of a copy needs none: its handle settles nothing.
+class Settler {
+public:
+    explicit Settler(PixelScreen* screen = nullptr) : screen_(screen) {}
+    void settle() const {
+        if (screen_) pc::settle(*screen_);
+    }
 
 private:
-    const PixelScreen* pixels_;
-    PixelScreen* live_ = nullptr;
+    PixelScreen* screen_;
 };
 
 // One key as a device reads it. A plain key is its character code (Enter 13, Escape 27, "1" 49);
@@ -60,10 +61,11 @@ public:
     virtual void console_output(std::string_view) {}
 
     // Shows `frame`. Called before every key wait, so that what the program drew is on view
-    // while it waits; the frame stays valid until the next call that changes the screen.
-    // frame.damage holds the cells changed since the last call: a device that shows the frame
-    // later keeps the damage until then (see device/screen_keeper.h).
-    virtual void present(const Frame& frame) = 0;
+    // while it waits; the frame and `settle` stay valid until the next call that changes the
+    // screen. frame.damage holds the cells changed since the last call: a device that shows the
+    // frame later keeps the damage until then (see device/screen_keeper.h), and settles before
+    // it reads the pixels.
+    virtual void present(const Frame& frame, Settler settle) = 0;
 
     // Blocks until a key is read. Returns nothing once input has ended for good.
     virtual std::optional<Key> read_key() = 0;

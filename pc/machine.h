@@ -47,8 +47,12 @@ void detach();
 // Has the device give back what it took before the program ends at once, then detaches it.
 void release_device();
 
-// The frame now on view, with no damage: to look at. Its pixels() are what the program drew.
+// The frame now on view, with no damage: to look at. Its pixels are what the program drew once
+// screen_settler() has settled them.
 Frame current_frame();
+
+// The handle that draws the glyphs the machine's pixel screen owes (see Settler).
+Settler screen_settler();
 
 // The frame now on view, to hand to the device: its damage is what was drawn since the last
 // frame taken, which this takes from the pixel screen (and clears there).

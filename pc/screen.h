@@ -93,7 +93,7 @@ struct CellShape {
 // A cell may owe its glyph (owe_char): its pixels are drawn only when they are needed, so that a
 // text that scrolls or changes colour many times between two frames is drawn once. Every write
 // below draws first what it touches of that, and settle() draws the rest; `at` and `pixels`
-// read the pixels as they are, so a reader settles first (as pc::Frame::pixels() does).
+// read the pixels as they are, so a reader settles first (through the pc::Settler handed with a frame).
 struct PixelScreen {
     std::array<std::uint8_t, screen_width * screen_height> pixels{};
     Damage damage;

@@ -157,7 +157,7 @@ CellView view_cells(const pc::TextScreen& screen) {
 }
 
 CellView view_cells(const pc::Frame& frame) {
-    return frame.mode == pc::Mode::graphics ? view_cells(frame.pixels()) : view_cells(frame.text);
+    return frame.mode == pc::Mode::graphics ? view_cells(frame.pixels) : view_cells(frame.text);
 }
 
 }  // namespace view

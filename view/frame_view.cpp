@@ -6,7 +6,7 @@ namespace view {
 
 void draw_frame_pixels(const pc::Frame& frame, pc::PixelScreen& pixels) {
     if (frame.mode == pc::Mode::graphics) {
-        pixels = frame.pixels();
+        pixels = frame.pixels;
         return;
     }
     for (int row = 0; row < pc::text_rows; ++row) {

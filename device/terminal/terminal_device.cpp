@@ -175,9 +175,9 @@ void TerminalDevice::console_output(std::string_view bytes) {
 }
 
 // Text mode reaches the terminal as console output; graphics frames wait to be drawn.
-void TerminalDevice::present(const pc::Frame& frame) {
+void TerminalDevice::present(const pc::Frame& frame, pc::Settler settle) {
     if (frame.mode != pc::Mode::graphics) return;
-    keeper_.presented(frame);
+    keeper_.presented(frame, settle);
 }
 
 // Draws the frame presented last, if it is not drawn yet (and the terminal is large enough).

@@ -39,7 +39,7 @@ public:
 
     void mode_changed(pc::Mode mode) override;
     void console_output(std::string_view bytes) override;
-    void present(const pc::Frame& frame) override;
+    void present(const pc::Frame& frame, pc::Settler settle) override;
     std::optional<pc::Key> read_key() override;
     void release() override;
 

@@ -9,7 +9,6 @@
 #include "device/last_wait.h"
 #include "device/run_on.h"
 #include "device/web/page_keys.h"
-#include "pc/machine.h"
 #include "pc/palette.h"
 #include "sys/process.h"
 #include "view/frame_view.h"
@@ -102,29 +101,15 @@ void WebDevice::tell_keys_taken() {
 
 void WebDevice::release() {
     tell_keys_taken();
-    present(pc::take_frame());
+    keeper_.presented_machine_screen();
     draw();
 }
 
-namespace {
-
-// The page's last wait: its frame is drawn, and is what stays shown.
-class DrawnAtLastWait : public LastWait {
-public:
-    DrawnAtLastWait(WebDevice& page, IsLast is_last) : LastWait(page, is_last), page_(page) {}
-
-protected:
-    void keep(const pc::Frame&) override { page_.draw(); }
-
-private:
-    WebDevice& page_;
-};
-
-}  // namespace
-
 int run_on_page(std::vector<pc::Key> script, int (*program)(), bool (*is_last)(const pc::Key&)) {
     WebDevice device(std::move(script));
-    DrawnAtLastWait last_wait(device, is_last);
+    // The page's last wait: its frame is drawn, and is what stays shown.
+    const auto draw = [](void* page, const pc::Frame&, pc::Settler) { static_cast<WebDevice*>(page)->draw(); };
+    LastWait last_wait(device, is_last, draw, &device);
     const int status = run_on(last_wait, program);
     device.tell_keys_taken();
     return status;

@@ -24,7 +24,7 @@ public:
     void mode_changed(pc::Mode) override { keeper_.mode_changed(); }
     // Keeps the frame to draw when the program would wait for a key (see read_key): no pixel is
     // copied or drawn until then.
-    void present(const pc::Frame& frame) override { keeper_.presented(frame); }
+    void present(const pc::Frame& frame, pc::Settler settle) override { keeper_.presented(frame, settle); }
     // The script's keys, then the page's: keys already queued are taken without drawing; the
     // frame is drawn before the program waits, which lets the browser run (and paint) until a
     // key comes. The page hears of the keys taken once a wait, in one piece (an Escape in a piece

@@ -242,7 +242,7 @@ void WindowDevice::toggle_fullscreen() {
     draw();
 }
 
-void WindowDevice::present(const pc::Frame& frame) { keeper_.presented(frame); }
+void WindowDevice::present(const pc::Frame& frame, pc::Settler settle) { keeper_.presented(frame, settle); }
 
 // Converts the cells of `box` of `pixels` into the texture.
 void WindowDevice::upload(const pc::PixelScreen& pixels, const pc::CellRect& box) {

@@ -33,7 +33,7 @@ public:
 
     void mode_changed(pc::Mode) override { keeper_.mode_changed(); }
     // Keeps the frame to draw when the program would wait for a key (see read_key).
-    void present(const pc::Frame& frame) override;
+    void present(const pc::Frame& frame, pc::Settler settle) override;
     // Waits without using the processor. Keys already waiting are taken without drawing, but
     // for a frame about once a refresh (16 ms); the frame is drawn before any wait. Closing the
     // window ends input for good; Ctrl-C and Ctrl-Break close it and end the program at once

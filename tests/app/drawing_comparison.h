@@ -41,12 +41,13 @@ public:
     SamplingDevice(std::vector<pc::Key> keys, std::uint32_t pattern, long kept)
         : HeadlessDevice(std::move(keys)), pattern_(pattern), kept_(kept) {}
 
-    void present(const pc::Frame& frame) override {
-        HeadlessDevice::present(frame);
+    void present(const pc::Frame& frame, pc::Settler settle) override {
+        HeadlessDevice::present(frame, settle);
         const std::uint32_t number = presented_++;
         // Some frames in a row, some far apart: the pattern's bits choose, one a frame.
         if (!((pattern_ >> (number % 32)) & 1u) && number % 97 != 0) return;
-        sample(frame.pixels(), frame.mode);
+        settle.settle();
+        sample(frame.pixels, frame.mode);
     }
     void sample(const pc::PixelScreen& pixels, pc::Mode mode) {
         if (static_cast<long>(prints.size()) == kept_) kept = std::make_unique<pc::PixelScreen>(pixels);
@@ -69,7 +70,8 @@ inline std::unique_ptr<SamplingDevice> play(const std::vector<pc::Key>& keys, st
     auto device = std::make_unique<SamplingDevice>(keys, pattern, kept);
     dos::defer_window_pixels = deferred;
     device::run_on(*device, app::run_program);
-    device->sample(pc::current_frame().pixels(), pc::machine().mode);
+    pc::screen_settler().settle();
+    device->sample(pc::current_frame().pixels, pc::machine().mode);
     dos::defer_window_pixels = true;
     return device;
 }

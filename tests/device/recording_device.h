@@ -15,13 +15,14 @@ class RecordingDevice : public device::HeadlessDevice {
 public:
     using HeadlessDevice::HeadlessDevice;
 
-    void present(const pc::Frame& frame) override {
-        HeadlessDevice::present(frame);
+    void present(const pc::Frame& frame, pc::Settler settle) override {
+        HeadlessDevice::present(frame, settle);
         if (frame.mode != pc::Mode::graphics) return;
+        settle.settle();  // read as a device's keeper reads it
         frames.push_back(view::view_cells(frame));
         if (!keep_pixels) return;
         // The frame's damage comes with it as its own value: the screen's was cleared as it was taken.
-        pixel_frames.push_back(std::make_unique<pc::PixelScreen>(frame.pixels()));
+        pixel_frames.push_back(std::make_unique<pc::PixelScreen>(frame.pixels));
         pixel_frames.back()->damage = frame.damage;
     }
 

@@ -35,6 +35,7 @@ protected:
 
     std::unique_ptr<pc::PixelScreen> pixels = std::make_unique<pc::PixelScreen>();
     std::unique_ptr<pc::TextScreen> text = std::make_unique<pc::TextScreen>();
+    pc::Settler settle{pixels.get()};
     ScreenKeeper keeper;
     ScreenKeeper::Clock::time_point now = ScreenKeeper::Clock::now();
 };
@@ -42,13 +43,13 @@ protected:
 TEST_F(Keeper, TheFirstFrameIsShownWholeThenOnlyTheBoundingBoxOfWhatChanged) {
     EXPECT_FALSE(keeper.pending());
     EXPECT_FALSE(show());
-    keeper.presented(graphics({{3, 5}}));
+    keeper.presented(graphics({{3, 5}}), settle);
     const auto first = show();
     ASSERT_TRUE(first);
     expect_rect(first->box, {0, 0, pc::text_rows, pc::text_columns});
     EXPECT_TRUE(first->changed.all());
 
-    keeper.presented(graphics({{3, 5}, {10, 70}}));
+    keeper.presented(graphics({{3, 5}, {10, 70}}), settle);
     const auto update = show();
     ASSERT_TRUE(update);
     expect_rect(update->box, {3, 5, 8, 66});
@@ -58,36 +59,58 @@ TEST_F(Keeper, TheFirstFrameIsShownWholeThenOnlyTheBoundingBoxOfWhatChanged) {
 }
 
 TEST_F(Keeper, ItsCopyIsWhatItShowedNotTheScreenNow) {
-    keeper.presented(graphics({{0, 0}}, 9));
+    keeper.presented(graphics({{0, 0}}, 9), settle);
     const auto first = show();
     ASSERT_TRUE(first);
     EXPECT_NE(&first->pixels, pixels.get()) << "a copy of its own";
     EXPECT_EQ(first->pixels.at(0, 0), 9);
     pixels->pixels[0] = 4;  // the program draws on; the device has not been shown it
     EXPECT_EQ(first->pixels.at(0, 0), 9);
-    keeper.presented(graphics({{0, 0}}, 12));
+    keeper.presented(graphics({{0, 0}}, 12), settle);
     const auto second = show();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->pixels.at(0, 0), 12);
 }
 
+TEST_F(Keeper, TheGlyphsTheScreenOwesAreDrawnWhenItShowsNotWhenPresented) {
+    keeper.presented(graphics({}), settle);
+    ASSERT_TRUE(show());
+    const pc::TextCell a{'A', 0x0E};
+    pc::owe_cells(*pixels, pc::CellRect{2, 3, 1, 1}, &a);  // a yellow A owed at row 2, column 3
+    pc::Frame frame = graphics({});
+    frame.damage.mark(2, 3);
+    keeper.presented(frame, settle);
+    const auto lit = [](const pc::PixelScreen& screen) {
+        int count = 0;
+        for (int y = 2 * pc::cell_height; y < 3 * pc::cell_height; ++y) {
+            for (int x = 3 * pc::cell_width; x < 4 * pc::cell_width; ++x) count += screen.at(x, y) == 0x0E;
+        }
+        return count;
+    };
+    EXPECT_EQ(lit(*pixels), 0) << "owed, not drawn, when presented";
+    const auto update = show();
+    ASSERT_TRUE(update);
+    EXPECT_GT(lit(update->pixels), 10) << "the A drawn in the copy";
+    EXPECT_EQ(lit(update->pixels), lit(*pixels));
+}
+
 TEST_F(Keeper, DamageAddsUpUntilShownAndAFrameWithoutChangesShowsNothing) {
-    keeper.presented(graphics({}));
+    keeper.presented(graphics({}), settle);
     ASSERT_TRUE(show());  // the first, whole
-    keeper.presented(graphics({{0, 0}}));
-    keeper.presented(graphics({{24, 79}}));  // not shown in between
+    keeper.presented(graphics({{0, 0}}), settle);
+    keeper.presented(graphics({{24, 79}}), settle);  // not shown in between
     const auto update = show();
     ASSERT_TRUE(update);
     expect_rect(update->box, {0, 0, pc::text_rows, pc::text_columns});
     EXPECT_TRUE(update->changed.at(0, 0) && update->changed.at(24, 79));
     EXPECT_EQ(update->pixels.at(79 * pc::cell_width, 24 * pc::cell_height), 9);
-    keeper.presented(graphics({}));
+    keeper.presented(graphics({}), settle);
     EXPECT_TRUE(keeper.pending());
     EXPECT_FALSE(show());
 }
 
 TEST_F(Keeper, ChangesFarApartAreTwoRectanglesWhereThePolicySplitsThem) {
-    keeper.presented(graphics({}));
+    keeper.presented(graphics({}), settle);
     ASSERT_TRUE(show());
     const device::RectPolicy split{pc::text_columns / 4};  // a gap of 20 columns
     struct Case {
@@ -101,7 +124,7 @@ TEST_F(Keeper, ChangesFarApartAreTwoRectanglesWhereThePolicySplitsThem) {
         {{{7, 40}}, {{7, 40, 1, 1}}},
     };
     for (const Case& c : cases) {
-        keeper.presented(graphics(c.cells));
+        keeper.presented(graphics(c.cells), settle);
         const auto update = show();
         ASSERT_TRUE(update);
         const std::vector<pc::CellRect> rects = device::rects_of(update->changed, update->box, split);
@@ -112,7 +135,7 @@ TEST_F(Keeper, ChangesFarApartAreTwoRectanglesWhereThePolicySplitsThem) {
 
 TEST_F(Keeper, TheTextScreenIsShownWholeInTheFontWhenItChanged) {
     text->at(0, 0) = pc::TextCell{'A', 0x07};
-    keeper.presented(text_frame());
+    keeper.presented(text_frame(), settle);
     const auto update = show();
     ASSERT_TRUE(update);
     EXPECT_EQ(update->mode, pc::Mode::text);
@@ -123,32 +146,32 @@ TEST_F(Keeper, TheTextScreenIsShownWholeInTheFontWhenItChanged) {
     }
     EXPECT_TRUE(lit) << "the A";
     EXPECT_EQ(update->text.at(0, 0).code, 'A');
-    keeper.presented(text_frame());
+    keeper.presented(text_frame(), settle);
     EXPECT_FALSE(show()) << "the same text again";
     text->at(1, 0) = pc::TextCell{'B', 0x07};
-    keeper.presented(text_frame());
+    keeper.presented(text_frame(), settle);
     const auto changed = show();
     ASSERT_TRUE(changed);
     EXPECT_TRUE(changed->changed.all());
 }
 
 TEST_F(Keeper, AModeSwitchDropsTheFrameOfTheModeBeforeAndShowsTheNextWhole) {
-    keeper.presented(graphics({}));
+    keeper.presented(graphics({}), settle);
     ASSERT_TRUE(show());
-    keeper.presented(graphics({{5, 5}}));
+    keeper.presented(graphics({{5, 5}}), settle);
     keeper.mode_changed();
     EXPECT_FALSE(keeper.pending());
     EXPECT_FALSE(show());
     keeper.forget();
     EXPECT_FALSE(show()) << "nothing of this mode to show again";
-    keeper.presented(graphics({{5, 5}}));
+    keeper.presented(graphics({{5, 5}}), settle);
     const auto update = show();
     ASSERT_TRUE(update);
     EXPECT_TRUE(update->changed.all());
 }
 
 TEST_F(Keeper, AfterAForgetTheNextShowIsTheWholeOfWhatItShowedLast) {
-    keeper.presented(graphics({{2, 2}}, 9));
+    keeper.presented(graphics({{2, 2}}, 9), settle);
     ASSERT_TRUE(show());
     pixels->pixels[0] = 4;  // drawn since, never presented
     keeper.forget();
@@ -161,18 +184,18 @@ TEST_F(Keeper, AfterAForgetTheNextShowIsTheWholeOfWhatItShowedLast) {
 }
 
 TEST_F(Keeper, InPlaceItShowsTheFramesOwnPixelsAndKeepsNoCopyToShowAgain) {
-    keeper.presented(graphics({{1, 1}}, 9));
+    keeper.presented(graphics({{1, 1}}, 9), settle);
     const auto first = keeper.show_in_place(now);
     ASSERT_TRUE(first);
     EXPECT_EQ(&first->pixels, pixels.get()) << "the frame's own pixels";
     EXPECT_TRUE(first->changed.all());
-    keeper.presented(graphics({{4, 7}}));
+    keeper.presented(graphics({{4, 7}}), settle);
     const auto update = keeper.show_in_place(now);
     ASSERT_TRUE(update);
     expect_rect(update->box, {4, 7, 1, 1});
     keeper.forget();
     EXPECT_FALSE(keeper.show_in_place(now)) << "no copy to show again";
-    keeper.presented(graphics({}));
+    keeper.presented(graphics({}), settle);
     const auto whole = keeper.show_in_place(now);
     ASSERT_TRUE(whole);
     EXPECT_TRUE(whole->changed.all()) << "after a forget, the next frame whole";
@@ -180,7 +203,7 @@ TEST_F(Keeper, InPlaceItShowsTheFramesOwnPixelsAndKeepsNoCopyToShowAgain) {
 
 TEST_F(Keeper, ItShowsAFrameAnIntervalWhileKeysKeepComing) {
     EXPECT_TRUE(keeper.due(now)) << "before the first frame";
-    keeper.presented(graphics({}));
+    keeper.presented(graphics({}), settle);
     ASSERT_TRUE(show());
     EXPECT_FALSE(keeper.due(now + 15ms));
     EXPECT_TRUE(keeper.due(now + ScreenKeeper::frame_interval));

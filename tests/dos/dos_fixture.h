@@ -19,7 +19,10 @@ protected:
     void enter_graphics() { ASSERT_EQ(dos::_setvideomode(dos::graphics_mode), 25); }
 
     // The pixel screen as a device reads it: every glyph it owes drawn.
-    const pc::PixelScreen& pixels() const { return pc::current_frame().pixels(); }
+    const pc::PixelScreen& pixels() const {
+        pc::screen_settler().settle();
+        return pc::machine().pixels;
+    }
     int pixel(int x, int y) const { return pixels().at(x, y); }
 
     // Number of pixels of any colour but 0.

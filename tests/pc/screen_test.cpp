@@ -155,7 +155,9 @@ TEST(PixelScreen, AnOwedGlyphIsDrawnWhenItIsReadOrDrawnOver) {
     pc::draw_char(*at_once, 5, 5, 'Q', 3);
     const pc::TextScreen text{};
     const pc::Frame frame(pc::Mode::graphics, *owing, text);
-    EXPECT_EQ(frame.pixels().pixels, at_once->pixels);  // a frame's pixels owe nothing
+    EXPECT_NE(frame.pixels.pixels, at_once->pixels);  // a frame only reads: the glyph is still owed
+    pc::Settler(owing.get()).settle();
+    EXPECT_EQ(frame.pixels.pixels, at_once->pixels);  // its handle draws it
 
     pc::owe_char(*owing, 6, 6, 'R', 3);
     pc::clear(*owing);

@@ -370,7 +370,7 @@ TEST_F(DesktopWindowX11, SignalsCloseItAndEndWith128AndTheirNumber) {
 class GivenBackOnce : public pc::Device {
 public:
     GivenBackOnce(pc::Device& inner, std::string note) : inner_(inner), note_(std::move(note)) {}
-    void present(const pc::Frame& frame) override { inner_.present(frame); }
+    void present(const pc::Frame& frame, pc::Settler settle) override { inner_.present(frame, settle); }
     std::optional<pc::Key> read_key() override { return inner_.read_key(); }
     void release() override {
         if (FILE* file = std::fopen(note_.c_str(), "a")) {
