@@ -277,4 +277,63 @@ TEST(MoreTerminalsX11, QterminalShowsTheBrailleChartAsItsOwnOnePassPainting) {
     std::filesystem::remove_all(home);
 }
 
+// "" when `shown` is `wanted`, each pixel's channels within `tolerance` (the smoothing of a
+// glyph's edges, which a terminal may blend with its neighbour's or not), else the first pixel
+// that differs and the terminal cell it is in.
+std::string near_picture(const Image& shown, const Image& wanted, int tolerance) {
+    if (shown.width != wanted.width || shown.height != wanted.height) return "windows of different sizes";
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            if (near(shown.at(x, y), wanted.at(x, y), tolerance)) continue;
+            std::ostringstream out;
+            out << std::hex << "at x=" << std::dec << x << ", y=" << y << ": 0x" << std::hex << shown.at(x, y)
+                << " where it was 0x" << wanted.at(x, y);
+            return out.str();
+        }
+    }
+    return "";
+}
+
+// What `window` shows once it has stood still for 300 ms (at most five seconds).
+Image still_picture(const Server& server, ::Window window) {
+    Image last = server.grab(window);
+    for (const auto deadline = Clock::now() + 5s; Clock::now() < deadline;) {
+        std::this_thread::sleep_for(300ms);
+        Image now = server.grab(window);
+        if (now.pixels == last.pixels) return now;
+        last = std::move(now);
+    }
+    return last;
+}
+
+// st made too small for the screen and then its size again repaints the chart as it was: every
+// cell in its colour (a grid line once came back without it).
+TEST(MoreTerminalsX11, StRepaintsTheChartAsItWasAfterBeingMadeTooSmall) {
+    if (!installed("st")) GTEST_SKIP() << "st is not installed";
+    Server server(1600, 1000);
+    ASSERT_NE(server.display(), nullptr) << "no X server: is Xvfb installed?";
+    const auto home = home_with({});
+    const pid_t st =
+        spawn({"st", "-g", "80x25", "-f", "DejaVu Sans Mono:pixelsize=14", "-e", QV_BINARY, "--graphics", "braille"},
+              server.name(), {"HOME=" + home.string(), "LC_ALL=C.UTF-8"}, true);
+    const ::Window window = server.find_window("--class", "^st-256color$");
+    if (window == 0) {
+        kill(-st, SIGKILL);
+        GTEST_SKIP() << "st cannot start here";
+    }
+    EXPECT_TRUE(waits_for_keys(st)) << "the program never read keys";
+    server.xdotool("mousemove --window " + std::to_string(window) + " 40 40");
+    server.xdotool("key --delay 60 Return 1 1 2 1 2 2 1 x");
+    const Image before = still_picture(server, window);
+    ASSERT_GT(before.width, 600);
+    ASSERT_TRUE(server.resize(window, 500, 300));
+    still_picture(server, window);  // the request to enlarge it, shown
+    ASSERT_TRUE(server.resize(window, before.width, before.height));
+    EXPECT_EQ(until_empty([&] { return near_picture(server.grab(window), before, 40); }, 5s, 200ms), "");
+    server.xdotool("key Escape");
+    wait_for(st, 10s);
+    kill(-st, SIGKILL);
+    std::filesystem::remove_all(home);
+}
+
 }  // namespace
