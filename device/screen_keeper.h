@@ -1,4 +1,5 @@
-// A device's own picture of the screen: the one place a device copies a frame. It sums the
+// A device's own picture of the screen: where a device keeps the frames it is handed (only the
+// sixel and kitty renderer keeps, besides, what it sent, to send no unchanged pixel). It sums the
 // damage of the frames it is handed, copying nothing; paces how often the device shows while
 // keys keep coming; and when the device shows, brings its copy up to the frame presented last
 // (the glyphs it owes drawn, the text screen drawn in the font in text mode) and gives back what
@@ -33,6 +34,8 @@ public:
     // the display. The frame before a wait for a key is shown whatever the pace.
     static constexpr std::chrono::milliseconds frame_interval{16};
 
+    ScreenKeeper() { all_.mark_all(); }
+
     // A new mode: what is kept is of the mode before, a frame of it is no longer to be shown,
     // and the next show is the whole screen.
     void mode_changed();
@@ -44,8 +47,6 @@ public:
     // without returning, and a screenshot where the program never waited. (In a file of its own,
     // screen_keeper_machine.cpp: the window's module, which holds no machine, links none of it.)
     void presented_machine_screen();
-
-    ScreenKeeper() { all_.mark_all(); }
 
     // Whether a frame has been presented since the last show.
     bool pending() const { return frame_.has_value(); }
