@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "bench/speed.h"
 #include "device/key_script.h"
 #include "device/run_on.h"
+#include "device/screen_keeper.h"
 #include "device/terminal/pixel_renderer.h"
 #include "device/terminal/terminal_renderer.h"
 #include "pc/machine.h"
@@ -66,11 +68,16 @@ Measure measure_renderer(const Frames& frames, device::terminal::ColourMode mode
 Measure measure_pixels(const RecordingDevice& device, device::terminal::PixelProtocol protocol,
                        const device::terminal::TerminalGeometry& terminal) {
     device::terminal::PixelRenderer renderer(protocol);
+    device::ScreenKeeper keeper;  // what the terminal device hands the renderer
+    const auto text = std::make_unique<pc::TextScreen>();
     Measure m;
     for (size_t i = 0; i < device.pixel_frames.size(); ++i) {
         const auto start = std::chrono::steady_clock::now();
         const pc::PixelScreen& frame = *device.pixel_frames[i];
-        const size_t bytes = renderer.render(frame, frame.damage, terminal).size();
+        keeper.presented(pc::Frame{pc::Mode::graphics, frame, *text, frame.damage}, pc::Settler{});
+        const auto update = keeper.show(device::ScreenKeeper::Clock::now());
+        const size_t bytes =
+            update ? renderer.render(update->pixels, update->before, update->changed, terminal).size() : 0;
         if (i > 0) m.rest_ms += milliseconds_since(start);
         (i == 0 ? m.first : m.rest) += bytes;
     }

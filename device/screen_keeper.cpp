@@ -114,16 +114,22 @@ const pc::Damage* ScreenKeeper::take_frame(std::optional<pc::Frame>& taken) {
 std::optional<ScreenKeeper::Update> ScreenKeeper::show(Clock::time_point now) {
     std::optional<pc::Frame> frame;
     const pc::Damage* changed = take_frame(frame);
+    const bool in_part = frame && frame->mode == pc::Mode::graphics && changed != &all_;
     if (frame && frame->mode == pc::Mode::graphics) {
         if (!pixels_) pixels_ = std::make_unique<pc::PixelScreen>();
-        if (changed == &all_) {
+        if (!in_part) {
             *pixels_ = frame->pixels;
         } else {
+            // The cells about to change, as they were shown: the rest of before_ is already so.
+            if (!before_) before_ = std::make_unique<pc::PixelScreen>();
+            copy_cells(*pixels_, *changed, *before_);
             copy_cells(frame->pixels, *changed, *pixels_);
         }
         copy_is_shown_ = true;
     }
-    return shown(pixels_.get(), changed, now);
+    std::optional<Update> update = shown(pixels_.get(), changed, now);
+    if (update && in_part) update->before = before_.get();  // right in the changed cells, all that is read
+    return update;
 }
 
 std::optional<ScreenKeeper::Update> ScreenKeeper::show_in_place(Clock::time_point now) {

@@ -1,6 +1,5 @@
-// A device's own picture of the screen: where a device keeps the frames it is handed (only the
-// sixel and kitty renderer keeps, besides, what it sent, to send no unchanged pixel). It sums the
-// damage of the frames it is handed, copying nothing; paces how often the device shows while
+// A device's own picture of the screen: the one place a device keeps the frames it is handed. It
+// sums the damage of the frames it is handed, copying nothing; paces how often the device shows while
 // keys keep coming; and when the device shows, brings its copy up to the frame presented last
 // (the glyphs it owes drawn, the text screen drawn in the font in text mode) and gives back what
 // changed, as cells and as the rectangles to send. What it shows last is what a repaint shows.
@@ -70,6 +69,10 @@ public:
         const pc::TextScreen& text;
         const pc::Damage& changed;
         pc::CellRect box;
+        // From show, of the graphics screen: the copy as it was shown before, where the device
+        // showed it and changed cells only (so that only the pixels that differ need sending);
+        // null where the whole screen is new to the device.
+        const pc::PixelScreen* before = nullptr;
     };
 
     // Brings the copy up to the frame presented last and gives back what changed; nothing where
@@ -95,6 +98,7 @@ private:
     bool copy_is_shown_ = false;      // the copy is what was shown last (not so after a show in place)
     pc::Mode mode_ = pc::Mode::text;
     std::unique_ptr<pc::PixelScreen> pixels_;  // made when first drawn into
+    std::unique_ptr<pc::PixelScreen> before_;  // show's copy as it was before its last show
     pc::TextScreen text_;
     Clock::time_point last_shown_{};
 };

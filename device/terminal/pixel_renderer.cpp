@@ -71,13 +71,12 @@ std::string sixel_tiles(const pc::PixelScreen& screen, int scale, const std::vec
 
 }  // namespace
 
-std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::Damage& damage,
-                                  const TerminalGeometry& terminal) {
+std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::PixelScreen* before,
+                                  const pc::Damage& damage, const TerminalGeometry& terminal) {
     const int scale = image_scale(terminal);
     const int image_width = pc::screen_width * scale, image_height = pc::screen_height * scale;
-    if (!sent_ || sent_scale_ != scale) {
-        // Nothing shown yet: the whole image.
-        sent_ = std::make_unique<pc::PixelScreen>(screen);
+    if (!before || sent_scale_ != scale) {
+        // Nothing shown yet, or not this: the whole image.
         sent_scale_ = scale;
         const view::IndexedImage image = scaled_region(screen, scale, view::Region{0, 0, image_width, image_height});
         if (protocol_ == PixelProtocol::kitty) {
@@ -98,11 +97,10 @@ std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::Damag
         // cell under a placement id of that cell, so that a later patch there replaces it.
         const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
         if (cell_width == 0 || cell_height == 0) {
-            sent_.reset();
-            return render(screen, damage, terminal);  // no cells to place patches at: the whole image
+            return render(screen, nullptr, damage, terminal);  // no cells to place patches at: the whole image
         }
         for (const view::Region& region :
-             view::changed_regions(*sent_, screen, damage, scale, cell_width, cell_height)) {
+             view::changed_regions(*before, screen, damage, scale, cell_width, cell_height)) {
             const int row = region.y / cell_height, column = region.x / cell_width;
             out += to_cell(row, column);
             out += encode_kitty(scaled_region(screen, scale, region), view::kitty_patch_id, 1 + row * 1000 + column, 1);
@@ -110,7 +108,7 @@ std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::Damag
         }
     } else if (protocol_ == PixelProtocol::kitty) {
         // Edits go by the image's own pixels: the rectangles need no widening to cells.
-        const std::vector<view::Region> regions = view::changed_regions(*sent_, screen, damage, scale, 1, 1);
+        const std::vector<view::Region> regions = view::changed_regions(*before, screen, damage, scale, 1, 1);
         for (const view::Region& region : regions) {
             out += encode_kitty_edit(scaled_region(screen, scale, region), region.x, region.y);
         }
@@ -118,12 +116,11 @@ std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::Damag
     } else {
         const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
         std::vector<view::Region> regions =
-            view::changed_regions(*sent_, screen, damage, scale, cell_width, cell_height);
+            view::changed_regions(*before, screen, damage, scale, cell_width, cell_height);
         if (!regions.empty() && (cell_width == 0 || cell_height == 0))
             regions = {view::Region{0, 0, image_width, image_height}};
         out = sixel_tiles(screen, scale, regions, terminal, background_);
     }
-    copy_cells(screen, damage, *sent_);
     return out;
 }
 

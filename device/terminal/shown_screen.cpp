@@ -12,14 +12,13 @@ void ShownScreen::use(TerminalRenderer cells_renderer, PixelRenderer pixel_rende
     invalidate();
 }
 
-std::string ShownScreen::show(const pc::PixelScreen& screen, const pc::Damage& damage, PixelProtocol as,
-                              const TerminalGeometry& geometry) {
+std::string ShownScreen::show(const ScreenKeeper::Update& update, PixelProtocol as, const TerminalGeometry& geometry) {
     shown_as_ = as;
-    if (!shows_characters(as)) return pixel_renderer_.render(screen, damage, geometry);
+    if (!shows_characters(as)) return pixel_renderer_.render(update.pixels, update.before, update.changed, geometry);
     if (cells_valid_) {
-        update_cells(cells_, screen, damage);
+        update_cells(cells_, update.pixels, update.changed);
     } else {
-        cells_ = view::view_cells(screen);
+        cells_ = view::view_cells(update.pixels);
         cells_valid_ = true;
     }
     return cells_renderer_.render(cells_);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "device/screen_keeper.h"
 #include "device/terminal/graphics_choice.h"
 #include "device/terminal/pixel_renderer.h"
 #include "device/terminal/terminal_geometry.h"
@@ -28,10 +29,9 @@ public:
     // shown is forgotten.
     void use(TerminalRenderer cells_renderer, PixelRenderer pixel_renderer);
 
-    // The bytes that bring the terminal to `screen` shown `as` characters or pictures at
-    // `geometry`; `damage` holds the cells changed since the last call (all after invalidate).
-    std::string show(const pc::PixelScreen& screen, const pc::Damage& damage, PixelProtocol as,
-                     const TerminalGeometry& geometry);
+    // The bytes that bring the terminal to the keeper's `update` shown `as` characters or
+    // pictures at `geometry` (the whole of it after invalidate).
+    std::string show(const ScreenKeeper::Update& update, PixelProtocol as, const TerminalGeometry& geometry);
 
     // The bytes of a clean black screen of cells, for a graphics mode without a frame yet.
     std::string show_blank();

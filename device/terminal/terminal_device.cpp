@@ -185,7 +185,7 @@ void TerminalDevice::draw_pending() {
     const auto update = keeper_.show(ScreenKeeper::Clock::now());
     if (!update) return;
     if (!fits()) return;  // shown by the repaint once it fits
-    show(update->pixels, update->changed);
+    show(*update);
 }
 
 void TerminalDevice::draw_if_due() {
@@ -197,9 +197,9 @@ bool TerminalDevice::input_waiting() const {
     return poll(&fd, 1, 0) > 0;
 }
 
-// What changed since the last frame drawn (`damage`): as cells, or as pixels.
-void TerminalDevice::show(const pc::PixelScreen& screen, const pc::Damage& damage) {
-    write_to_terminal(shown_.show(screen, damage, shown_as(), geometry_));
+// What changed since the last frame drawn: as cells, or as pixels.
+void TerminalDevice::show(const ScreenKeeper::Update& update) {
+    write_to_terminal(shown_.show(update, shown_as(), geometry_));
 }
 
 // The whole screen again: after a resize or a resume. While the terminal is too small it asks
@@ -218,7 +218,7 @@ void TerminalDevice::repaint() {
     }
     keeper_.forget();
     if (const auto update = keeper_.show(ScreenKeeper::Clock::now())) {
-        show(update->pixels, update->changed);  // the whole screen
+        show(*update);  // the whole screen
     } else {
         write_to_terminal(shown_.show_blank());  // a clean black screen until the first frame
     }

@@ -52,7 +52,7 @@ private:
     PixelProtocol shown_as() const;
     std::string enlarge_request() const;
     void remove_pictures();
-    void show(const pc::PixelScreen& screen, const pc::Damage& damage);
+    void show(const ScreenKeeper::Update& update);
     void draw_pending();
     void draw_if_due();
     bool input_waiting() const;

@@ -94,6 +94,27 @@ TEST_F(Keeper, TheGlyphsTheScreenOwesAreDrawnWhenItShowsNotWhenPresented) {
     EXPECT_EQ(lit(update->pixels), lit(*pixels));
 }
 
+TEST_F(Keeper, AShowInPartGivesWhatItShowedBeforeInTheChangedCells) {
+    keeper.presented(graphics({{1, 1}}, 9), settle);
+    const auto first = show();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->before, nullptr) << "all new to the device";
+    keeper.presented(graphics({{1, 1}}, 12), settle);
+    const auto second = show();
+    ASSERT_TRUE(second && second->before);
+    EXPECT_EQ(second->before->at(pc::cell_width, pc::cell_height), 9) << "as it was shown";
+    EXPECT_EQ(second->pixels.at(pc::cell_width, pc::cell_height), 12);
+    keeper.presented(graphics({{1, 1}}, 4), settle);
+    const auto third = show();
+    ASSERT_TRUE(third && third->before);
+    EXPECT_EQ(third->before->at(pc::cell_width, pc::cell_height), 12);
+    keeper.forget();
+    keeper.presented(graphics({}), settle);
+    const auto again = show();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->before, nullptr) << "after a forget, all new again";
+}
+
 TEST_F(Keeper, DamageAddsUpUntilShownAndAFrameWithoutChangesShowsNothing) {
     keeper.presented(graphics({}), settle);
     ASSERT_TRUE(show());  // the first, whole

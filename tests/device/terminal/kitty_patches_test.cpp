@@ -8,6 +8,7 @@
 
 #include "device/terminal/pixel_renderer.h"
 #include "dos/line.h"
+#include "tests/device/terminal/shown_through.h"
 #include "tests/view/pixel_decoding.h"
 
 namespace {
@@ -65,6 +66,7 @@ struct PlacedPictures {
 TEST(KittyRenderer, WithoutFrameEditsPatchesOverThePictureRebuildEachFrame) {
     const device::terminal::TerminalGeometry terminal{100, 30, 1000, 600};  // cells of 10 x 20 pixels
     device::terminal::PixelRenderer renderer(device::terminal::PixelProtocol::kitty, false);
+    device::ScreenKeeper keeper;
     PlacedPictures shown{640, 10, 20, {}, {}};
     auto screen = busy_screen();
     for (int frame = 0; frame < 5; ++frame) {
@@ -73,7 +75,7 @@ TEST(KittyRenderer, WithoutFrameEditsPatchesOverThePictureRebuildEachFrame) {
             dos::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
             pc::draw_char(*screen, 3, 1, static_cast<std::uint8_t>('a' + frame), 2);  // the same cell again
         }
-        const std::string bytes = renderer.render(*screen, screen->damage, terminal);
+        const std::string bytes = shown_through(keeper, renderer, *screen, terminal);
         screen->damage.clear();
         const auto [whole, patches] = shown.play(bytes);
         EXPECT_EQ(whole, frame == 0 ? 1 : 0) << "frame " << frame;
@@ -86,7 +88,8 @@ TEST(KittyRenderer, WithoutFrameEditsPatchesOverThePictureRebuildEachFrame) {
     }
     EXPECT_LE(shown.patches.size(), 40u) << "patches at one cell replace each other";
     renderer.invalidate();  // a resize: the picture again, and the patches go
-    shown.play(renderer.render(*screen, screen->damage, terminal));
+    keeper.forget();
+    shown.play(shown_through(keeper, renderer, *screen, terminal));
     EXPECT_TRUE(shown.patches.empty());
     EXPECT_EQ(first_difference(view::scaled_region(*screen, 1, Region{0, 0, 640, 350}), shown.shown()), "");
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dos/line.h"
+#include "tests/device/terminal/shown_through.h"
 #include "tests/view/pixel_decoding.h"
 #if QV_HAS_SIXEL
 #include "tests/view/sixel_decoding.h"
@@ -81,6 +82,7 @@ TEST_P(PixelRendering, EachFrameRebuildsOnTheTerminalFromWhatChanged) {
     ASSERT_EQ(device::terminal::image_scale(row.terminal), row.scale);
     const int width = 640 * row.scale, height = 350 * row.scale;
     device::terminal::PixelRenderer renderer(row.protocol);
+    device::ScreenKeeper keeper;
     std::vector<int> canvas(static_cast<size_t>(width * height), -1);
     auto screen = busy_screen();
     size_t first_bytes = 0;
@@ -91,7 +93,7 @@ TEST_P(PixelRendering, EachFrameRebuildsOnTheTerminalFromWhatChanged) {
             dos::draw_line(*screen, 159 + 11 * frame, 300, 170 + 11 * frame, 272 - frame, 5);
             pc::draw_char(*screen, 24, 79, static_cast<std::uint8_t>('a' + frame), 2);
         }
-        const std::string bytes = renderer.render(*screen, screen->damage, row.terminal);
+        const std::string bytes = shown_through(keeper, renderer, *screen, row.terminal);
         screen->damage.clear();
         if (frame == 0) first_bytes = bytes.size();
         if (row.protocol == PixelProtocol::kitty) {
@@ -112,7 +114,7 @@ TEST_P(PixelRendering, EachFrameRebuildsOnTheTerminalFromWhatChanged) {
             EXPECT_LT(bytes.size() * 4, first_bytes) << "only what changed is sent";
         }
     }
-    EXPECT_EQ(renderer.render(*screen, screen->damage, row.terminal), "") << "nothing changed, nothing sent";
+    EXPECT_EQ(shown_through(keeper, renderer, *screen, row.terminal), "") << "nothing changed, nothing sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(, PixelRendering, ::testing::ValuesIn(rows),
