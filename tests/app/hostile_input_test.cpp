@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -70,25 +69,14 @@ protected:
 };
 
 TEST_F(HostileInput, AScriptIsReadAsItPlaysInBoundedMemory) {
-    // An endless script of valid keys (NUL is a key) plays on and on; one of random bytes ends at
-    // its first byte that is no key. The random bytes are a fixed sequence without Escape: from
-    // /dev/urandom a run could meet an Escape (about one byte in 256) before any bad byte, and end
-    // the chart with status 0.
+    // An endless script of valid keys (NUL is a key) plays on and on; an endless one of random
+    // bytes ends at its first byte that is no key.
     const double peak = peak_mib_over("--keys-file /dev/zero --screenshot " + (dir / "x.png").string(), 1500ms);
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 150) << "MiB";  // it grew past 1 GiB when the script was read whole first
-    std::string random;
-    std::uint32_t state = 2027;
-    while (random.size() < 1 << 20) {
-        state = state * 1664525u + 1013904223u;
-        const char byte = static_cast<char>(state >> 24);
-        if (byte != '\x1b') random += byte;
-    }
-    put("random", random);
-    const std::string path = (dir / "random").string();
-    EXPECT_EQ(shell("timeout 20 QV --keys-file " + path + " --screenshot " + (dir / "r.png").string()), 2);
+    EXPECT_EQ(shell("timeout 20 QV --keys-file /dev/urandom --screenshot " + (dir / "r.png").string()), 2);
     const std::string said = err();
-    EXPECT_EQ(said.rfind("quentorvallium: " + path + ": ", 0), 0u) << said;
+    EXPECT_EQ(said.rfind("quentorvallium: /dev/urandom: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_FALSE(fs::exists(dir / "r.png"));
 }
