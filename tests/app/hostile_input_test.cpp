@@ -34,19 +34,31 @@ protected:
     std::string err() { return read("err"); }
     void put(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
 
-    // The largest resident size, in MiB, of the program running on `arguments` for `seconds`.
-    double peak_mib_over(const std::string& arguments, std::chrono::milliseconds time) {
+    // The largest resident size, in MiB, of the program running on `arguments`, read once it has
+    // read `bytes` of its input (whatever the machine's load; at most a minute); -1 where it ended
+    // before.
+    double peak_mib_after_reading(const std::string& arguments, long bytes) {
         const pid_t pid = fork();
         if (pid == 0) {
             execl("/bin/sh", "sh", "-c", ("exec " + std::string(QV_BINARY) + " " + arguments + " </dev/null").c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        std::this_thread::sleep_for(time);
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        // A field of one of the process's files in /proc ("rchar:" of io), or -1.
+        const auto field = [pid](const char* file, const std::string& name) {
+            std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind(name, 0) == 0) return std::stod(line.substr(name.size()));
+            }
+            return -1.0;
+        };
         double peak = -1;
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("VmHWM:", 0) == 0) peak = std::stod(line.substr(6)) / 1024;
+        for (const auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;
+             std::this_thread::sleep_for(20ms)) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) return -1;  // it ended: no peak to read
+            if (field("io", "rchar:") < static_cast<double>(bytes)) continue;
+            peak = field("status", "VmHWM:") / 1024;
+            break;
         }
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -71,7 +83,8 @@ protected:
 TEST_F(HostileInput, AScriptIsReadAsItPlaysInBoundedMemory) {
     // An endless script of valid keys (NUL is a key) plays on and on; an endless one of random
     // bytes ends at its first byte that is no key.
-    const double peak = peak_mib_over("--keys-file /dev/zero --screenshot " + (dir / "x.png").string(), 1500ms);
+    const double peak =
+        peak_mib_after_reading("--keys-file /dev/zero --screenshot " + (dir / "x.png").string(), 4 * 64 * 1024);
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 150) << "MiB";  // it grew past 1 GiB when the script was read whole first
     EXPECT_EQ(shell("timeout 20 QV --keys-file /dev/urandom --screenshot " + (dir / "r.png").string()), 2);
