@@ -201,6 +201,10 @@ struct Layout {
 
     double y(double level) const { return frame.bottom - level * (frame.bottom - frame.top) / top; }
     const Scale& forecast_scale() const { return close ? *close : main; }
+    // How wide a column of the plot's days stands at the main scale.
+    double column_width() const {
+        return static_cast<double>(plot.days_a_column) * (main.right - main.left) / (main.last - main.first);
+    }
 };
 
 // The legend's items laid out in rows from (left, top), wrapped to `width`; the height they take.
@@ -408,9 +412,7 @@ void main_ticks(Svg& svg, const Layout& layout) {
     const double room = 64;
     const double day_step = round_step(main.last, static_cast<int>((main.right - main.left) / room), true);
     for (double day = 0; day <= main.last; day += day_step) {
-        double digits = 1;
-        for (double rest = day; rest >= 10; rest /= 10) ++digits;
-        if (layout.close && main.x(day) + digits * 0.64 * tick_size / 2 > main.right) continue;
+        if (layout.close && main.x(day) + width_of(number(day).text, tick_size) / 2 > main.right) continue;
         day_tick(svg, layout, main, day, "middle");
     }
 }
@@ -459,7 +461,7 @@ void curve_of_columns(Svg& svg, const Layout& layout) {
     const double span = static_cast<double>(layout.plot.days_a_column);
     const std::vector<PlotColumn>& columns = layout.plot.columns;
     const Scale& main = layout.main;
-    const double width = span * (main.right - main.left) / main.last;
+    const double width = layout.column_width();
     for (short colour = 0; colour < 16; ++colour) {
         bool open = false;
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -495,7 +497,7 @@ void high_day_strip(Svg& svg, const Layout& layout) {
     const Scale& main = layout.main;
     const PlanPlot& plot = layout.plot;
     const double span = static_cast<double>(plot.days_a_column);
-    const double width = span * (main.right - main.left) / main.last;
+    const double width = layout.column_width();
     svg.put("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"#f0f0f0\"/>\n", number(main.left).text,
             number(frame.strip_top()).text, number(main.right - main.left).text, number(frame.strip_height).text);
     bool open = false;

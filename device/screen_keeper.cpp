@@ -26,17 +26,16 @@ std::optional<pc::CellRect> box_of(const pc::Damage& changed, int first, int las
 }  // namespace
 
 std::vector<pc::CellRect> rects_of(const pc::Damage& changed, const pc::CellRect& box, RectPolicy policy) {
-    const pc::CellRect* whole = &box;
-    if (policy.split_columns <= 0) return {*whole};
+    if (policy.split_columns <= 0) return {box};
     // The longest run of columns without a change between the first changed column and the last.
     std::array<bool, pc::text_columns> column_changed{};
-    for (int row = whole->top; row < whole->top + whole->rows; ++row) {
-        for (int column = whole->left; column < whole->left + whole->columns; ++column) {
+    for (int row = box.top; row < box.top + box.rows; ++row) {
+        for (int column = box.left; column < box.left + box.columns; ++column) {
             column_changed[column] = column_changed[column] || changed.at(row, column);
         }
     }
     int gap_start = -1, best_start = -1, best_length = 0;
-    for (int column = whole->left; column < whole->left + whole->columns; ++column) {
+    for (int column = box.left; column < box.left + box.columns; ++column) {
         if (column_changed[column]) {
             if (gap_start >= 0 && column - gap_start > best_length)
                 best_start = gap_start, best_length = column - gap_start;
@@ -45,8 +44,8 @@ std::vector<pc::CellRect> rects_of(const pc::Damage& changed, const pc::CellRect
             gap_start = column;
         }
     }
-    if (best_length < policy.split_columns) return {*whole};
-    return {*box_of(changed, whole->left, best_start - 1),
+    if (best_length < policy.split_columns) return {box};
+    return {*box_of(changed, box.left, best_start - 1),
             *box_of(changed, best_start + best_length, pc::text_columns - 1)};
 }
 
@@ -59,7 +58,6 @@ void ScreenKeeper::mode_changed() {
     frame_.reset();
     owed_shown_ = true;  // nothing owed
     whole_ = true;
-    holds_frame_ = false;
     copy_is_shown_ = false;
 }
 
@@ -96,9 +94,8 @@ const pc::Damage* ScreenKeeper::take_frame(std::optional<pc::Frame>& taken) {
     frame_.reset();
     settle_.settle();  // its pixels as drawn
     mode_ = taken->mode;
-    const bool fresh = whole_ || !holds_frame_;
+    const bool fresh = whole_;  // the first frame of a mode, or after a forget
     whole_ = false;
-    holds_frame_ = true;
     if (taken->mode == pc::Mode::text) {
         if (!fresh && taken->text.cells == text_.cells) return nullptr;
         text_ = taken->text;  // drawn whole in the font when it changed

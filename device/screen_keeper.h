@@ -94,7 +94,6 @@ private:
     bool owed_shown_ = false;         // owed_ is what the last show changed: the next frame starts it afresh
     pc::Damage all_;                  // every cell, what a whole show changed
     bool whole_ = true;               // the next show is the whole screen
-    bool holds_frame_ = false;        // a frame of this mode has been shown
     bool copy_is_shown_ = false;      // the copy is what was shown last (not so after a show in place)
     pc::Mode mode_ = pc::Mode::text;
     std::unique_ptr<pc::PixelScreen> pixels_;  // made when first drawn into

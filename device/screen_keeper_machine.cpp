@@ -4,6 +4,6 @@
 
 namespace device {
 
-void ScreenKeeper::presented_machine_screen() { presented(pc::take_frame(), pc::Settler{&pc::machine().pixels}); }
+void ScreenKeeper::presented_machine_screen() { presented(pc::take_frame(), pc::screen_settler()); }
 
 }  // namespace device

@@ -39,8 +39,6 @@ Frame current_frame() {
     return Frame{machine.mode, machine.pixels, machine.text};
 }
 
-Settler screen_settler() { return Settler{&machine().pixels}; }
-
 Frame take_frame() {
     Machine& machine = pc::machine();
     Frame frame{machine.mode, machine.pixels, machine.text, machine.pixels.damage};

@@ -52,7 +52,7 @@ void release_device();
 Frame current_frame();
 
 // The handle that draws the glyphs the machine's pixel screen owes (see Settler).
-Settler screen_settler();
+inline Settler screen_settler() { return Settler{&machine().pixels}; }
 
 // The frame now on view, to hand to the device: its damage is what was drawn since the last
 // frame taken, which this takes from the pixel screen (and clears there).
