@@ -9,6 +9,7 @@
 #include "device/last_wait.h"
 #include "device/run_on.h"
 #include "device/web/page_keys.h"
+#include "pc/key_codes.h"
 #include "pc/palette.h"
 #include "sys/process.h"
 #include "view/frame_view.h"
@@ -86,7 +87,7 @@ std::optional<pc::Key> WebDevice::read_key() {
     }
     const auto key = decode(value);
     if (!key) return key;
-    const bool escape = *key == pc::Key{27};
+    const bool escape = *key == pc::Key{pc::key::escape};
     if (escape) tell_keys_taken();
     append_key_script(keys_taken_, *key);
     if (escape) tell_keys_taken();
