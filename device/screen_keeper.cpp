@@ -25,28 +25,39 @@ std::optional<pc::CellRect> box_of(const pc::Damage& changed, int first, int las
 
 }  // namespace
 
-std::vector<pc::CellRect> rects_of(const pc::Damage& changed, const pc::CellRect& box, RectPolicy policy) {
-    if (policy.split_columns <= 0) return {box};
-    // The longest run of columns without a change between the first changed column and the last.
+std::vector<pc::CellRect> rects_of(const pc::Damage& changed, RectPolicy policy) {
+    const std::optional<pc::CellRect> box = box_of(changed, 0, pc::text_columns - 1);
+    if (!box) return {};
+    if (policy.split_columns <= 0 || policy.most_rects < 2) return {*box};
     std::array<bool, pc::text_columns> column_changed{};
-    for (int row = box.top; row < box.top + box.rows; ++row) {
-        for (int column = box.left; column < box.left + box.columns; ++column) {
+    for (int row = box->top; row < box->top + box->rows; ++row) {
+        for (int column = box->left; column < box->left + box->columns; ++column) {
             column_changed[column] = column_changed[column] || changed.at(row, column);
         }
     }
-    int gap_start = -1, best_start = -1, best_length = 0;
-    for (int column = box.left; column < box.left + box.columns; ++column) {
-        if (column_changed[column]) {
-            if (gap_start >= 0 && column - gap_start > best_length)
-                best_start = gap_start, best_length = column - gap_start;
-            gap_start = -1;
-        } else if (gap_start < 0) {
-            gap_start = column;
+    // The runs of unchanged columns that split, as (first column, length); the box starts and
+    // ends with a change, so each stands between two.
+    std::vector<std::pair<int, int>> gaps;
+    for (int column = box->left, start = -1; column < box->left + box->columns; ++column) {
+        if (!column_changed[column] && start < 0) start = column;
+        if (column_changed[column] && start >= 0) {
+            if (column - start >= policy.split_columns) gaps.emplace_back(start, column - start);
+            start = -1;
         }
     }
-    if (best_length < policy.split_columns) return {box};
-    return {*box_of(changed, box.left, best_start - 1),
-            *box_of(changed, best_start + best_length, pc::text_columns - 1)};
+    if (gaps.size() >= static_cast<size_t>(policy.most_rects)) {
+        std::stable_sort(gaps.begin(), gaps.end(), [](auto a, auto b) { return a.second > b.second; });
+        gaps.resize(static_cast<size_t>(policy.most_rects) - 1);
+        std::sort(gaps.begin(), gaps.end());
+    }
+    std::vector<pc::CellRect> rects;
+    int first = box->left;
+    for (const auto& [start, length] : gaps) {
+        rects.push_back(*box_of(changed, first, start - 1));
+        first = start + length;
+    }
+    rects.push_back(*box_of(changed, first, pc::text_columns - 1));
+    return rects;
 }
 
 int ScreenKeeper::rest_ms(Clock::time_point now) const {

@@ -15,15 +15,18 @@
 
 namespace device {
 
-// How the changed cells become rectangles to send: their bounding box (what a show gives); or,
-// where `split_columns` is not 0, two boxes where a run of at least that many columns without a
-// change stands between changes (the log at the left and the day's segment on the chart).
+// How the changed cells become rectangles to send, chosen for the bytes a device sends: their
+// bounding box; or, where `split_columns` is not 0, boxes split where a run of at least that many
+// columns without a change stands between changes (the log at the left and the day's segment on
+// the chart), at the widest runs first, into at most `most_rects` boxes.
 struct RectPolicy {
     int split_columns = 0;
+    int most_rects = 2;
 };
 
-// The rectangles of `policy` for the cells `changed` marks within `box`, their bounding box.
-std::vector<pc::CellRect> rects_of(const pc::Damage& changed, const pc::CellRect& box, RectPolicy policy);
+// The rectangles of `policy` for the cells `changed` marks, left to right; none where it marks
+// none.
+std::vector<pc::CellRect> rects_of(const pc::Damage& changed, RectPolicy policy);
 
 class ScreenKeeper {
 public:
@@ -62,7 +65,7 @@ public:
     // What a show brings into view: the copy (the graphics screen, or the text screen drawn in
     // the font), the cells changed since the last show (all of them after a new mode or a
     // forget, and for a new text screen) and their bounding box, the rectangle to send by the
-    // plain policy (see rects_of for another). Valid until the next call.
+    // plain policy (see rects_of for others). Valid until the next call.
     struct Update {
         pc::Mode mode;
         const pc::PixelScreen& pixels;

@@ -16,35 +16,36 @@ IndexedImage scaled_region(const pc::PixelScreen& screen, int scale, const Regio
 
 namespace {
 
-// Columns of unchanged pixels that keep two changes in rectangles of their own.
-constexpr int separating_gap = 24;
-
-// The changed pixels of a run of columns.
+// The differing pixels of a rectangle of cells.
 struct Span {
-    int left, right, top, bottom;  // inclusive, in screen pixels
+    int left, right, top, bottom;  // inclusive, in screen pixels; empty while right < left
 };
 
-std::vector<Span> changed_spans(const pc::PixelScreen& before, const pc::PixelScreen& after, const pc::Damage& damage) {
-    std::vector<Span> spans;
-    for (int x = 0; x < pc::screen_width; ++x) {
-        int top = pc::screen_height, bottom = -1;
-        for (int row = 0; row < pc::text_rows; ++row) {
-            if (!damage.at(row, x / pc::cell_width)) continue;
-            for (int y = row * pc::cell_height; y < (row + 1) * pc::cell_height; ++y) {
-                if (before.at(x, y) == after.at(x, y)) continue;
-                top = std::min(top, y);
-                bottom = y;
-            }
-        }
-        if (bottom < 0) continue;
-        if (!spans.empty() && x - spans.back().right <= separating_gap) {
-            Span& span = spans.back();
-            span = {span.left, x, std::min(span.top, top), std::max(span.bottom, bottom)};
-        } else {
-            spans.push_back({x, x, top, bottom});
+bool cell_differs(const pc::PixelScreen& before, const pc::PixelScreen& after, int row, int column) {
+    for (int y = row * pc::cell_height; y < (row + 1) * pc::cell_height; ++y) {
+        for (int x = column * pc::cell_width; x < (column + 1) * pc::cell_width; ++x) {
+            if (before.at(x, y) != after.at(x, y)) return true;
         }
     }
-    return spans;
+    return false;
+}
+
+Span differing_span(const pc::PixelScreen& before, const pc::PixelScreen& after, const pc::Damage& differing,
+                    const pc::CellRect& rect) {
+    Span span{pc::screen_width, -1, pc::screen_height, -1};
+    for (int row = rect.top; row < rect.top + rect.rows; ++row) {
+        for (int column = rect.left; column < rect.left + rect.columns; ++column) {
+            if (!differing.at(row, column)) continue;
+            for (int y = row * pc::cell_height; y < (row + 1) * pc::cell_height; ++y) {
+                for (int x = column * pc::cell_width; x < (column + 1) * pc::cell_width; ++x) {
+                    if (before.at(x, y) == after.at(x, y)) continue;
+                    span = {std::min(span.left, x), std::max(span.right, x), std::min(span.top, y),
+                            std::max(span.bottom, y)};
+                }
+            }
+        }
+    }
+    return span;
 }
 
 Region cell_aligned(const Span& span, int scale, int cell_width, int cell_height) {
@@ -68,13 +69,25 @@ Region united(const Region& a, const Region& b) {
 
 }  // namespace
 
-std::vector<Region> changed_regions(const pc::PixelScreen& before, const pc::PixelScreen& after,
-                                    const pc::Damage& damage, int scale, int terminal_cell_width,
-                                    int terminal_cell_height) {
+pc::Damage differing_cells(const pc::PixelScreen& before, const pc::PixelScreen& after, const pc::Damage& damage) {
+    pc::Damage differing;
+    for (int row = 0; row < pc::text_rows; ++row) {
+        for (int column = 0; column < pc::text_columns; ++column) {
+            if (damage.at(row, column) && cell_differs(before, after, row, column)) differing.mark(row, column);
+        }
+    }
+    return differing;
+}
+
+std::vector<Region> pixel_regions(const pc::PixelScreen& before, const pc::PixelScreen& after,
+                                  const pc::Damage& differing, const std::vector<pc::CellRect>& rects, int scale,
+                                  int terminal_cell_width, int terminal_cell_height) {
     std::vector<Region> regions;
-    for (const Span& span : changed_spans(before, after, damage)) {
+    for (const pc::CellRect& rect : rects) {
+        const Span span = differing_span(before, after, differing, rect);
+        if (span.right < span.left) continue;
         Region region = cell_aligned(span, scale, terminal_cell_width, terminal_cell_height);
-        // Widening to cells may make neighbours overlap; spans come left to right, so only the
+        // Widening to cells may make neighbours overlap; rects come left to right, so only the
         // last rectangles can meet the new one.
         while (!regions.empty() && overlap(regions.back(), region)) {
             region = united(regions.back(), region);

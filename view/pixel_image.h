@@ -1,5 +1,5 @@
 // The graphics screen as an image for a terminal that shows pixels: scaled by a whole factor,
-// and cut into the rectangles that changed.
+// and the rectangles of it that changed.
 #pragma once
 
 #include <cstdint>
@@ -27,15 +27,17 @@ struct IndexedImage {
 // `region` of the screen scaled by `scale`, each screen pixel a scale x scale block.
 IndexedImage scaled_region(const pc::PixelScreen& screen, int scale, const Region& region);
 
-// Rectangles of the scaled image that together hold every pixel that differs between the two
-// screens, each widened to whole terminal cells of `terminal_cell_width` x
-// `terminal_cell_height` pixels (cut at the image's edges) so that it can be drawn from a
-// cell's corner. Changes that stand apart
-// across the screen (the log at the left, the curve at the right) get rectangles of their
-// own; rectangles never overlap. None when the screens are equal. Only the cells that
-// `damage` marks are compared: the others are taken as equal.
-std::vector<Region> changed_regions(const pc::PixelScreen& before, const pc::PixelScreen& after,
-                                    const pc::Damage& damage, int scale, int terminal_cell_width,
-                                    int terminal_cell_height);
+// The cells `damage` marks whose pixels differ between the two screens; the others are taken as
+// equal.
+pc::Damage differing_cells(const pc::PixelScreen& before, const pc::PixelScreen& after, const pc::Damage& damage);
+
+// For each of `rects` (screen cells, left to right, apart), the rectangle of the scaled image that
+// holds the pixels that differ in its `differing` cells, widened to whole terminal cells of
+// `terminal_cell_width` x `terminal_cell_height` pixels (cut at the image's edges) so that it can
+// be drawn from a cell's corner; none for a rect with no such pixel. Rectangles never overlap:
+// those that widening makes meet become one.
+std::vector<Region> pixel_regions(const pc::PixelScreen& before, const pc::PixelScreen& after,
+                                  const pc::Damage& differing, const std::vector<pc::CellRect>& rects, int scale,
+                                  int terminal_cell_width, int terminal_cell_height);
 
 }  // namespace view

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "device/screen_keeper.h"
 #include "view/kitty_encoder.h"
 #include "view/sixel_encoder.h"
 
@@ -69,6 +70,17 @@ std::string sixel_tiles(const pc::PixelScreen& screen, int scale, const std::vec
     return out;
 }
 
+// The rectangles of the scaled image, in whole terminal cells, that hold every pixel that
+// differs in the cells `damage` marks. Changes three cells (24 pixels) or more apart (the log at
+// the left, the curve at the right) go in rectangles of their own: fewer bytes than the box
+// that holds both.
+std::vector<view::Region> changed_regions(const pc::PixelScreen& before, const pc::PixelScreen& after,
+                                          const pc::Damage& damage, int scale, int cell_width, int cell_height) {
+    const pc::Damage differing = view::differing_cells(before, after, damage);
+    return view::pixel_regions(before, after, differing, rects_of(differing, RectPolicy{3, pc::text_columns}), scale,
+                               cell_width, cell_height);
+}
+
 }  // namespace
 
 std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::PixelScreen* before,
@@ -99,8 +111,7 @@ std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::Pixel
         if (cell_width == 0 || cell_height == 0) {
             return render(screen, nullptr, damage, terminal);  // no cells to place patches at: the whole image
         }
-        for (const view::Region& region :
-             view::changed_regions(*before, screen, damage, scale, cell_width, cell_height)) {
+        for (const view::Region& region : changed_regions(*before, screen, damage, scale, cell_width, cell_height)) {
             const int row = region.y / cell_height, column = region.x / cell_width;
             out += to_cell(row, column);
             out += encode_kitty(scaled_region(screen, scale, region), view::kitty_patch_id, 1 + row * 1000 + column, 1);
@@ -108,15 +119,14 @@ std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::Pixel
         }
     } else if (protocol_ == PixelProtocol::kitty) {
         // Edits go by the image's own pixels: the rectangles need no widening to cells.
-        const std::vector<view::Region> regions = view::changed_regions(*before, screen, damage, scale, 1, 1);
+        const std::vector<view::Region> regions = changed_regions(*before, screen, damage, scale, 1, 1);
         for (const view::Region& region : regions) {
             out += encode_kitty_edit(scaled_region(screen, scale, region), region.x, region.y);
         }
         if (!regions.empty()) out += view::kitty_show_edits();
     } else {
         const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
-        std::vector<view::Region> regions =
-            view::changed_regions(*before, screen, damage, scale, cell_width, cell_height);
+        std::vector<view::Region> regions = changed_regions(*before, screen, damage, scale, cell_width, cell_height);
         if (!regions.empty() && (cell_width == 0 || cell_height == 0))
             regions = {view::Region{0, 0, image_width, image_height}};
         out = sixel_tiles(screen, scale, regions, terminal, background_);

@@ -266,7 +266,7 @@ void WindowDevice::draw_pending() {
     const auto update = keeper_.show_in_place(ScreenKeeper::Clock::now());
     if (!update) return;
     std::vector<SDL_Rect> changed;
-    for (const pc::CellRect& box : rects_of(update->changed, update->box, RectPolicy{pc::text_columns / 4})) {
+    for (const pc::CellRect& box : rects_of(update->changed, RectPolicy{pc::text_columns / 4, 2})) {
         upload(update->pixels, box);
         changed.push_back(pixel_rect(box));
     }

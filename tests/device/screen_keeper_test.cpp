@@ -130,28 +130,36 @@ TEST_F(Keeper, DamageAddsUpUntilShownAndAFrameWithoutChangesShowsNothing) {
     EXPECT_FALSE(show());
 }
 
-TEST_F(Keeper, ChangesFarApartAreTwoRectanglesWhereThePolicySplitsThem) {
+TEST_F(Keeper, ChangesFarApartAreRectanglesOfTheirOwnWhereThePolicySplitsThem) {
     keeper.presented(graphics({}), settle);
     ASSERT_TRUE(show());
-    const device::RectPolicy split{pc::text_columns / 4};  // a gap of 20 columns
+    const device::RectPolicy two{pc::text_columns / 4, 2};  // the window's: a gap of 20 columns
+    const device::RectPolicy apart{3, pc::text_columns};    // the terminal's: every gap of 3
     struct Case {
+        device::RectPolicy policy;
         std::initializer_list<std::pair<int, int>> cells;
         std::vector<pc::CellRect> want;
     };
     const Case cases[] = {
-        {{{1, 2}, {5, 9}, {20, 60}}, {{1, 2, 5, 8}, {20, 60, 1, 1}}},  // the log, and a day's segment
-        {{{1, 2}, {2, 21}}, {{1, 2, 2, 20}}},                          // a gap of 18 columns: one box
-        {{{1, 2}, {2, 23}}, {{1, 2, 1, 1}, {2, 23, 1, 1}}},            // a gap of 20
-        {{{7, 40}}, {{7, 40, 1, 1}}},
+        {two, {{1, 2}, {5, 9}, {20, 60}}, {{1, 2, 5, 8}, {20, 60, 1, 1}}},  // the log, and a day's segment
+        {two, {{1, 2}, {2, 21}}, {{1, 2, 2, 20}}},                          // a gap of 18 columns: one box
+        {two, {{1, 2}, {2, 23}}, {{1, 2, 1, 1}, {2, 23, 1, 1}}},            // a gap of 20
+        {two, {{7, 40}}, {{7, 40, 1, 1}}},
+        // Three groups: two boxes, split at the wider gap, the first of two as wide.
+        {two, {{0, 0}, {3, 30}, {4, 75}}, {{0, 0, 4, 31}, {4, 75, 1, 1}}},
+        {two, {{0, 0}, {3, 25}, {4, 50}}, {{0, 0, 1, 1}, {3, 25, 2, 26}}},
+        {{}, {{0, 0}, {24, 79}}, {{0, 0, 25, 80}}},  // no split: the bounding box
+        {apart, {{0, 0}, {3, 4}, {4, 7}, {9, 79}}, {{0, 0, 1, 1}, {3, 4, 2, 4}, {9, 79, 1, 1}}},  // gaps 3, 2, 71
     };
     for (const Case& c : cases) {
         keeper.presented(graphics(c.cells), settle);
         const auto update = show();
         ASSERT_TRUE(update);
-        const std::vector<pc::CellRect> rects = device::rects_of(update->changed, update->box, split);
+        const std::vector<pc::CellRect> rects = device::rects_of(update->changed, c.policy);
         ASSERT_EQ(rects.size(), c.want.size());
         for (size_t i = 0; i < c.want.size(); ++i) expect_rect(rects[i], c.want[i]);
     }
+    EXPECT_TRUE(device::rects_of(pc::Damage{}, apart).empty());
 }
 
 TEST_F(Keeper, TheTextScreenIsShownWholeInTheFontWhenItChanged) {
