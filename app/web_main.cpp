@@ -10,6 +10,8 @@
 #include "app/day_log.h"
 #include "app/days_csv.h"
 #include "app/last_key.h"
+#include "app/plan_plot.h"
+#include "app/plan_svg.h"
 #include "app/plan_words.h"
 #include "app/program.h"
 #include "app/red_line_crossings.h"
@@ -28,14 +30,17 @@ const char* handed_to_the_page(std::string text) {
     return kept.c_str();
 }
 
-// What the page asks of the days besides the log itself: the table for "Download CSV", and the
-// red line's crossings for its status line. Both hear the log from the first run on.
+// What the page asks of the days besides the log itself: the table for "Download CSV", the red
+// line's crossings for its status line, and the whole plan's picture, in columns that do not
+// grow with the days. Each hears the log from the first run on.
 struct PageDays {
     app::DaysCsv table;
     app::RedLineCrossings crossings;
+    app::PlanPlotKeeper plot;
     PageDays() {
         app::observe_days(table);
         app::observe_days(crossings);
+        app::observe_days(plot);
     }
 };
 
@@ -64,6 +69,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script, int length) {
 
 // Every day entered in the page's run so far, as --days writes them.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* page_days_csv() { return page_days().table.text().c_str(); }
+
+// The SVG of the whole plan so far, drawn for a box of `width` x `height` CSS pixels (800 x 480
+// gives the picture --plot writes).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_svg(int width, int height) {
+    return handed_to_the_page(app::plan_svg(page_days().plot.plot(), app::last_day_of_this_run(), {width, height}));
+}
 
 // The number of the day last entered in this run of the program, 0 before the first.
 extern "C" EMSCRIPTEN_KEEPALIVE int page_last_day() { return app::last_day_number(); }

@@ -1,8 +1,9 @@
-// The web page's figures: what a first visit loads (uncompressed and as brotli), the time from
-// asking for the page to the program's first wait for a key (nothing cached, no service worker),
-// the time from a key to the next wait, and what a key costs in a long address and typed in a
-// burst, beside what the same keys cost the native program headless (NATIVE_PROGRAM, given
-// --keys-file), with the goals: at most 6 times for the address, 12 times typed.
+// The web page's figures: what a first visit loads (uncompressed, as brotli and as gzip, beside
+// their goals), the time from asking for the page to the program's first wait for a key (nothing
+// cached, no service worker), the time from a key to the next wait, and what a key costs in a
+// long address and typed in a burst, beside what the same keys cost the native program headless
+// (NATIVE_PROGRAM, given --keys-file), with the goals: at most 6 times for the address, 12 times
+// typed; and the time to open the whole plan of a million days.
 // Each shows beside the last run's, kept as "name<TAB>value" lines in build/bench/page-last-run.txt.
 //
 // usage: node bench/page_bench.mjs PAGE_FOLDER [LAST_RUN_FILE [NATIVE_PROGRAM]]
@@ -117,6 +118,32 @@ async function typedKeyUs(browser, url, count) {
     return ms * 1000 / count;
 }
 
+// Milliseconds from a click on "Whole plan" to the next animation frame after its picture is in
+// the dialog, for the plan of the address `keys` (after Enter): the median of 5 openings.
+async function planOpening(browser, url, keys) {
+    const page = await browser.newPage();
+    await page.goto(url + '#keys=%5Cr' + keys);
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'waiting', {timeout: 120000});
+    const times = [];
+    for (let i = 0; i < 5; ++i) {
+        times.push(await page.evaluate(() => new Promise(resolve => {
+            const said = document.querySelector('#whole-plan [aria-live]');
+            const observer = new MutationObserver(() => {
+                if (!said.textContent.startsWith('The whole plan is drawn')) return;
+                observer.disconnect();
+                requestAnimationFrame(() => resolve(performance.now() - start));
+            });
+            observer.observe(said, {childList: true, characterData: true, subtree: true});
+            const start = performance.now();
+            document.getElementById('plan-open').click();
+        })));
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => !document.getElementById('whole-plan').open);
+    }
+    await page.close();
+    return median(times);
+}
+
 const [folder, lastRunFile = 'build/bench/page-last-run.txt', native] = process.argv.slice(2);
 if (!folder) {
     console.error('usage: node bench/page_bench.mjs PAGE_FOLDER [LAST_RUN_FILE]');
@@ -135,15 +162,17 @@ const {server, url} = await servePage(folder);
 const browser = await launchChromium(path.join(scratch, 'profile'));
 try {
     console.log('| figure | now | last run |\n|---|---:|---:|');
-    let total = 0, brotli = 0;
+    let total = 0, brotli = 0, gzip = 0;
     for (const file of firstLoadFiles(folder)) {
         const bytes = statSync(path.join(folder, file)).size;
         total += bytes;
         brotli += statSync(path.join(folder, file + '.br')).size;
+        gzip += statSync(path.join(folder, file + '.gz')).size;
         show(`bytes, ${file}`, bytes, 0);
     }
-    show('bytes, a first visit', total, 0);
-    show('bytes, a first visit as brotli', brotli, 0);
+    show('bytes, the first load', total, 0);
+    show('bytes, the first load as brotli (goal: at most 36,864)', brotli, 0);
+    show('bytes, the first load as gzip (goal: at most 40,960)', gzip, 0);
     await firstWait(browser, url);  // the browser's own start-up is not the page's
     const waits = [];
     for (let i = 0; i < loads; ++i) waits.push(await firstWait(browser, url));
@@ -165,6 +194,8 @@ try {
     const typedUs = median([await typedKeyUs(browser, url, 10000), await typedKeyUs(browser, url, 10000),
                             await typedKeyUs(browser, url, 10000)]);
     show('µs a key typed, 10,000 at once (median of 3)', typedUs, 2);
+    const opening = await planOpening(browser, url, '122'.repeat(333334).slice(0, 1000000));
+    show('ms to open the whole plan of 10^6 days, median of 5 (goal: at most 50)', opening, 1);
     if (native) {
         const headlessAddress = headlessKeyUs(native, address, address.length);
         const typed = Array.from({length: 10000}, (_, i) => (i % 3 ? '2' : '1')).join('');

@@ -68,17 +68,8 @@ function(add_page target folder)
         -sMINIFY_HTML=0
         -sASYNCIFY=1
         -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/pausing_functions.txt
-        -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_page_days_csv,_page_last_day,_page_plan_status,_page_chart_words,_page_plan_now,_page_words,_malloc,_free
+        -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_page_days_csv,_page_last_day,_page_plan_status,_page_chart_words,_page_plan_now,_page_words,_page_plan_svg,_malloc,_free
         -sEXPORTED_RUNTIME_METHODS=ccall,lengthBytesUTF8,stringToUTF8,UTF8ToString)
-    # The picture of the whole plan: a module of its own (plan.wasm, no glue), which the page
-    # loads when it first shows the plan: the program played on the page's keys, and the same C++
-    # as --plot.
-    add_executable(${target}_plan app/plan_page.cpp)  # the plot and its SVG come with qv_program
-    target_link_libraries(${target}_plan PRIVATE qv_program)
-    target_link_options(${target}_plan PRIVATE
-        -Oz --no-entry -sSTANDALONE_WASM -sFILESYSTEM=0 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1
-        -sTOTAL_STACK=${PAGE_STACK} -sEXPORTED_FUNCTIONS=_plan_play,_plan_svg_at,_plan_last_day,_malloc,_free)
-    set_target_properties(${target}_plan PROPERTIES OUTPUT_NAME plan SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${folder})
     set(files "")
     add_custom_command(
         OUTPUT ${folder}/manifest.webmanifest
@@ -125,13 +116,6 @@ function(add_page target folder)
         DEPENDS ${CMAKE_SOURCE_DIR}/device/web/page.js ${CMAKE_SOURCE_DIR}/tools/page_constants.cmake
                 ${CMAKE_SOURCE_DIR}/pc/screen.h ${CMAKE_SOURCE_DIR}/sys/process.h
                 ${CMAKE_SOURCE_DIR}/device/web/page_keys.h)
-    # The whole plan's script, loaded at its first opening, minified the same way.
-    add_custom_command(
-        OUTPUT ${folder}/plan.js
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-        COMMAND ${CLOSURE_COMPILER} --compilation_level SIMPLE --language_in ECMASCRIPT_2021
-                --language_out ECMASCRIPT_2020 --js ${CMAKE_SOURCE_DIR}/device/web/plan.js --js_output_file ${folder}/plan.js
-        DEPENDS ${CMAKE_SOURCE_DIR}/device/web/plan.js)
     add_custom_command(
         OUTPUT ${folder}/page.css
         COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/device/web/page.css -DOUTPUT=${folder}/page.css
@@ -142,11 +126,11 @@ function(add_page target folder)
         COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/device/web/index.html -DOUTPUT=${folder}/index.html
                 -P ${CMAKE_SOURCE_DIR}/tools/strip_page_comments.cmake
         DEPENDS ${CMAKE_SOURCE_DIR}/device/web/index.html ${CMAKE_SOURCE_DIR}/tools/strip_page_comments.cmake)
-    list(APPEND files ${folder}/index.html ${folder}/page.js ${folder}/plan.js ${folder}/page.css)
+    list(APPEND files ${folder}/index.html ${folder}/page.js ${folder}/page.css)
     add_custom_target(${target}_files ALL DEPENDS ${files})
     # The page's files, named once: those made above and the program's two; the service worker
     # keeps these.
-    set(names quentorvallium.js quentorvallium.wasm plan.wasm)
+    set(names quentorvallium.js quentorvallium.wasm)
     foreach(file IN LISTS files)
         get_filename_component(name ${file} NAME)
         list(APPEND names ${name})
@@ -156,7 +140,7 @@ function(add_page target folder)
         COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/finish-page.mjs ${folder} ${names}
         COMMENT "Finishing the page in ${folder}: its service worker and compressed files"
         VERBATIM)
-    add_dependencies(${target}_finish ${target} ${target}_plan ${target}_files)
+    add_dependencies(${target}_finish ${target} ${target}_files)
 endfunction()
 
 find_program(NODE node REQUIRED)

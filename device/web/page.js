@@ -500,10 +500,9 @@
 
     // Help and the whole plan are dialogs: inside the viewport at every size, scrolling inside
     // themselves, closed by Escape, their button or a tap outside them (which does nothing
-    // else). What they show comes with their first opening (help.html, the plan's module plan.wasm,
-    // kept offline with the rest): a first visit loads only what shows. They stand clear of the
-    // controls (above them, or beside them on a phone on its side), so that the key buttons stay
-    // in view.
+    // else). Help's text comes with its first opening (help.html, kept offline with the rest).
+    // They stand clear of the controls (above them, or beside them on a phone on its side), so
+    // that the key buttons stay in view.
     function placeDialog(dialog) {
         const controls = document.getElementById('controls').getBoundingClientRect();
         const beside = controls.left > innerWidth / 2;
@@ -536,13 +535,65 @@
             text.textContent = 'The help text could not be loaded.';
         });
     });
-    // The whole plan is plan.js's, loaded at its first opening, which it then shows; it takes
-    // what it needs of the page from here.
-    const shared = window.quentorvalliumPage = {openDialog, closable, download, script: () => decodeURIComponent(keys)};
+    // The whole plan: a dialog with the picture of the plan so far, which the program keeps as it
+    // goes (the same C++ as --plot), drawn for the room the dialog has, one unit a CSS pixel, so
+    // that its words are read without zoom; and "Download SVG", the picture --plot writes. It
+    // closes as Help does.
+    const wholePlan = document.getElementById('whole-plan');
+    const picture = document.getElementById('whole-plan-picture');
+    const svgButton = document.getElementById('svg');
+    // Said once the picture is there: a screen reader is in the dialog by then, where the page's
+    // own status line, outside it, is not heard.
+    const planDrawn = wholePlan.querySelector('[aria-live]');
+    closable(wholePlan);
+    // The whole viewport, over the key buttons too: the page stands dialogs clear of them, but a
+    // phone's picture needs every pixel to stay readable (Close, Escape and a tap on the margin
+    // still close it). After the page's own placing, at each opening and resize.
+    function overTheKeys() {
+        wholePlan.classList.remove('beside');
+        Object.assign(wholePlan.style, {maxHeight: '', maxWidth: ''});
+    }
+    const planSvg = (width, height) => program.UTF8ToString(program._page_plan_svg(width, height));
+    // The room for the picture: the dialog's width inside its padding, and the height its
+    // viewport leaves under its head (the dialog is at most 16 px lower than the viewport).
+    function room() {
+        const style = getComputedStyle(wholePlan);
+        const width = wholePlan.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+        picture.style.display = 'none';
+        const around = wholePlan.offsetHeight;
+        picture.style.display = '';
+        return {width: Math.floor(width), height: Math.floor(innerHeight - 16 - around)};
+    }
+    // The picture drawn again for the dialog's room, where it has changed (a phone turned).
+    let drawnFor = '';
+    function drawPlan() {
+        if (!wholePlan.open || !program) return Promise.resolve();
+        const {width, height} = room();
+        if (drawnFor === `${width}x${height}`) return Promise.resolve();
+        drawnFor = `${width}x${height}`;
+        picture.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(planSvg(width, height));
+        return picture.decode().catch(() => {});  // shown, at its size, before it is said to be
+    }
+    addEventListener('resize', () => {
+        if (!wholePlan.open) return;
+        overTheKeys();
+        requestAnimationFrame(drawPlan);
+    });
+    let printed = null;  // what the dialog shows: {svg, day}, the picture --plot writes
     planButton.addEventListener('click', () => {
         if (!program) return;
-        if (shared.showPlan) return shared.showPlan();
-        document.head.append(Object.assign(document.createElement('script'), {src: 'plan.js'}));
+        openDialog(wholePlan);
+        overTheKeys();
+        printed = {svg: planSvg(800, 480), day: program._page_last_day()};
+        // What the picture shows, in the words of its own title and description.
+        const words = tag => (new RegExp(`<${tag} id="${tag}">([^<]*)<`).exec(printed.svg) ?? ['', ''])[1];
+        picture.alt = `${words('title')}. ${words('desc')}`;
+        planDrawn.textContent = '';
+        drawnFor = '';
+        drawPlan().then(() => { planDrawn.textContent = `The whole plan is drawn: ${words('title')}.`; });
+    });
+    svgButton.addEventListener('click', () => {
+        if (printed) download(new Blob([printed.svg], {type: 'image/svg+xml'}), `quentorvallium-plan-day-${printed.day}.svg`);
     });
 
     // The plan given back: the address to share, the screen as a PNG, the days as CSV.
