@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "app/compact_days.h"
 #include "app/day_log.h"
-#include "app/days_csv.h"
 #include "app/last_key.h"
 #include "app/plan_plot.h"
 #include "app/plan_svg.h"
@@ -16,6 +16,7 @@
 #include "app/program.h"
 #include "app/red_line_crossings.h"
 #include "device/key_script.h"
+#include "device/key_source.h"
 #include "device/web/web_device.h"
 #include "dos/dos.h"
 #include "dos/format.h"
@@ -30,11 +31,11 @@ const char* handed_to_the_page(std::string text) {
     return kept.c_str();
 }
 
-// What the page asks of the days besides the log itself: the table for "Download CSV", the red
-// line's crossings for its status line, and the whole plan's picture, in columns that do not
-// grow with the days. Each hears the log from the first run on.
+// What the page asks of the days besides the log itself: the table for "Download CSV" (a bit a
+// day), the red line's crossings for its status line, and the whole plan's picture, in columns
+// that do not grow with the days. Each hears the log from the first run on.
 struct PageDays {
-    app::DaysCsv table;
+    app::CompactDays table;
     app::RedLineCrossings crossings;
     app::PlanPlotKeeper plot;
     PageDays() {
@@ -56,19 +57,22 @@ PageDays& page_days() {
 // when they are no key script.
 extern "C" EMSCRIPTEN_KEEPALIVE int run_page(const char* script, int length) {
     page_days();
-    std::string error;
-    device::ScriptFault fault{};
-    auto keys = device::parse_key_script(std::string_view(script, static_cast<size_t>(length)), error, true, &fault);
-    if (!keys) {
-        device::web::show_page_message(device::address_fault_words(fault));
+    // Read through once to refuse a script with a fault before any key plays, then played from
+    // its bytes: no list of its keys is made.
+    const std::string_view bytes(script, static_cast<size_t>(length));
+    if (const auto fault = device::script_fault(bytes, true)) {
+        device::web::show_page_message(device::address_fault_words(*fault));
         app::start_day_log();  // no run: what the page asks of the days is of none, not of the run before
         return dos::usage_status;
     }
-    return device::web::run_on_page(std::move(*keys), app::run_program, app::is_last_key);
+    device::KeyScriptBytes keys(bytes, true);
+    return device::web::run_on_page(keys, app::run_program, app::is_last_key);
 }
 
-// Every day entered in the page's run so far, as --days writes them.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* page_days_csv() { return page_days().table.text().c_str(); }
+// Every day entered in the page's run so far, as --days writes them, a piece at a time:
+// page_days_csv_start, then page_days_csv_piece until it gives "" (see CompactDays).
+extern "C" EMSCRIPTEN_KEEPALIVE void page_days_csv_start() { page_days().table.restart(); }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_days_csv_piece() { return page_days().table.next_piece().c_str(); }
 
 // The SVG of the whole plan so far, drawn for a box of `width` x `height` CSS pixels (800 x 480
 // gives the picture --plot writes).

@@ -3,7 +3,8 @@
 // cached, no service worker), the time from a key to the next wait, and what a key costs in a
 // long address and typed in a burst, beside what the same keys cost the native program headless
 // (NATIVE_PROGRAM, given --keys-file), with the goals: at most 6 times for the address, 12 times
-// typed; and the time to open the whole plan of a million days.
+// typed; and, for a plan of a million days, the module's memory and the time to open the whole
+// plan.
 // Each shows beside the last run's, kept as "name<TAB>value" lines in build/bench/page-last-run.txt.
 //
 // usage: node bench/page_bench.mjs PAGE_FOLDER [LAST_RUN_FILE [NATIVE_PROGRAM]]
@@ -118,12 +119,23 @@ async function typedKeyUs(browser, url, count) {
     return ms * 1000 / count;
 }
 
-// Milliseconds from a click on "Whole plan" to the next animation frame after its picture is in
-// the dialog, for the plan of the address `keys` (after Enter): the median of 5 openings.
-async function planOpening(browser, url, keys) {
+// For the plan of the address `keys` (after Enter): the bytes of the module's memory once it has
+// played, and the milliseconds from a click on "Whole plan" to the next animation frame after its
+// picture is in the dialog, the median of 5 openings: {memory, opening}.
+async function longPlan(browser, url, keys) {
     const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+        window.wasmMemories = [];
+        const original = WebAssembly.instantiateStreaming;
+        WebAssembly.instantiateStreaming = async (...args) => {
+            const made = await original.apply(WebAssembly, args);
+            window.wasmMemories.push(...Object.values(made.instance.exports).filter(value => value instanceof WebAssembly.Memory));
+            return made;
+        };
+    });
     await page.goto(url + '#keys=%5Cr' + keys);
     await page.waitForFunction(() => document.documentElement.dataset.state === 'waiting', {timeout: 120000});
+    const memory = await page.evaluate(() => window.wasmMemories.reduce((sum, memory) => sum + memory.buffer.byteLength, 0));
     const times = [];
     for (let i = 0; i < 5; ++i) {
         times.push(await page.evaluate(() => new Promise(resolve => {
@@ -141,7 +153,7 @@ async function planOpening(browser, url, keys) {
         await page.waitForFunction(() => !document.getElementById('whole-plan').open);
     }
     await page.close();
-    return median(times);
+    return {memory, opening: median(times)};
 }
 
 const [folder, lastRunFile = 'build/bench/page-last-run.txt', native] = process.argv.slice(2);
@@ -194,7 +206,8 @@ try {
     const typedUs = median([await typedKeyUs(browser, url, 10000), await typedKeyUs(browser, url, 10000),
                             await typedKeyUs(browser, url, 10000)]);
     show('µs a key typed, 10,000 at once (median of 3)', typedUs, 2);
-    const opening = await planOpening(browser, url, '122'.repeat(333334).slice(0, 1000000));
+    const {memory, opening} = await longPlan(browser, url, '122'.repeat(333334).slice(0, 1000000));
+    show('MiB of the module\'s memory after a 10^6-day address (goal: at most 16)', memory / 1048576, 1);
     show('ms to open the whole plan of 10^6 days, median of 5 (goal: at most 50)', opening, 1);
     if (native) {
         const headlessAddress = headlessKeyUs(native, address, address.length);

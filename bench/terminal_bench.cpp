@@ -215,7 +215,8 @@ int main(int argc, char** argv) {
             std::fwrite(mix.data(), 1, mix.size(), file);
             std::fclose(file);
             const double per_second = bench::headless_file_keys_per_second(path, mix_keys);
-            print_figure(last, "keys per second, headless, 1,000,000 keys of the mix from a file", per_second, "keys/s");
+            print_figure(last, "keys per second, headless, 1,000,000 keys of the mix from a file", per_second,
+                         "keys/s");
             // The goal: 1.25 times as fast as before the log's interior was marked owed only
             // where it changed, when a key cost 0.564 us on the machine of docs/performance.md.
             std::printf("%-52s %12.3f us  (goal: at most 0.451)\n", "  a key of the mix", 1e6 / per_second);

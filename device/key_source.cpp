@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -54,6 +55,27 @@ std::optional<pc::Key> KeyScriptFile::next() {
         }
     }
     return std::nullopt;
+}
+
+std::optional<pc::Key> KeyScriptBytes::next() {
+    for (;;) {
+        if (const auto key = reader_.next()) return key;
+        if (reader_.fault() || !reader_.needs_more()) return std::nullopt;
+        if (at_ == script_.size()) {
+            reader_.finish();
+        } else {
+            const size_t piece = std::min(script_.size() - at_, KeyScriptFile::piece_size);
+            reader_.add(script_.substr(at_, piece));
+            at_ += piece;
+        }
+    }
+}
+
+std::optional<ScriptFault> script_fault(std::string_view script, bool line_ends_are_keys) {
+    KeyScriptBytes keys(script, line_ends_are_keys);
+    while (keys.next()) {
+    }
+    return keys.fault_found();
 }
 
 std::unique_ptr<KeySource> open_key_script(const std::string& path, std::string& error) {

@@ -1,9 +1,11 @@
-// Where a headless run's keys come from: a list, or a key script read as it is played.
+// Where a run's keys come from: a list, or a key script read as it is played, from a file or
+// from bytes held elsewhere.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/key_script.h"
@@ -62,6 +64,28 @@ private:
     std::optional<std::string> fault_;
     std::unique_ptr<char[]> piece_;  // the bytes of one read, on the heap (64 KiB)
 };
+
+// The keys of a script whose bytes are held elsewhere (the page's address), read a piece at a
+// time as they are played, as a file is: no list of its keys is made, so that it costs only its
+// bytes. A fault ends the keys when the reading reaches it.
+class KeyScriptBytes : public KeySource {
+public:
+    // `script` must outlive this.
+    KeyScriptBytes(std::string_view script, bool line_ends_are_keys) : script_(script), reader_(line_ends_are_keys) {}
+
+    std::optional<pc::Key> next() override;
+    std::optional<std::string> fault() const override { return reader_.fault(); }
+    const std::optional<ScriptFault>& fault_found() const { return reader_.fault_found(); }
+
+private:
+    std::string_view script_;  // from at_ on, not given to the reader yet
+    size_t at_ = 0;
+    KeyScriptReader reader_;
+};
+
+// The first fault of `script`, read through as KeyScriptBytes reads it; nothing for a script
+// without one.
+std::optional<ScriptFault> script_fault(std::string_view script, bool line_ends_are_keys);
 
 // The script in file `path` ("-" for standard input) as a KeyScriptFile. Nothing, with the
 // reason in `error`, when it cannot be opened.

@@ -1,11 +1,9 @@
 #include "dos/window_record.h"
 
 #include <memory>
-#include <new>
 
 namespace dos {
 
-// Builds the window; a failure to get its memory throws std::bad_alloc.
 TextWindow* build_window(int width, int height) {
     auto w = std::make_unique<TextWindow>();
     w->width = width;
@@ -17,19 +15,5 @@ TextWindow* build_window(int width, int height) {
     w->saved_pixels.reserve(frame_cells * pc::cell_width * pc::cell_height);
     return w.release();
 }
-
-#if defined(__cpp_exceptions)
-TextWindow* allocate_window(int width, int height) {
-    try {
-        return build_window(width, height);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-#else
-// Built without exceptions (the web page, where they would cost the page's weight): memory that
-// cannot be had ends the program there, as the runtime's allocator does.
-TextWindow* allocate_window(int width, int height) { return build_window(width, height); }
-#endif
 
 }  // namespace dos

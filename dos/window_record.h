@@ -29,8 +29,13 @@ struct TextWindow {
 };
 
 // A window with an interior of `width` x `height` cells and room to save what its frame covers,
-// or null when the memory cannot be had: the one failure the kit reports. In a file of its own,
-// so that a build of the program can stand in one without memory and show that way out.
+// or null when the memory cannot be had: the one failure the kit reports. In a file of its own
+// (window_allocation.cpp), so that a build of the program can stand in one without memory and
+// show that way out.
 TextWindow* allocate_window(int width, int height);
+
+// The window itself: where its memory cannot be had, it throws std::bad_alloc, or, built without
+// exceptions, ends the program, as the runtime's allocator does.
+TextWindow* build_window(int width, int height);
 
 }  // namespace dos

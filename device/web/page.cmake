@@ -68,7 +68,7 @@ function(add_page target folder)
         -sMINIFY_HTML=0
         -sASYNCIFY=1
         -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/pausing_functions.txt
-        -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_page_days_csv,_page_last_day,_page_plan_status,_page_chart_words,_page_plan_now,_page_words,_page_plan_svg,_malloc,_free
+        -sEXPORTED_FUNCTIONS=_run_page,_page_key_value,_page_days_csv_start,_page_days_csv_piece,_page_last_day,_page_plan_status,_page_chart_words,_page_plan_now,_page_words,_page_plan_svg,_malloc,_free
         -sEXPORTED_RUNTIME_METHODS=ccall,lengthBytesUTF8,stringToUTF8,UTF8ToString)
     set(files "")
     add_custom_command(
@@ -153,7 +153,10 @@ add_page(quentorvallium_page ${QV_PAGE_DIR})
 # sudden end on purpose. It is built beside the page, never into it.
 add_page(quentorvallium_page_without_window_memory ${QV_PAGE_DIR}-without-window-memory
          SOURCES tests/dos/without_window_memory.cpp)
-# And one whose memory cannot grow, where a long enough plan runs out of it: the way to reach
-# an abort on purpose; its calls check the stack, so that a plan it can hold shows that the
-# stack is enough.
+# One whose memory cannot grow and whose calls check the stack, so that a long plan it plays
+# shows that its first memory and the stack are enough.
 add_page(quentorvallium_page_fixed_memory ${QV_PAGE_DIR}-fixed-memory FIXED_MEMORY CHECKED_STACK)
+# And one whose memory cannot grow and which takes memory without bound at its first "3": the
+# way to reach an abort on purpose.
+add_page(quentorvallium_page_out_of_memory ${QV_PAGE_DIR}-out-of-memory FIXED_MEMORY
+         SOURCES tests/web/memory_without_bound.cpp)

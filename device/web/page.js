@@ -630,8 +630,11 @@
     });
     csvButton.addEventListener('click', () => {
         if (!program) return;
-        const table = program.UTF8ToString(program._page_days_csv());
-        download(new Blob([table], {type: 'text/csv'}), 'quentorvallium-days.csv');
+        // In pieces, gathered by the Blob: the whole table is never in the program's memory.
+        const pieces = [];
+        program._page_days_csv_start();
+        for (let piece; (piece = program.UTF8ToString(program._page_days_csv_piece()));) pieces.push(piece);
+        download(new Blob(pieces, {type: 'text/csv'}), 'quentorvallium-days.csv');
     });
 
     // The program ends at once (exit) only when it cannot go on, after a line on stderr: the

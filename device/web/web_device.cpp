@@ -76,7 +76,10 @@ void WebDevice::draw() {
 }
 
 std::optional<pc::Key> WebDevice::read_key() {
-    if (next_ < script_.size()) return script_[next_++];
+    if (!script_ended_) {
+        if (const auto key = script_.next()) return key;
+        script_ended_ = true;
+    }
     // Keys already queued run in the same task of the browser, which paints only once the
     // program waits: a frame drawn between them would never be seen, so none is.
     int value = page_queued_key();
@@ -106,8 +109,8 @@ void WebDevice::release() {
     draw();
 }
 
-int run_on_page(std::vector<pc::Key> script, int (*program)(), bool (*is_last)(const pc::Key&)) {
-    WebDevice device(std::move(script));
+int run_on_page(KeySource& script, int (*program)(), bool (*is_last)(const pc::Key&)) {
+    WebDevice device(script);
     // The page's last wait: its frame is drawn, and is what stays shown.
     const auto draw = [](void* page, const pc::Frame&, pc::Settler) { static_cast<WebDevice*>(page)->draw(); };
     LastWait last_wait(device, is_last, draw, &device);

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "device/key_source.h"
 #include "device/screen_keeper.h"
 #include "pc/device_port.h"
 #include "view/cell_view.h"
@@ -17,9 +17,10 @@ namespace device::web {
 
 class WebDevice : public pc::Device {
 public:
-    // `script` plays first (the keys of the page's address); then keys come from the page, and
-    // each one taken is told to the page as key script text, so that its address can hold them.
-    explicit WebDevice(std::vector<pc::Key> script) : script_(std::move(script)) {}
+    // `script`'s keys play first (those of the page's address); then keys come from the page,
+    // and each one taken is told to the page as key script text, so that its address can hold
+    // them.
+    explicit WebDevice(KeySource& script) : script_(script) {}
 
     void mode_changed(pc::Mode) override { keeper_.mode_changed(); }
     // Keeps the frame to draw when the program would wait for a key (see read_key): no pixel is
@@ -40,8 +41,8 @@ public:
     void tell_keys_taken();
 
 private:
-    std::vector<pc::Key> script_;
-    size_t next_ = 0;
+    KeySource& script_;
+    bool script_ended_ = false;
     ScreenKeeper keeper_;   // what the canvas shows, and what it does not show yet
     view::CellView cells_;  // the cells of the text shown
     std::string text_shown_;
@@ -53,7 +54,7 @@ private:
 // amid keys taken without drawing, and nothing is drawn after it: after a normal end, which clears
 // the screen on its way out, the page keeps the screen the user last saw. Returns what `program`
 // returns.
-int run_on_page(std::vector<pc::Key> script, int (*program)(), bool (*is_last)(const pc::Key&));
+int run_on_page(KeySource& script, int (*program)(), bool (*is_last)(const pc::Key&));
 
 // Shows "quentorvallium: `reason`" on the page, in place of a line on stderr.
 void show_page_message(std::string_view reason);

@@ -99,6 +99,31 @@ TEST(KeyScript, AFileIsReadAsItPlaysAndItsFaultNamesItsPlace) {
     EXPECT_EQ(error, "cannot read /no/such/plan: No such file or directory");
 }
 
+// Bytes held elsewhere play as a file does, a piece at a time: a token across the boundary of
+// two pieces is one key, and a fault is found where the whole script has it.
+TEST(KeyScript, BytesHeldElsewherePlayAsTheWholeParsesThem) {
+    const size_t piece = device::KeyScriptFile::piece_size;
+    const std::string across = std::string(piece - 2, '2') + "\\x41\\r1";  // "\x41" at the end of piece 1
+    for (const std::string& script :
+         {across, std::string(piece * 2 + 3, '1') + "\\q", std::string("\\r12"), std::string()}) {
+        std::string error;
+        device::ScriptFault whole_fault{};
+        const auto whole = device::parse_key_script(script, error, true, &whole_fault);
+        device::KeyScriptBytes bytes(script, true);
+        std::vector<pc::Key> keys;
+        while (const auto key = bytes.next()) keys.push_back(*key);
+        const auto fault = device::script_fault(script, true);
+        if (whole) {
+            EXPECT_EQ(keys, *whole) << script.size();
+            EXPECT_FALSE(fault);
+        } else {
+            ASSERT_TRUE(fault) << script.size();
+            EXPECT_EQ(fault->character, whole_fault.character);
+            EXPECT_EQ(bytes.fault(), error);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -65,6 +65,16 @@ async function openAddress(address, viewport = {width: 800, height: 600}) {
         window.stateLog = () => [...window.states, document.documentElement.dataset.state];
         new MutationObserver(records => window.states.push(...records.map(record => record.oldValue)))
             .observe(document, {attributes: true, attributeOldValue: true, subtree: true, attributeFilter: ['data-state']});
+        // Each WebAssembly memory the page's modules make, to be measured.
+        window.wasmMemories = [];
+        for (const name of ['instantiate', 'instantiateStreaming']) {
+            const original = WebAssembly[name];
+            WebAssembly[name] = async (...args) => {
+                const made = await original.apply(WebAssembly, args);
+                window.wasmMemories.push(...Object.values(made.instance.exports).filter(value => value instanceof WebAssembly.Memory));
+                return made;
+            };
+        }
     });
     const started = Date.now();
     await page.goto(address);
@@ -239,10 +249,24 @@ test('a NUL in the address is a key like any other, and the address still reprod
     await close(page);
 });
 
-test('a plan of 200,000 days plays: the memory grows as the plan needs', async () => {
-    const page = await openPage('\\r' + '12'.repeat(100000));
+// The bytes of each WebAssembly memory of the page's modules.
+function wasmMemories(page) {
+    return page.evaluate(() => window.wasmMemories.map(memory => memory.buffer.byteLength));
+}
+
+test('a plan of a million days plays in the module\'s first 16 MiB, and its table downloads whole', async () => {
+    const script = '\\r' + '122'.repeat(333333) + '1';
+    const page = await openPage(script);
     assert.deepEqual(await state(page), ['waiting', null]);
-    assert.match(await page.$eval('#status', element => element.textContent), /^Day 200000: /);
+    assert.match(await page.$eval('#status', element => element.textContent), /^Day 1000000: /);
+    assert.deepEqual(await wasmMemories(page), [16 * 1024 * 1024]);
+    const csv = await downloadOf(page, '#csv');
+    const lines = csv.bytes.toString('utf8').split('\n');
+    assert.equal(lines.length, 1000002, 'the header, a line a day, and the end of the last');
+    // The last day is high after a third of a million days of 1 2 2: 100 / (1 - 0.9^3).
+    assert.deepEqual([lines[0], lines[1], lines[3], lines[1000000]],
+                     ['run,day,high,level', '1,1,1,100', '1,3,0,81', '1,1000000,1,369.00369']);
+    assert.deepEqual(await wasmMemories(page), [16 * 1024 * 1024], 'the download takes no more');
     await close(page);
 });
 
@@ -259,8 +283,8 @@ test('a long plan plays within the page\'s 64 KiB stack, every call checking it'
 });
 
 test('an abort (out of memory) ends the run as an exit does, and a key or a new address starts again', async () => {
-    const {server: other, url} = await servePage(`${pageDir}-fixed-memory`, {mount});
-    const huge = '#keys=' + encodeURIComponent('\\r' + '12'.repeat(100000));
+    const {server: other, url} = await servePage(`${pageDir}-out-of-memory`, {mount});
+    const huge = '#keys=' + encodeURIComponent('\\r123');  // that page runs out of memory at a "3"
     const ended = async page => {
         await page.waitForFunction(() => document.documentElement.dataset.state === 'ended', {timeout: 20000});
         assert.equal((await state(page))[1], '1');
