@@ -989,6 +989,12 @@ test('installable, and offline after the first visit: a reload and a new tab, ke
         await page.reload();
         await settled(page);
         await assertShows(page, '\\r12');
+        // The whole plan and both downloads need nothing the first visit did not keep.
+        const table = await downloadOf(page, '#csv');
+        assert.equal(table.bytes.toString('utf8'), 'run,day,high,level\n1,1,1,100\n1,2,0,90\n');
+        await openWholePlan(page);
+        assert.equal((await downloadOf(page, '#svg')).bytes.toString('utf8'), nativePlot('\\r12'));
+        await page.keyboard.press('Escape');
         const tab = await browser.newPage();
         await tab.goto(own.url + '#keys=' + encodeURIComponent('\\r1122'));
         await settled(tab);
