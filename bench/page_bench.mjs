@@ -1,10 +1,10 @@
-// The web page's figures: what a first visit loads (uncompressed, as brotli and as gzip, beside
-// their goals), the time from asking for the page to the program's first wait for a key (nothing
-// cached, no service worker), the time from a key to the next wait, and what a key costs in a
-// long address and typed in a burst, beside what the same keys cost the native program headless
-// (NATIVE_PROGRAM, given --keys-file), with the goals: at most 6 times for the address, 12 times
-// typed; and, for a plan of a million days, the module's memory and the time to open the whole
-// plan.
+// The web page's figures: what a first visit loads (uncompressed, as brotli and as gzip) and
+// what it transfers until its worker is active, beside their goals; the time from asking for the
+// page to the program's first wait for a key (nothing cached, no service worker), the time from a
+// key to the next wait, and what a key costs in a long address and typed in a burst, beside what
+// the same keys cost the native program headless (NATIVE_PROGRAM, given --keys-file), with the
+// goals: at most 6 times for the address, 12 times typed; and, for a plan of a million days, the
+// module's memory and the time to open the whole plan.
 // Each shows beside the last run's, kept as "name<TAB>value" lines in build/bench/page-last-run.txt.
 //
 // usage: node bench/page_bench.mjs PAGE_FOLDER [LAST_RUN_FILE [NATIVE_PROGRAM]]
@@ -14,6 +14,7 @@ import {tmpdir} from 'node:os';
 import path from 'node:path';
 
 import {launchChromium} from '../tests/web/browser.mjs';
+import {firstVisit} from '../tests/web/first_visit.mjs';
 import {firstLoadFiles} from '../tools/finish-page.mjs';
 import {servePage} from '../tools/serve-page.mjs';
 
@@ -185,6 +186,8 @@ try {
     show('bytes, the first load', total, 0);
     show('bytes, the first load as brotli (goal: at most 36,864)', brotli, 0);
     show('bytes, the first load as gzip (goal: at most 40,960)', gzip, 0);
+    show('bytes on the wire, a first visit until its worker is active (goal: at most 45,056)',
+         (await firstVisit(browser, url)).total, 0);
     await firstWait(browser, url);  // the browser's own start-up is not the page's
     const waits = [];
     for (let i = 0; i < loads; ++i) waits.push(await firstWait(browser, url));

@@ -84,7 +84,9 @@ function(add_page target folder)
                 -P ${CMAKE_SOURCE_DIR}/tools/how_to_use.cmake
         DEPENDS ${CMAKE_SOURCE_DIR}/docs/how-to-use.md ${CMAKE_SOURCE_DIR}/tools/how_to_use.cmake)
     list(APPEND files ${folder}/manifest.webmanifest ${folder}/help.html)
-    # The icons, drawn by a tool of the build machine.
+    # The icons, drawn by a tool of the build machine. The page shows the smallest; the two large
+    # ones are the manifest's alone, which a browser fetches and keeps itself when it installs the
+    # page, so they are kept out of the worker's files.
     set(icons ${folder}/icon-192.png ${folder}/icon-512.png ${folder}/icon-maskable.png)
     add_custom_command(
         OUTPUT ${icons}
@@ -92,6 +94,7 @@ function(add_page target folder)
         COMMAND ${MAKE_ICONS} ${folder}
         DEPENDS ${MAKE_ICONS_TARGET} ${MAKE_ICONS})
     list(APPEND files ${icons})
+    set(not_kept icon-512.png icon-maskable.png)
     # The manifest's screenshots, committed (make screenshots takes them again): fetched only by
     # an install dialog, so kept out of the worker's files.
     set(screenshots ${folder}/screenshot-narrow.png ${folder}/screenshot-wide.png)
@@ -129,11 +132,13 @@ function(add_page target folder)
     list(APPEND files ${folder}/index.html ${folder}/page.js ${folder}/page.css)
     add_custom_target(${target}_files ALL DEPENDS ${files})
     # The page's files, named once: those made above and the program's two; the service worker
-    # keeps these.
+    # keeps these, but for the manifest's large icons.
     set(names quentorvallium.js quentorvallium.wasm)
     foreach(file IN LISTS files)
         get_filename_component(name ${file} NAME)
-        list(APPEND names ${name})
+        if(NOT name IN_LIST not_kept)
+            list(APPEND names ${name})
+        endif()
     endforeach()
     # Last, once every file is there: the service worker and the compressed copies.
     add_custom_target(${target}_finish ALL

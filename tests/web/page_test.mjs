@@ -15,6 +15,7 @@ import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 import {finishPage, firstLoadFiles, keptFiles} from '../../tools/finish-page.mjs';
 import {securityHeaders, servePage} from '../../tools/serve-page.mjs';
 import {launchChromium} from './browser.mjs';
+import {firstVisit} from './first_visit.mjs';
 import {decodePng} from './png.mjs';
 import {assertFits, assertShows, assertWholePlanRead, commonViewports, measureFit, nativeDays, placed, nativePlot, nativeScreen,
         pageScreen, readWholePlan, setScratch, settled, state} from './page_checks.mjs';
@@ -899,6 +900,8 @@ test('the page holds still as it loads, on a phone and a laptop (layout shift un
 // What the first load may weigh: no more than it does now, with the whole plan's picture in the
 // program's module (the goals are 36 KiB as brotli and 40 KiB as gzip; make bench prints both).
 const firstLoadCeiling = {brotli: 40 * 1024, gzip: 45.5 * 1024};
+// And what a first visit transfers until its worker is active (the goal is 44 KiB).
+const firstVisitCeiling = 50 * 1024;
 
 test('a first visit loads no more than its ceiling, as brotli and as gzip, and nothing but the page\'s own files', () => {
     const files = firstLoadFiles(pageDir);
@@ -908,6 +911,22 @@ test('a first visit loads no more than its ceiling, as brotli and as gzip, and n
     assert.ok(size('.br') <= firstLoadCeiling.brotli, `${size('.br')} bytes as brotli`);
     assert.ok(size('.gz') <= firstLoadCeiling.gzip, `${size('.gz')} bytes as gzip`);
     for (const url of served) assert.ok(url.startsWith(mount), `the server was asked for ${url}`);
+});
+
+test('a first visit transfers no more than its ceiling, and the worker fetches only what the page has not', async () => {
+    const own = await ownServer(pageDir);
+    try {
+        const {total, requests} = await firstVisit(browser, own.url);
+        const shown = requests.map(made => `${made.who} ${made.bytes} ${made.url}`).join('\n');
+        assert.ok(total <= firstVisitCeiling, `${total} bytes on the wire:\n${shown}`);
+        const loaded = new Set(requests.filter(made => made.who === 'page').map(made => made.url));
+        const fetched = requests.filter(made => made.who === 'service_worker' && made.bytes > 0).map(made => made.url);
+        assert.deepEqual(fetched.filter(file => loaded.has(file)), [], `the worker fetched again:\n${shown}`);
+        assert.ok(!requests.some(made => made.url.endsWith('/index.html')), `index.html asked for apart from the page:\n${shown}`);
+        assert.deepEqual(fetched.map(file => file.slice(own.url.length)).sort(), ['help.html', 'manifest.webmanifest'], shown);
+    } finally {
+        await own.stop();
+    }
 });
 
 // Waits until the page is controlled by its service worker, which has its files.
