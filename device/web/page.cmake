@@ -21,8 +21,8 @@ list(JOIN PAUSING_FUNCTIONS "\n" pausing)
 file(WRITE ${CMAKE_BINARY_DIR}/pausing_functions.txt "${pausing}\n")
 
 # The page `target` in `folder`: the program, linked with the SOURCES given besides, and the
-# page's files. Its memory grows as a plan needs (a plan of a million days takes about
-# 100 MB), unless FIXED_MEMORY keeps it at its first 16 MiB; CHECKED_STACK has every call check
+# page's files. A plan of any length plays in its first 16 MiB of memory, which may still grow
+# unless FIXED_MEMORY keeps it there; CHECKED_STACK has every call check
 # its stack. The stack is 64 KiB, as newer emscripten gives by default (3.1.27 lowered it from
 # 5 MB; they call the setting STACK_SIZE): no frame of the program is larger
 # (-Wframe-larger-than), and the checked page plays a long plan within it.
