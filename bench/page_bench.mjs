@@ -15,6 +15,7 @@ import path from 'node:path';
 
 import {launchChromium} from '../tests/web/browser.mjs';
 import {firstVisit} from '../tests/web/first_visit.mjs';
+import {recordWasmMemories} from '../tests/web/page_checks.mjs';
 import {firstLoadFiles} from '../tools/finish-page.mjs';
 import {servePage} from '../tools/serve-page.mjs';
 
@@ -125,15 +126,7 @@ async function typedKeyUs(browser, url, count) {
 // picture is in the dialog, the median of 5 openings: {memory, opening}.
 async function longPlan(browser, url, keys) {
     const page = await browser.newPage();
-    await page.evaluateOnNewDocument(() => {
-        window.wasmMemories = [];
-        const original = WebAssembly.instantiateStreaming;
-        WebAssembly.instantiateStreaming = async (...args) => {
-            const made = await original.apply(WebAssembly, args);
-            window.wasmMemories.push(...Object.values(made.instance.exports).filter(value => value instanceof WebAssembly.Memory));
-            return made;
-        };
-    });
+    await page.evaluateOnNewDocument(recordWasmMemories);
     await page.goto(url + '#keys=%5Cr' + keys);
     await page.waitForFunction(() => document.documentElement.dataset.state === 'waiting', {timeout: 120000});
     const memory = await page.evaluate(() => window.wasmMemories.reduce((sum, memory) => sum + memory.buffer.byteLength, 0));

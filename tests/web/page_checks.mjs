@@ -199,6 +199,20 @@ export const keepNextDownload = `(() => {
     };
 })()`;
 
+// Run in the page before its scripts (evaluateOnNewDocument): keeps each WebAssembly memory its
+// modules make in window.wasmMemories, to be measured.
+export function recordWasmMemories() {
+    window.wasmMemories = [];
+    for (const name of ['instantiate', 'instantiateStreaming']) {
+        const original = WebAssembly[name];
+        WebAssembly[name] = async (...args) => {
+            const made = await original.apply(WebAssembly, args);
+            window.wasmMemories.push(...Object.values(made.instance.exports).filter(value => value instanceof WebAssembly.Memory));
+            return made;
+        };
+    }
+}
+
 // The whole plan's dialog as the page shows it, read in the page (a function whose source any
 // browser's driver can run): the dialog's and the picture's boxes, how far the dialog scrolls,
 // every word of the picture under 11 CSS px as shown (its font size times the shown width over

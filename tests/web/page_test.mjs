@@ -17,7 +17,7 @@ import {securityHeaders, servePage} from '../../tools/serve-page.mjs';
 import {launchChromium} from './browser.mjs';
 import {firstVisit} from './first_visit.mjs';
 import {decodePng} from './png.mjs';
-import {assertFits, assertShows, assertWholePlanRead, commonViewports, measureFit, nativeDays, placed, nativePlot, nativeScreen,
+import {assertFits, assertShows, assertWholePlanRead, commonViewports, measureFit, nativeDays, placed, nativePlot, nativeScreen, recordWasmMemories,
         pageScreen, readWholePlan, setScratch, settled, state} from './page_checks.mjs';
 
 const pageDir = process.env.QV_PAGE_DIR;
@@ -66,17 +66,8 @@ async function openAddress(address, viewport = {width: 800, height: 600}) {
         window.stateLog = () => [...window.states, document.documentElement.dataset.state];
         new MutationObserver(records => window.states.push(...records.map(record => record.oldValue)))
             .observe(document, {attributes: true, attributeOldValue: true, subtree: true, attributeFilter: ['data-state']});
-        // Each WebAssembly memory the page's modules make, to be measured.
-        window.wasmMemories = [];
-        for (const name of ['instantiate', 'instantiateStreaming']) {
-            const original = WebAssembly[name];
-            WebAssembly[name] = async (...args) => {
-                const made = await original.apply(WebAssembly, args);
-                window.wasmMemories.push(...Object.values(made.instance.exports).filter(value => value instanceof WebAssembly.Memory));
-                return made;
-            };
-        }
     });
+    await page.evaluateOnNewDocument(recordWasmMemories);
     const started = Date.now();
     await page.goto(address);
     await settled(page);
