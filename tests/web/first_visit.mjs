@@ -22,20 +22,22 @@ function responseBytes(url, headers) {
 }
 
 // Opens the page at `url` in a fresh context of `browser`: {total, requests}, each request
-// {who: 'page' or 'service_worker', url, bytes}.
+// {who: 'page' or 'service_worker', url, bytes, asked, done}, the last two the order in which its
+// start and its end were heard, counted over every request.
 export async function firstVisit(browser, url) {
     const context = await browser.createBrowserContext();
     const root = await browser.target().createCDPSession();
     const requests = new Map();
     const acceptEncoding = {};
+    let heard = 0;
     const listen = (session, who) => {
         session.on('Network.requestWillBeSent', event => {
             acceptEncoding.value ??= event.request.headers['Accept-Encoding'];
-            requests.set(who + event.requestId, {who, url: event.request.url, bytes: 0});
+            requests.set(who + event.requestId, {who, url: event.request.url, bytes: 0, asked: ++heard, done: Infinity});
         });
         session.on('Network.loadingFinished', event => {
             const made = requests.get(who + event.requestId);
-            if (made) made.bytes = event.encodedDataLength;
+            if (made) Object.assign(made, {bytes: event.encodedDataLength, done: ++heard});
         });
     };
     // The worker's target waits, once made, until its requests are heard.
@@ -56,7 +58,7 @@ export async function firstVisit(browser, url) {
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
         const worker = new URL('sw.js', url).href;
         const listed = [...requests.values()].filter(made => made.url !== worker);
-        listed.push({who: 'browser', url: worker,
+        listed.push({who: 'browser', url: worker, asked: 0, done: 0,
                      bytes: await responseBytes(worker, {'Accept-Encoding': acceptEncoding.value ?? 'gzip, deflate, br'})});
         return {total: listed.reduce((sum, made) => sum + made.bytes, 0), requests: listed};
     } finally {

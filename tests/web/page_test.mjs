@@ -910,11 +910,15 @@ test('a first visit transfers no more than its ceiling, and the worker fetches o
         const {total, requests} = await firstVisit(browser, own.url);
         const shown = requests.map(made => `${made.who} ${made.bytes} ${made.url}`).join('\n');
         assert.ok(total <= firstVisitCeiling, `${total} bytes on the wire:\n${shown}`);
-        const loaded = new Set(requests.filter(made => made.who === 'page').map(made => made.url));
-        const fetched = requests.filter(made => made.who === 'service_worker' && made.bytes > 0).map(made => made.url);
-        assert.deepEqual(fetched.filter(file => loaded.has(file)), [], `the worker fetched again:\n${shown}`);
+        // What the worker took over the network: none of what the page had loaded by then (the
+        // browser asks for the page's icon when it likes, before the worker or after).
+        const fetched = requests.filter(made => made.who === 'service_worker' && made.bytes > 0);
+        const again = fetched.filter(made => requests.some(page => page.who === 'page' && page.url === made.url &&
+                                                                    page.done < made.asked));
+        assert.deepEqual(again.map(made => made.url), [], `the worker fetched again:\n${shown}`);
         assert.ok(!requests.some(made => made.url.endsWith('/index.html')), `index.html asked for apart from the page:\n${shown}`);
-        assert.deepEqual(fetched.map(file => file.slice(own.url.length)).sort(), ['help.html', 'manifest.webmanifest'], shown);
+        const names = fetched.map(made => made.url.slice(own.url.length)).filter(name => name !== 'icon-192.png');
+        assert.deepEqual(names.sort(), ['help.html', 'manifest.webmanifest'], shown);
     } finally {
         await own.stop();
     }
