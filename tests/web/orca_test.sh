@@ -5,12 +5,14 @@
 # key events (xdotool), so that Orca gets them first, as it does a person's. The test holds what
 # is spoken: the explanation on opening, the program's screen named when Tab reaches it, the keys
 # given to the program there, each new screen and day said, the whole plan's dialog told once its
-# picture is drawn, no braille spoken, and the end.
+# picture is drawn, no braille cell or box-drawing line spoken (as characters or by name), and
+# the end.
 #   usage: [KEEP=1] orca_test.sh PAGE_FOLDER [chromium|firefox]...
 # It skips (status 77), saying why, where the machine cannot run Orca. With KEEP set it keeps
 # its folder (the speech, and Orca's debug log) and says where. One browser runs at a time:
 # Orca must not start while another of the same user runs, and an accessibility bus can refuse
-# a browser that starts while another registers.
+# a browser that starts while another registers. Where an Orca of the same user runs already,
+# it skips, as its own Orca would stop that one.
 set -uo pipefail
 page=$1
 shift
@@ -21,6 +23,12 @@ for tool in orca speech-dispatcher Xvfb xdotool dbus-run-session; do
 done
 launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$launcher" ] || { echo "SKIP: no AT-SPI bus launcher ($launcher)"; exit 77; }
+# Orca stops any other Orca of the same user as it starts: where one runs (the developer's own
+# screen reader), the test leaves it be.
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "SKIP: an Orca of this user is running, which this test's Orca would stop"
+    exit 77
+fi
 here=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; if [ -n "${KEEP:-}" ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi' EXIT
@@ -101,14 +109,29 @@ http://127.0.0.1:$port/"
         mkdir -p "$home/profile"
         open="firefox-esr --no-remote --profile $home/profile --width 1200 --height 850 http://127.0.0.1:$port/"
     fi
+    # The session: the accessibility bus, then Orca, then, once Orca is ready, the browser.
+    cat >"$home/session.sh" <<'SESSION'
+launcher=$1 home=$2 open=$3
+"$launcher" --launch-immediately >/dev/null 2>&1 &
+timeout 20 gdbus wait --session org.a11y.Bus || exit 1
+orca ${KEEP:+--debug-file "$home/orca.log"} >"$home/orca.out" 2>&1 &
+echo $! >"$home/orca.pid"
+# Ready once it has spoken its first words and its listeners stand in the AT-SPI registry, where
+# a browser starting learns which events to send.
+for ((i = 0; i < 300; ++i)); do [ -s "$home/spoken.txt" ] && break; sleep 0.1; done
+registry=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress)
+registry=${registry#"('"}
+registry=${registry%"',)"}
+for ((i = 0; i < 300; ++i)); do
+    gdbus call --address "$registry" --dest org.a11y.atspi.Registry --object-path /org/a11y/atspi/registry \
+        --method org.a11y.atspi.Registry.GetRegisteredEvents 2>/dev/null | grep -q "'Focus::'" && break
+    sleep 0.1
+done
+$open >"$home/browser.out" 2>&1 &
+wait
+SESSION
     HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run DISPLAY=$display GNOME_ACCESSIBILITY=1 \
-        timeout 120 dbus-run-session -- bash -c "
-            $launcher --launch-immediately >/dev/null 2>&1 &
-            sleep 1
-            orca --replace ${KEEP:+--debug-file $home/orca.log} >$home/orca.out 2>&1 &
-            sleep 3
-            $open >$home/browser.out 2>&1 &
-            wait" &
+        timeout 120 dbus-run-session -- bash "$home/session.sh" "$launcher" "$home" "$open" &
     local session=$!
     local ok=0
     # Opening: Orca reads the page from the top, the explanation among it. From the top, Tab
@@ -127,11 +150,22 @@ http://127.0.0.1:$port/"
         press Return && heard "The whole plan is drawn: Quentorvallium: the whole plan, 2 days in 1 run." && quiet &&
         press Escape && quiet &&
         press Escape && heard "The program has ended. Press a key to start again." || ok=1
-    if grep -qi braille "$spoken"; then
-        echo "$browser: Orca spoke braille characters" >&2
+    # Braille cells and box-drawing lines reach the speech module as characters (the synthesizer
+    # would name them later), or as their names.
+    if LC_ALL=C.UTF-8 grep -qP '[\x{2800}-\x{28FF}\x{2500}-\x{257F}]|braille' "$spoken"; then
+        echo "$browser: Orca spoke braille or box-drawing characters:" >&2
+        LC_ALL=C.UTF-8 grep -nP '[\x{2800}-\x{28FF}\x{2500}-\x{257F}]|braille' "$spoken" | head -5 | sed 's/^/    /' >&2
         ok=1
     fi
-    kill "$session" "$server" "$xvfb" 2>/dev/null
+    local orca_pid
+    orca_pid=$(cat "$home/orca.pid" 2>/dev/null)
+    kill $orca_pid "$session" "$server" "$xvfb" 2>/dev/null
+    # An Orca does not start beside another of the same user: the next run waits until this
+    # one has gone.
+    for ((i = 0; i < 100; ++i)); do
+        [ -n "$orca_pid" ] && kill -0 "$orca_pid" 2>/dev/null || break
+        sleep 0.1
+    done
     pkill -f "$home/profile" 2>/dev/null
     wait "$session" 2>/dev/null
     return $ok
