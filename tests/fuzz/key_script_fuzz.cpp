@@ -1,12 +1,14 @@
 // The --keys script parser on any bytes: a list of byte-sized key codes or a one-line error;
 // the text of those keys reads back as the same keys; read in pieces (of sizes the first byte
-// chooses), as a --keys-file is, the script gives the same keys and fault as read whole; and
-// what printable makes of the bytes holds no control byte.
+// chooses), as a --keys-file is, the script gives the same keys and fault as read whole; played
+// from bytes held elsewhere, as the page's address is, it gives them too; and what printable
+// makes of the bytes holds no control byte.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "device/key_script.h"
+#include "device/key_source.h"
 #include "tests/device/script_in_pieces.h"
 #include "tests/fuzz/fuzz_target.h"
 
@@ -20,6 +22,21 @@ void check_pieces_give_the_whole(std::string_view script) {
     check(fault.empty() == whole.has_value(), "in pieces a script faults where it does whole");
     check(!whole || keys == *whole, "in pieces a script gives the keys it gives whole");
     check(whole || fault == whole_error, "in pieces a fault is named as whole");
+}
+
+// As the page plays its address: line ends are keys there.
+void check_held_bytes_give_the_whole(std::string_view script) {
+    std::string error;
+    device::ScriptFault fault{};
+    const auto whole = device::parse_key_script(script, error, true, &fault);
+    device::KeyScriptBytes held(script, true);
+    std::vector<pc::Key> keys;
+    while (const auto key = held.next()) keys.push_back(*key);
+    const auto found = device::script_fault(script, true);
+    check(found.has_value() == !whole.has_value(), "held bytes fault where the whole script does");
+    check(!whole || keys == *whole, "held bytes give the keys of the whole script");
+    check(whole || (found->character == fault.character && held.fault() == error),
+          "held bytes fault at the same place");
 }
 
 }  // namespace
@@ -38,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!error.empty() && error.find('\n') == std::string::npos, "a fault is one line");
     }
     check_pieces_give_the_whole(script);
+    check_held_bytes_give_the_whole(script);
     for (const char byte : device::printable(script)) {
         const auto code = static_cast<unsigned char>(byte);
         check(code >= 0x20 && code != 0x7F, "printable text has no control byte");
