@@ -90,6 +90,13 @@ std::optional<LoggedDay> last_day_of_this_run() {
     return std::nullopt;
 }
 
+int newest_log_line_row() {
+    const auto day = last_day_of_this_run();
+    if (!day) return -1;
+    // The interior begins on row 1, under the frame, so its nth row is the screen's row n.
+    return static_cast<int>(std::min<double>(day->day, chart::logged_days_shown));
+}
+
 int last_day_number() { return last ? static_cast<int>(last->day) : 0; }
 
 }  // namespace app

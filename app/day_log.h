@@ -63,6 +63,12 @@ int current_run();
 // The last day logged in the calculator run now on, if any (a "3" starts one with none).
 std::optional<LoggedDay> last_day_of_this_run();
 
+// The screen row (counted from 0) of the log window's newest line, where a screen reader's
+// review and a braille display are to read on the chart: day n of the calculator run now on
+// stands on row n, and from the 21st day on, once the log scrolls, on row 20 (the line feed after
+// each day leaves row 21 blank). -1 before the run's first day.
+int newest_log_line_row();
+
 // The number of the day last logged in this program run, as the page's downloads name it; 0
 // before the first.
 int last_day_number();

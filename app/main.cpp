@@ -188,6 +188,7 @@ int run_in_terminal(const app::Options& options, std::unique_ptr<device::KeySour
     device::terminal::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO,
                                             device::terminal::colour_mode_from_environment(), graphics,
                                             device::terminal::locale_is_utf8());
+    device.rest_cursor_on(app::newest_log_line_row);  // on the day just logged
     std::string error;
     if (!device.start(error)) {
         complain(error);

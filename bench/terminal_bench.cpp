@@ -53,12 +53,15 @@ double milliseconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-Measure measure_renderer(const Frames& frames, device::terminal::ColourMode mode) {
+// Our writer as the terminal device uses it: each frame, then the cursor to the newest log line.
+Measure measure_renderer(const RecordingDevice& device, device::terminal::ColourMode mode) {
+    const Frames& frames = device.frames;
     device::terminal::TerminalRenderer renderer(mode);
     Measure m;
     for (size_t i = 0; i < frames.size(); ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const size_t bytes = renderer.render(frames[i]).size();
+        size_t bytes = renderer.render(frames[i]).size();
+        if (device.rest_rows[i] >= 0) bytes += renderer.rest_at(device.rest_rows[i]).size();
         if (i > 0) m.rest_ms += milliseconds_since(start);
         (i == 0 ? m.first : m.rest) += bytes;
     }
@@ -189,8 +192,8 @@ int main(int argc, char** argv) {
     std::printf("%zu keys, %zu frames (the set-up screen, then one per key)\n\n", keys->size(), frames.size());
     std::printf("%-28s %12s %14s %10s %12s %11s\n", "writer", "first frame", "bytes per key", "last", "total",
                 "ms per key");
-    print_row(last, "ours, 16 colours", measure_renderer(frames, device::terminal::ColourMode::ansi16), later_keys);
-    print_row(last, "ours, 24-bit colour", measure_renderer(frames, device::terminal::ColourMode::truecolor),
+    print_row(last, "ours, 16 colours", measure_renderer(device, device::terminal::ColourMode::ansi16), later_keys);
+    print_row(last, "ours, 24-bit colour", measure_renderer(device, device::terminal::ColourMode::truecolor),
               later_keys);
     print_row(last, "ncurses, xterm-256color", measure_ncurses(frames), later_keys);
     const device::terminal::TerminalGeometry at_scale_1{100, 30, 1000, 600}, at_scale_2{160, 50, 1600, 1000};

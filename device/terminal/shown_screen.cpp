@@ -24,6 +24,10 @@ std::string ShownScreen::show(const ScreenKeeper::Update& update, PixelProtocol 
     return cells_renderer_.render(cells_);
 }
 
+std::string ShownScreen::rest_cursor_at(int row) {
+    return shows_characters(shown_as_) && cells_valid_ ? cells_renderer_.rest_at(row) : "";
+}
+
 std::string ShownScreen::show_blank() {
     cells_valid_ = false;
     return cells_renderer_.render(view::CellView{});

@@ -32,6 +32,9 @@ public:
     // The bytes that bring the terminal to the keeper's `update` shown `as` characters or
     // pictures at `geometry` (the whole of it after invalidate).
     std::string show(const ScreenKeeper::Update& update, PixelProtocol as, const TerminalGeometry& geometry);
+    // Where the screen is shown in characters, the bytes that leave the cursor at the start of
+    // `row` (see TerminalRenderer::rest_at); else nothing.
+    std::string rest_cursor_at(int row);
 
     // The bytes of a clean black screen of cells, for a graphics mode without a frame yet.
     std::string show_blank();

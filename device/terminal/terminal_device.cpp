@@ -199,7 +199,11 @@ bool TerminalDevice::input_waiting() const {
 
 // What changed since the last frame drawn: as cells, or as pixels.
 void TerminalDevice::show(const ScreenKeeper::Update& update) {
-    write_to_terminal(shown_.show(update, shown_as(), geometry_));
+    std::string out = shown_.show(update, shown_as(), geometry_);
+    if (const int row = rest_row_ && update.mode == pc::Mode::graphics ? rest_row_() : -1; row >= 0) {
+        out += shown_.rest_cursor_at(row);
+    }
+    write_to_terminal(out);
 }
 
 // The whole screen again: after a resize or a resume. While the terminal is too small it asks

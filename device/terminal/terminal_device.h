@@ -43,6 +43,11 @@ public:
     std::optional<pc::Key> read_key() override;
     void release() override;
 
+    // Where the hidden cursor rests after each frame of the graphics screen shown in characters:
+    // at the start of the row that `row` gives (nothing where it gives -1), so that a screen
+    // reader's review and a braille display land on it. The program's entry names the row.
+    void rest_cursor_on(int (*row)()) { rest_row_ = row; }
+
 private:
     void repaint();
     void handle_events();
@@ -83,6 +88,7 @@ private:
     bool input_ended_ = false;
     bool started_ = false;
     TerminalGeometry geometry_;
+    int (*rest_row_)() = nullptr;
 };
 
 }  // namespace device::terminal

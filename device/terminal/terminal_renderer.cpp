@@ -124,6 +124,13 @@ void TerminalRenderer::write_cell(std::string& out, const view::CellView& cells,
     cursor_ = column + 1 < pc::text_columns ? Cursor{row, column + 1} : Cursor{};
 }
 
+std::string TerminalRenderer::rest_at(int row) {
+    std::string out;
+    move_to(out, shown_, row, 0, Piece::fresh);
+    piece_open_ = false;
+    return out;
+}
+
 std::string TerminalRenderer::render(const view::CellView& coloured) {
     const view::CellView& cells = mode_ == ColourMode::none ? without_colours(coloured) : coloured;
     std::string out;

@@ -31,6 +31,9 @@ public:
 
     // The bytes that make the terminal's top-left 80 x 25 cells show `cells` in colour on black.
     std::string render(const view::CellView& cells);
+    // The bytes that leave the cursor at the start of `row`, after a render: nothing where it
+    // is there already.
+    std::string rest_at(int row);
 
 private:
     struct Cursor {

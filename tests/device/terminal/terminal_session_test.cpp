@@ -58,6 +58,38 @@ TEST(TerminalSessionPty, KeysGivenPlayOnTheTerminalAndTypingGoesOn) {
     std::remove(days.c_str());
 }
 
+// In characters, the hidden cursor rests at the start of the log's newest line after each key,
+// where a screen reader's review and a braille display read.
+TEST(TerminalSessionPty, InCharactersTheCursorRestsOnTheNewestLogLine) {
+    struct Case {
+        const char* graphics;
+        std::string keys;
+        int row;
+        const char* day;  // the log line's number, columns 1 to 3 of that row
+    };
+    const Case cases[] = {
+        {"braille", "1", 1, " 1)"},
+        {"ascii", "12", 2, " 2)"},
+        {"braille", "1" + std::string(19, '2'), 20, "20)"},
+        {"braille", "1" + std::string(24, '2'), 20, "25)"},  // the log has scrolled: row 21 is blank
+    };
+    for (const Case& c : cases) {
+        TerminalRun run(Launch().with_options({"--graphics", c.graphics}));
+        ASSERT_TRUE(run.at_explanation());
+        run.send("\r" + c.keys);
+        const auto day = [&] {
+            std::string text;
+            for (int column = 1; column <= 3; ++column) text += static_cast<char>(run.screen.cell(c.row, column).ch);
+            return text;
+        };
+        const std::pair<int, int> want{c.row, 0};
+        EXPECT_TRUE(run.read_until([&] { return day() == c.day && run.screen.cursor() == want; }))
+            << c.graphics << " " << c.keys << ": row " << c.row << " holds \"" << day() << "\", the cursor at "
+            << run.screen.cursor().first << "," << run.screen.cursor().second;
+        EXPECT_EQ(run.quit(), 0);
+    }
+}
+
 TEST(TerminalSessionPty, TheBreakKeyEndsAtOnceWithStatus130) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class VtermTerminal {
 public:
@@ -48,6 +49,13 @@ public:
         std::string text;
         for (int column = 0; column < columns; ++column) append(text, cell(row, column).ch);
         return text;
+    }
+
+    // Where the cursor stands: {row, column}, counted from 0.
+    std::pair<int, int> cursor() const {
+        VTermPos at{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &at);
+        return {at.row, at.col};
     }
 
     bool alternate_screen() const { return alternate_; }
