@@ -109,17 +109,14 @@ TEST(KeyScript, BytesHeldElsewherePlayAsTheWholeParsesThem) {
         std::string error;
         device::ScriptFault whole_fault{};
         const auto whole = device::parse_key_script(script, error, true, &whole_fault);
-        device::KeyScriptBytes bytes(script, true);
-        std::vector<pc::Key> keys;
-        while (const auto key = bytes.next()) keys.push_back(*key);
-        const auto fault = device::script_fault(script, true);
+        const HeldPlay played = play_held_bytes(script);
         if (whole) {
-            EXPECT_EQ(keys, *whole) << script.size();
-            EXPECT_FALSE(fault);
+            EXPECT_EQ(played.keys, *whole) << script.size();
+            EXPECT_FALSE(played.found);
         } else {
-            ASSERT_TRUE(fault) << script.size();
-            EXPECT_EQ(fault->character, whole_fault.character);
-            EXPECT_EQ(bytes.fault(), error);
+            ASSERT_TRUE(played.found) << script.size();
+            EXPECT_EQ(played.found->character, whole_fault.character);
+            EXPECT_EQ(played.fault, error);
         }
     }
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "device/key_script.h"
-#include "device/key_source.h"
 #include "tests/device/script_in_pieces.h"
 #include "tests/fuzz/fuzz_target.h"
 
@@ -29,13 +28,10 @@ void check_held_bytes_give_the_whole(std::string_view script) {
     std::string error;
     device::ScriptFault fault{};
     const auto whole = device::parse_key_script(script, error, true, &fault);
-    device::KeyScriptBytes held(script, true);
-    std::vector<pc::Key> keys;
-    while (const auto key = held.next()) keys.push_back(*key);
-    const auto found = device::script_fault(script, true);
-    check(found.has_value() == !whole.has_value(), "held bytes fault where the whole script does");
-    check(!whole || keys == *whole, "held bytes give the keys of the whole script");
-    check(whole || (found->character == fault.character && held.fault() == error),
+    const HeldPlay played = play_held_bytes(script);
+    check(played.found.has_value() == !whole.has_value(), "held bytes fault where the whole script does");
+    check(!whole || played.keys == *whole, "held bytes give the keys of the whole script");
+    check(whole || (played.found->character == fault.character && played.fault == error),
           "held bytes fault at the same place");
 }
 
