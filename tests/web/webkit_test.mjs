@@ -147,8 +147,10 @@ async function until(browser, script, done, tries) {
 // slowly.
 async function settled(browser) {
     const stopped = state => ['waiting', 'ended'].includes(state);
-    if (!stopped(await until(browser, 'return document.documentElement.dataset.state', stopped, 600))) {
-        throw new Error('the program never waited');
+    const state = await until(browser, 'return document.documentElement.dataset.state', stopped, 600);
+    if (!stopped(state)) {
+        const status = await browser.run('return document.getElementById("status")?.textContent');
+        throw new Error(`the program never waited: its state is ${JSON.stringify(state)}, its status line ${JSON.stringify(status)}`);
     }
 }
 
