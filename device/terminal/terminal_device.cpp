@@ -1,6 +1,5 @@
 #include "device/terminal/terminal_device.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,10 +16,6 @@
 
 namespace device::terminal {
 namespace {
-
-// How long the rest of an escape sequence may take to arrive before a lone Escape counts as
-// the Escape key: long enough for a sequence split across reads, too short to notice.
-constexpr int escape_wait_ms = 50;
 
 // `text` in lines of at most `columns` characters, broken at spaces where it can be, joined by
 // CR LF; as many lines as `rows` holds.
@@ -43,12 +38,12 @@ std::string wrapped(std::string_view text, int columns, int rows) {
 }  // namespace
 
 TerminalDevice::TerminalDevice(int in_fd, int out_fd, ColourMode colours, GraphicsChoice graphics, bool utf8)
-    : in_fd_(in_fd), out_fd_(out_fd), colours_(colours), choice_(graphics), utf8_(utf8), shown_(colours) {}
+    : input_(in_fd), out_fd_(out_fd), colours_(colours), choice_(graphics), utf8_(utf8), shown_(colours) {}
 
 TerminalDevice::~TerminalDevice() { release(); }
 
 bool TerminalDevice::start(std::string& error) {
-    started_ = begin_terminal_session(in_fd_, out_fd_, error);
+    started_ = begin_terminal_session(input_.fd(), out_fd_, error);
     if (!started_) return false;
     ProbeReplies replies;
     if (choice_.forced) {
@@ -56,11 +51,12 @@ bool TerminalDevice::start(std::string& error) {
         // Forced pictures still ask which terminal this is (only kitty itself shows frame edits)
         // and its background (for sixel's register 0).
         const bool pictures = protocol_ == PixelProtocol::kitty || protocol_ == PixelProtocol::sixel;
-        if (pictures && !multiplexer()) replies = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
+        if (pictures && !multiplexer())
+            replies = probe_terminal(input_.fd(), out_fd_, input_.decoder(), input_.early_keys());
     } else if (!utf8_) {
         protocol_ = PixelProtocol::ascii;
     } else if (!multiplexer()) {
-        replies = probe_terminal(in_fd_, out_fd_, decoder_, keys_);
+        replies = probe_terminal(input_.fd(), out_fd_, input_.decoder(), input_.early_keys());
         protocol_ = replies.protocol();
         if (!can_send(protocol_)) protocol_ = PixelProtocol::braille;
     }
@@ -192,11 +188,6 @@ void TerminalDevice::draw_if_due() {
     if (keeper_.pending() && keeper_.due(ScreenKeeper::Clock::now())) draw_pending();
 }
 
-bool TerminalDevice::input_waiting() const {
-    pollfd fd{in_fd_, POLLIN, 0};
-    return poll(&fd, 1, 0) > 0;
-}
-
 // What changed since the last frame drawn: as cells, or as pixels.
 void TerminalDevice::show(const ScreenKeeper::Update& update) {
     std::string out = shown_.show(update, shown_as(), geometry_);
@@ -246,68 +237,10 @@ void TerminalDevice::handle_events() {
     repaint();
 }
 
-// How long to wait for the rest of a sequence begun, counted from its first byte; -1 (for
-// ever) when none is begun.
-int TerminalDevice::sequence_wait_ms() {
-    if (!decoder_.incomplete()) {
-        sequence_due_.reset();
-        return -1;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (!sequence_due_) sequence_due_ = now + std::chrono::milliseconds(escape_wait_ms);
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*sequence_due_ - now).count();
-    return left > 0 ? static_cast<int>(left) : 0;
+void TerminalDevice::before_waiting() {
+    if (keeper_.pending()) draw_pending();  // what the program drew shows before it waits
 }
 
-std::optional<pc::Key> TerminalDevice::read_key() {
-    if (next_key_ < keys_.size()) {
-        draw_if_due();
-        const pc::Key key = keys_[next_key_++];
-        if (next_key_ == keys_.size()) {
-            keys_.clear();
-            next_key_ = 0;
-        }
-        return key;
-    }
-    while (!input_ended_) {
-        if (const auto key = decoder_.next()) {
-            sequence_due_.reset();  // a sequence still begun came after this key
-            draw_if_due();
-            return key;
-        }
-        while (decoder_.next_report()) {
-        }  // late replies to the probe, or reports nobody asked for
-        const int wait_ms = sequence_wait_ms();
-        if (wait_ms == 0) {
-            sequence_due_.reset();
-            if (const auto key = decoder_.settle()) return key;
-            continue;
-        }
-        // About to wait: what the program drew shows first, unless more input is already here.
-        if (keeper_.pending() && !input_waiting()) draw_pending();
-        pollfd fds[2] = {{in_fd_, POLLIN, 0}, {event_fd(), POLLIN, 0}};
-        const int ready = poll(fds, 2, wait_ms);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) fail(std::string("cannot wait for keys: ") + std::strerror(errno));
-        if (ready == 0) continue;  // a sequence's time is up: settled above
-        if (fds[1].revents & POLLIN) handle_events();
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            char bytes[4096];
-            const ssize_t got = read(in_fd_, bytes, sizeof bytes);
-            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (got <= 0) {
-                input_ended_ = true;
-                break;
-            }
-            decoder_.feed(std::string_view(bytes, static_cast<size_t>(got)));
-            sequence_due_.reset();  // bytes came: a sequence begun goes on, and waits afresh
-        }
-    }
-    draw_pending();
-    // Keys already read still count; after them, the end.
-    if (const auto key = decoder_.next()) return key;
-    if (decoder_.incomplete()) return decoder_.settle();
-    return std::nullopt;
-}
+std::optional<pc::Key> TerminalDevice::read_key() { return input_.next(*this, event_fd()); }
 
 }  // namespace device::terminal

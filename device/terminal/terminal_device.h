@@ -12,9 +12,9 @@
 
 #include "device/screen_keeper.h"
 #include "device/terminal/graphics_probe.h"
-#include "device/terminal/key_decoder.h"
 #include "device/terminal/shown_screen.h"
 #include "device/terminal/terminal_geometry.h"
+#include "device/terminal/terminal_input.h"
 #include "device/terminal/terminal_renderer.h"
 #include "pc/device_port.h"
 
@@ -24,7 +24,7 @@ namespace device::terminal {
 // alternate screen shows a line asking for a larger one, on the explanation screen and on the
 // chart alike; the screen is painted, and held text written, as soon as it fits. Leaving the
 // alternate screen gives back the user's own screen as it was: text mode never clears it.
-class TerminalDevice : public pc::Device {
+class TerminalDevice : public pc::Device, private KeyWaiter {
 public:
     // `utf8` says whether the terminal takes UTF-8 (see locale_is_utf8); without it text mode
     // is written in ASCII, and "auto" shows the chart in ASCII.
@@ -60,24 +60,24 @@ private:
     void show(const ScreenKeeper::Update& update);
     void draw_pending();
     void draw_if_due();
-    bool input_waiting() const;
-    int sequence_wait_ms();
     void ask_to_enlarge();
     std::string terminal_text(std::string_view bytes) const;
     [[noreturn]] void fail(const std::string& error);
 
-    int in_fd_;
+    // Around the reading of keys: what is due is drawn as a key goes to the program, and all
+    // that waits before the program waits; the session's events are handled as they come.
+    void key_taken() override { draw_if_due(); }
+    void before_waiting() override;
+    void events_came() override { handle_events(); }
+    void input_ended() override { draw_pending(); }
+    [[noreturn]] void cannot_wait(const std::string& error) override { fail(error); }
+
+    TerminalInput input_;
     int out_fd_;
     ColourMode colours_;
     GraphicsChoice choice_;
     bool utf8_;
     PixelProtocol protocol_ = PixelProtocol::braille;  // what the graphics screen is shown as where it fits
-    KeyDecoder decoder_;
-    std::vector<pc::Key> keys_;  // keys read while probing; those from next_key_ on not yet taken
-    size_t next_key_ = 0;
-    // When a sequence begun (a lone Escape) is settled: a fixed time after its last byte came,
-    // whatever else (a resize, a signal) wakes the program meanwhile.
-    std::optional<std::chrono::steady_clock::time_point> sequence_due_;
     pc::Mode mode_ = pc::Mode::text;
     // Frames are drawn only when the program would wait, or once a refresh while keys keep
     // coming: the keys already read run first. What it showed last is what a repaint shows.
@@ -85,7 +85,6 @@ private:
     ShownScreen shown_;               // what the terminal shows of it
     std::string held_text_;           // text-mode output held while the terminal is too small
     bool asking_to_enlarge_ = false;  // the alternate screen shows the request, nothing else
-    bool input_ended_ = false;
     bool started_ = false;
     TerminalGeometry geometry_;
     int (*rest_row_)() = nullptr;
