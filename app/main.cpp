@@ -165,7 +165,7 @@ int run_in_terminal(const app::Options& options, std::unique_ptr<device::KeySour
         complain("this build has no sixel pictures (it was built with QV_SIXEL=OFF)");
         return usage_status;
     }
-    if (graphics.forced == device::terminal::PixelProtocol::kitty) {
+    if (graphics.forced == device::terminal::Drawing::kitty) {
         if (const auto inside = device::terminal::multiplexer()) {
             complain("--graphics kitty cannot show here: " + *inside +
                      " does not pass kitty pictures on to the terminal (use --graphics braille, or run outside " +

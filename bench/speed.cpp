@@ -37,7 +37,7 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     device::terminal::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, device::terminal::ColourMode::ansi16,
-                                            device::terminal::GraphicsChoice{device::terminal::PixelProtocol::braille});
+                                            device::terminal::GraphicsChoice{device::terminal::Drawing::braille});
     std::string error;
     if (!device.start(error)) _exit(1);
     _exit(device::run_on(device, app::run_program));

@@ -68,7 +68,7 @@ Measure measure_renderer(const RecordingDevice& device, device::terminal::Colour
     return m;
 }
 
-Measure measure_pixels(const RecordingDevice& device, device::terminal::PixelProtocol protocol,
+Measure measure_pixels(const RecordingDevice& device, device::terminal::Drawing protocol,
                        const device::terminal::TerminalGeometry& terminal) {
     device::terminal::PixelRenderer renderer(protocol);
     device::ScreenKeeper keeper;  // what the terminal device hands the renderer
@@ -197,14 +197,10 @@ int main(int argc, char** argv) {
               later_keys);
     print_row(last, "ncurses, xterm-256color", measure_ncurses(frames), later_keys);
     const device::terminal::TerminalGeometry at_scale_1{100, 30, 1000, 600}, at_scale_2{160, 50, 1600, 1000};
-    print_row(last, "sixel, scale 1", measure_pixels(device, device::terminal::PixelProtocol::sixel, at_scale_1),
-              later_keys);
-    print_row(last, "kitty, scale 1", measure_pixels(device, device::terminal::PixelProtocol::kitty, at_scale_1),
-              later_keys);
-    print_row(last, "sixel, scale 2", measure_pixels(device, device::terminal::PixelProtocol::sixel, at_scale_2),
-              later_keys);
-    print_row(last, "kitty, scale 2", measure_pixels(device, device::terminal::PixelProtocol::kitty, at_scale_2),
-              later_keys);
+    print_row(last, "sixel, scale 1", measure_pixels(device, device::terminal::Drawing::sixel, at_scale_1), later_keys);
+    print_row(last, "kitty, scale 1", measure_pixels(device, device::terminal::Drawing::kitty, at_scale_1), later_keys);
+    print_row(last, "sixel, scale 2", measure_pixels(device, device::terminal::Drawing::sixel, at_scale_2), later_keys);
+    print_row(last, "kitty, scale 2", measure_pixels(device, device::terminal::Drawing::kitty, at_scale_2), later_keys);
 
     std::printf("\n");
     std::string headless_keys = "\\r" + long_script(script, quick ? 2000 : 100000);

@@ -1,6 +1,6 @@
-// The terminal's ways to show the graphics screen, and which one the user chose: exact pixels
+// The ways the terminal draws the graphics screen, and which one the user chose: exact pixels
 // (the kitty graphics protocol or sixel), or characters (braille, or ASCII where the terminal
-// takes no UTF-8).
+// takes no UTF-8). Each has its row in ways_to_draw.h.
 #pragma once
 
 #include <optional>
@@ -8,18 +8,19 @@
 
 namespace device::terminal {
 
-enum class PixelProtocol { braille, sixel, kitty, ascii };
+// A way of drawing the graphics screen on the terminal.
+enum class Drawing { braille, sixel, kitty, ascii };
 
-// What --graphics asks for: a protocol, or nothing for "auto" (ASCII in a locale that is not
-// UTF-8, else probe the terminal).
+// What --graphics asks for: a way of drawing, or nothing for "auto" (ASCII in a locale that is
+// not UTF-8, else probe the terminal).
 struct GraphicsChoice {
-    std::optional<PixelProtocol> forced;
+    std::optional<Drawing> forced;
 };
 
-// "braille", "sixel", "kitty", "ascii" or "auto"; nothing for any other word.
+// A way's --graphics word, or "auto"; nothing for any other word.
 std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word);
 
-// Whether this build can send `protocol` (sixel needs QV_SIXEL).
-bool can_send(PixelProtocol protocol);
+// Whether this build can send `drawing` (sixel needs QV_SIXEL).
+bool can_send(Drawing drawing);
 
 }  // namespace device::terminal

@@ -33,10 +33,6 @@ struct ProbeReplies {
     // Whether the terminal shows edits of a kitty picture's frame: kitty itself does; Konsole,
     // which answers the kitty query too, does not.
     bool shows_frame_edits() const { return name.rfind("kitty(", 0) == 0; }
-
-    PixelProtocol protocol() const {
-        return kitty_ok ? PixelProtocol::kitty : sixel ? PixelProtocol::sixel : PixelProtocol::braille;
-    }
 };
 
 // Takes one report from the terminal into `replies`. In "ESC [ ? 62 ; 4 c" the first number is

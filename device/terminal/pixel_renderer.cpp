@@ -91,7 +91,7 @@ std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::Pixel
         // Nothing shown yet, or not this: the whole image.
         sent_scale_ = scale;
         const view::IndexedImage image = scaled_region(screen, scale, view::Region{0, 0, image_width, image_height});
-        if (protocol_ == PixelProtocol::kitty) {
+        if (protocol_ == Drawing::kitty) {
             // Sent again, it replaces placement 1 in place, over its patches, which then go.
             std::string out =
                 "\x1b[0m\x1b[2J\x1b[1;1H" + encode_kitty(image, view::kitty_image_id, frame_edits_ ? 0 : 1);
@@ -104,7 +104,7 @@ std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::Pixel
     }
     if (!damage.any()) return "";
     std::string out;
-    if (protocol_ == PixelProtocol::kitty && !frame_edits_) {
+    if (protocol_ == Drawing::kitty && !frame_edits_) {
         // Patches stand at cells: the rectangles widen to whole cells, each placed at its first
         // cell under a placement id of that cell, so that a later patch there replaces it.
         const int cell_width = terminal.cell_width(), cell_height = terminal.cell_height();
@@ -117,7 +117,7 @@ std::string PixelRenderer::render(const pc::PixelScreen& screen, const pc::Pixel
             out += encode_kitty(scaled_region(screen, scale, region), view::kitty_patch_id, 1 + row * 1000 + column, 1);
             patches_shown_ = true;
         }
-    } else if (protocol_ == PixelProtocol::kitty) {
+    } else if (protocol_ == Drawing::kitty) {
         // Edits go by the image's own pixels: the rectangles need no widening to cells.
         const std::vector<view::Region> regions = changed_regions(*before, screen, damage, scale, 1, 1);
         for (const view::Region& region : regions) {

@@ -19,7 +19,7 @@ public:
     // `protocol` is sixel or kitty; with kitty, `frame_edits` says whether the terminal shows edits
     // of a picture's frame (kitty itself does, Konsole does not).
     // With sixel, `background` is the terminal's background colour, where known (see encode_sixel).
-    explicit PixelRenderer(PixelProtocol protocol, bool frame_edits = true, std::optional<pc::Rgb> background = {})
+    explicit PixelRenderer(Drawing protocol, bool frame_edits = true, std::optional<pc::Rgb> background = {})
         : protocol_(protocol), frame_edits_(frame_edits), background_(background) {}
 
     // Forget what the terminal shows: the next render clears it and sends the image whole.
@@ -38,7 +38,7 @@ public:
                        const TerminalGeometry& terminal);
 
 private:
-    PixelProtocol protocol_;
+    Drawing protocol_;
     bool frame_edits_;
     std::optional<pc::Rgb> background_;
     bool patches_shown_ = false;  // patches of image 2 stand over the picture

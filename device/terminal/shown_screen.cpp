@@ -12,7 +12,7 @@ void ShownScreen::use(TerminalRenderer cells_renderer, PixelRenderer pixel_rende
     invalidate();
 }
 
-std::string ShownScreen::show(const ScreenKeeper::Update& update, PixelProtocol as, const TerminalGeometry& geometry) {
+std::string ShownScreen::show(const ScreenKeeper::Update& update, Drawing as, const TerminalGeometry& geometry) {
     shown_as_ = as;
     if (!shows_characters(as)) return pixel_renderer_.render(update.pixels, update.before, update.changed, geometry);
     if (cells_valid_) {
@@ -38,7 +38,7 @@ std::string ShownScreen::removal_of_all_pictures() {
 }
 
 std::string ShownScreen::remove_pictures() const {
-    return shown_as_ == PixelProtocol::kitty ? removal_of_all_pictures() : "";
+    return shown_as_ == Drawing::kitty ? removal_of_all_pictures() : "";
 }
 
 void ShownScreen::invalidate() {

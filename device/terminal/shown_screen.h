@@ -11,15 +11,14 @@
 #include "device/terminal/pixel_renderer.h"
 #include "device/terminal/terminal_geometry.h"
 #include "device/terminal/terminal_renderer.h"
+#include "device/terminal/ways_to_draw.h"
 #include "pc/screen.h"
 #include "view/cell_view.h"
 
 namespace device::terminal {
 
-// Whether `protocol` shows the screen as characters (braille, ASCII), not as pixels.
-inline bool shows_characters(PixelProtocol protocol) {
-    return protocol == PixelProtocol::braille || protocol == PixelProtocol::ascii;
-}
+// Whether `drawing` shows the screen as characters (braille, ASCII), not as pixels.
+inline bool shows_characters(Drawing drawing) { return !way_of(drawing).pictures; }
 
 class ShownScreen {
 public:
@@ -31,7 +30,7 @@ public:
 
     // The bytes that bring the terminal to the keeper's `update` shown `as` characters or
     // pictures at `geometry` (the whole of it after invalidate).
-    std::string show(const ScreenKeeper::Update& update, PixelProtocol as, const TerminalGeometry& geometry);
+    std::string show(const ScreenKeeper::Update& update, Drawing as, const TerminalGeometry& geometry);
     // Where the screen is shown in characters, the bytes that leave the cursor at the start of
     // `row` (see TerminalRenderer::rest_at); else nothing.
     std::string rest_cursor_at(int row);
@@ -47,17 +46,17 @@ public:
     static std::string removal_of_all_pictures();
 
     // What the screen was last shown as.
-    PixelProtocol shown_as() const { return shown_as_; }
+    Drawing shown_as() const { return shown_as_; }
 
     // Forget what the terminal shows: the next show draws the whole screen.
     void invalidate();
 
 private:
     TerminalRenderer cells_renderer_;
-    PixelRenderer pixel_renderer_{PixelProtocol::braille};
+    PixelRenderer pixel_renderer_{Drawing::braille};
     view::CellView cells_{};  // the screen as cells, kept up to date cell by cell while valid
     bool cells_valid_ = false;
-    PixelProtocol shown_as_ = PixelProtocol::braille;
+    Drawing shown_as_ = Drawing::braille;
 };
 
 }  // namespace device::terminal

@@ -7,6 +7,7 @@
 
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_session.h"
+#include "device/terminal/ways_to_draw.h"
 #include "sys/process.h"
 
 namespace device::terminal {
@@ -23,21 +24,20 @@ bool TerminalDevice::start(std::string& error) {
         return probe_terminal(input_.fd(), output_.fd(), input_.decoder(), input_.early_keys());
     };
     ProbeReplies replies;
-    PixelProtocol protocol = PixelProtocol::braille;
+    Drawing drawing = Drawing::braille;
     if (choice_.forced) {
-        protocol = *choice_.forced;
+        drawing = *choice_.forced;
         // Forced pictures still ask which terminal this is (only kitty itself shows frame edits)
         // and its background (for sixel's register 0).
-        const bool pictures = protocol == PixelProtocol::kitty || protocol == PixelProtocol::sixel;
-        if (pictures && !multiplexer()) replies = probe();
+        if (way_of(drawing).pictures && !multiplexer()) replies = probe();
     } else if (!utf8_) {
-        protocol = PixelProtocol::ascii;
+        drawing = Drawing::ascii;
     } else if (!multiplexer()) {
         replies = probe();
-        protocol = replies.protocol();
-        if (!can_send(protocol)) protocol = PixelProtocol::braille;
+        drawing = drawing_shown_by(replies);
+        if (!can_send(drawing)) drawing = Drawing::braille;
     }
-    output_.draw_as(protocol, replies, choice_.forced.has_value());
+    output_.draw_as(drawing, replies, choice_.forced.has_value());
     handle_events();
     return true;
 }

@@ -32,13 +32,13 @@ std::string wrapped(std::string_view text, int columns, int rows) {
 
 }  // namespace
 
-void TerminalOutput::draw_as(PixelProtocol protocol, const ProbeReplies& replies, bool forced) {
+void TerminalOutput::draw_as(Drawing protocol, const ProbeReplies& replies, bool forced) {
     protocol_ = protocol;
     forced_ = forced;
-    shown_.use(TerminalRenderer(colours_, protocol_ == PixelProtocol::ascii ? CharacterSet::ascii : CharacterSet::utf8),
+    shown_.use(TerminalRenderer(colours_, way_of(protocol_).characters),
                PixelRenderer(protocol_, replies.shows_frame_edits(), replies.background));
     // An image the program leaves behind must go with it, whichever way it ends.
-    if (protocol_ == PixelProtocol::kitty) set_exit_sequence(ShownScreen::removal_of_all_pictures());
+    if (protocol_ == Drawing::kitty) set_exit_sequence(ShownScreen::removal_of_all_pictures());
 }
 
 void TerminalOutput::read_size() {
@@ -80,9 +80,9 @@ bool TerminalOutput::picture_fits() const {
 
 // How the graphics screen is shown at the terminal's size now: as the pictures chosen where they
 // fit (or were asked for), else as braille, as a terminal without pictures gets it.
-PixelProtocol TerminalOutput::shown_as() const {
+Drawing TerminalOutput::shown_as() const {
     if (shows_characters(protocol_) || forced_ || picture_fits()) return protocol_;
-    return PixelProtocol::braille;
+    return Drawing::braille;
 }
 
 // Whether the screen fits: 80 x 25 cells, and for pictures the picture too.

@@ -26,8 +26,8 @@ public:
 
     // Draws the graphics screen as `protocol` from now on, as the probe's `replies` allow;
     // `forced` where the user asked for it, so that it is kept at any size.
-    void draw_as(PixelProtocol protocol, const ProbeReplies& replies, bool forced);
-    PixelProtocol protocol() const { return protocol_; }
+    void draw_as(Drawing protocol, const ProbeReplies& replies, bool forced);
+    Drawing protocol() const { return protocol_; }
 
     // Where the hidden cursor rests after each frame of the graphics screen shown in characters
     // (see TerminalDevice::rest_cursor_on).
@@ -53,7 +53,7 @@ public:
 private:
     bool cells_fit() const;
     bool picture_fits() const;
-    PixelProtocol shown_as() const;
+    Drawing shown_as() const;
     std::string enlarge_request() const;
     void ask_to_enlarge();
     void remove_pictures();
@@ -63,7 +63,7 @@ private:
     ColourMode colours_;
     bool utf8_;
     bool forced_ = false;
-    PixelProtocol protocol_ = PixelProtocol::braille;  // what the graphics screen is shown as where it fits
+    Drawing protocol_ = Drawing::braille;  // what the graphics screen is shown as where it fits
     pc::Mode mode_ = pc::Mode::text;
     ShownScreen shown_;               // what the terminal shows
     std::string held_text_;           // text-mode output held while the terminal is too small

@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/option_table.h"
+#include "device/terminal/ways_to_draw.h"
 #include "tests/app/binary_fixture.h"
 
 namespace {
@@ -77,6 +80,30 @@ TEST(Options, FaultsAreNamed) {
         EXPECT_FALSE(parse(words, error));
         EXPECT_EQ(error, message);
     }
+}
+
+// The completion offers each way of drawing's word, and each word is taken for its way: a way
+// added to the table cannot be left out of them.
+TEST(Options, GraphicsTakesAndCompletesTheWordOfEveryWayOfDrawing) {
+    std::string words = "auto";
+    for (const auto& way : device::terminal::ways_to_draw) {
+        const auto choice = device::terminal::parse_graphics_choice(way.word);
+        ASSERT_TRUE(choice && choice->forced == way.drawing) << way.word;
+        words += " " + std::string(way.word);
+    }
+    std::string completed;
+    for (const auto& option : app::all_options()) {
+        if (option.name == "--graphics") completed = option.words;
+    }
+    auto sorted = [](std::string list) {
+        std::vector<std::string> split;
+        std::istringstream in(list);
+        for (std::string word; in >> word;) split.push_back(word);
+        std::sort(split.begin(), split.end());
+        return split;
+    };
+    EXPECT_EQ(sorted(completed), sorted(words));
+    EXPECT_FALSE(device::terminal::parse_graphics_choice("braile"));
 }
 
 TEST(Options, TheWindowsShape) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "device/terminal/graphics_probe.h"
+#include "device/terminal/ways_to_draw.h"
 #include "tests/fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoder.feed(bytes);
     decoder.settle();
     while (const auto report = decoder.next_report()) device::terminal::note_reply(replies, *report);
-    const device::terminal::PixelProtocol protocol = replies.protocol();
-    check(protocol != device::terminal::PixelProtocol::ascii, "a reply never asks for ASCII");
+    const device::terminal::Drawing protocol = device::terminal::drawing_shown_by(replies);
+    check(protocol != device::terminal::Drawing::ascii, "a reply never asks for ASCII");
     return 0;
 }

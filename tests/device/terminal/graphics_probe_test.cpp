@@ -9,9 +9,11 @@
 #include <mutex>
 #include <thread>
 
+#include "device/terminal/ways_to_draw.h"
+
 namespace {
 
-using device::terminal::PixelProtocol;
+using device::terminal::Drawing;
 using pc::Key;
 using namespace std::chrono_literals;
 
@@ -74,7 +76,7 @@ private:
 };
 
 struct Outcome {
-    PixelProtocol protocol;
+    Drawing protocol;
     bool frame_edits = false;
     std::vector<Key> keys;
     std::chrono::milliseconds took;
@@ -86,7 +88,7 @@ Outcome probe(FakeTerminal& terminal, device::terminal::KeyDecoder& decoder,
     const auto start = std::chrono::steady_clock::now();
     const device::terminal::ProbeReplies replies =
         device::terminal::probe_terminal(terminal.program_fd(), terminal.program_fd(), decoder, outcome.keys, deadline);
-    outcome.protocol = replies.protocol();
+    outcome.protocol = device::terminal::drawing_shown_by(replies);
     outcome.frame_edits = replies.shows_frame_edits();
     outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     return outcome;
@@ -96,17 +98,15 @@ TEST(GraphicsProbe, TheDeviceAttributesAndTheKittyReplyDecide) {
     struct Case {
         const char* what;
         std::vector<Answer> answers;
-        PixelProtocol want;
+        Drawing want;
     };
     const Case cases[] = {
-        {"no sixel", {{0ms, "\x1b[?1;2c"}}, PixelProtocol::braille},
-        {"sixel among the attributes", {{0ms, "\x1b[?62;4c"}}, PixelProtocol::sixel},
-        {"4 as the device class is not sixel", {{0ms, "\x1b[?4;6c"}}, PixelProtocol::braille},
-        {"kitty OK, then the attributes",
-         {{0ms, "\x1b_Gi=31;OK\x1b\\"}, {10ms, "\x1b[?62;4;22c"}},
-         PixelProtocol::kitty},
-        {"kitty refuses", {{0ms, "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;4c"}}, PixelProtocol::sixel},
-        {"a reply split across reads", {{0ms, "\x1b[?6"}, {20ms, "2;"}, {20ms, "4c"}}, PixelProtocol::sixel},
+        {"no sixel", {{0ms, "\x1b[?1;2c"}}, Drawing::braille},
+        {"sixel among the attributes", {{0ms, "\x1b[?62;4c"}}, Drawing::sixel},
+        {"4 as the device class is not sixel", {{0ms, "\x1b[?4;6c"}}, Drawing::braille},
+        {"kitty OK, then the attributes", {{0ms, "\x1b_Gi=31;OK\x1b\\"}, {10ms, "\x1b[?62;4;22c"}}, Drawing::kitty},
+        {"kitty refuses", {{0ms, "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;4c"}}, Drawing::sixel},
+        {"a reply split across reads", {{0ms, "\x1b[?6"}, {20ms, "2;"}, {20ms, "4c"}}, Drawing::sixel},
     };
     // A deadline no answer comes near: the probe returns before it only where the attributes
     // end the wait.
@@ -133,7 +133,7 @@ TEST(GraphicsProbe, OnlyKittyItselfIsSentFrameEdits) {
         FakeTerminal terminal({{0ms, std::string("\x1b_Gi=31;OK\x1b\\") + version + "\x1b[?62;4;22c"}});
         device::terminal::KeyDecoder decoder;
         const Outcome outcome = probe(terminal, decoder);
-        EXPECT_EQ(outcome.protocol, PixelProtocol::kitty) << version;
+        EXPECT_EQ(outcome.protocol, Drawing::kitty) << version;
         EXPECT_EQ(outcome.frame_edits, edits) << version;
         EXPECT_TRUE(outcome.keys.empty());
     }
@@ -164,7 +164,7 @@ TEST(GraphicsProbe, SilenceEndsAtTheDeadline) {
     FakeTerminal terminal({});
     device::terminal::KeyDecoder decoder;
     const Outcome outcome = probe(terminal, decoder, 100ms);
-    EXPECT_EQ(outcome.protocol, PixelProtocol::braille);
+    EXPECT_EQ(outcome.protocol, Drawing::braille);
     EXPECT_GE(outcome.took, 99ms);  // not before it (counted in whole milliseconds)
 }
 
@@ -172,7 +172,7 @@ TEST(GraphicsProbe, AKeyBeforeTheReplyIsKept) {
     FakeTerminal terminal({{0ms, "1"}, {10ms, "\x1b[?62;4c"}});
     device::terminal::KeyDecoder decoder;
     const Outcome outcome = probe(terminal, decoder);
-    EXPECT_EQ(outcome.protocol, PixelProtocol::sixel);
+    EXPECT_EQ(outcome.protocol, Drawing::sixel);
     EXPECT_EQ(outcome.keys, std::vector<Key>{Key{'1'}});
 }
 
@@ -180,7 +180,7 @@ TEST(GraphicsProbe, ALateReplyIsSwallowedAndNeverBecomesKeys) {
     FakeTerminal terminal({{0ms, "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c2", true}});
     device::terminal::KeyDecoder decoder;
     const Outcome outcome = probe(terminal, decoder, 50ms);
-    EXPECT_EQ(outcome.protocol, PixelProtocol::braille);  // nothing came in time
+    EXPECT_EQ(outcome.protocol, Drawing::braille);  // nothing came in time
     terminal.let_go();
     char bytes[64];  // the late reply, and a key after it: read as they come
     const ssize_t got = read(terminal.program_fd(), bytes, sizeof bytes);
@@ -191,11 +191,11 @@ TEST(GraphicsProbe, ALateReplyIsSwallowedAndNeverBecomesKeys) {
 }
 
 TEST(GraphicsProbe, TheOptionsWords) {
-    EXPECT_EQ(device::terminal::parse_graphics_choice("sixel")->forced, PixelProtocol::sixel);
-    EXPECT_EQ(device::terminal::parse_graphics_choice("kitty")->forced, PixelProtocol::kitty);
-    EXPECT_EQ(device::terminal::parse_graphics_choice("braille")->forced, PixelProtocol::braille);
+    EXPECT_EQ(device::terminal::parse_graphics_choice("sixel")->forced, Drawing::sixel);
+    EXPECT_EQ(device::terminal::parse_graphics_choice("kitty")->forced, Drawing::kitty);
+    EXPECT_EQ(device::terminal::parse_graphics_choice("braille")->forced, Drawing::braille);
     EXPECT_FALSE(device::terminal::parse_graphics_choice("auto")->forced);
-    EXPECT_EQ(device::terminal::parse_graphics_choice("ascii")->forced, PixelProtocol::ascii);
+    EXPECT_EQ(device::terminal::parse_graphics_choice("ascii")->forced, Drawing::ascii);
     EXPECT_FALSE(device::terminal::parse_graphics_choice("text"));
 }
 

@@ -65,7 +65,7 @@ struct PlacedPictures {
 
 TEST(KittyRenderer, WithoutFrameEditsPatchesOverThePictureRebuildEachFrame) {
     const device::terminal::TerminalGeometry terminal{100, 30, 1000, 600};  // cells of 10 x 20 pixels
-    device::terminal::PixelRenderer renderer(device::terminal::PixelProtocol::kitty, false);
+    device::terminal::PixelRenderer renderer(device::terminal::Drawing::kitty, false);
     device::ScreenKeeper keeper;
     PlacedPictures shown{640, 10, 20, {}, {}};
     auto screen = busy_screen();

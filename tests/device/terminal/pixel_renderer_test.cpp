@@ -20,21 +20,21 @@
 namespace {
 
 using namespace pixel_decoding;
-using device::terminal::PixelProtocol;
+using device::terminal::Drawing;
 
 struct Row {
     const char* name;
-    PixelProtocol protocol;
+    Drawing protocol;
     device::terminal::TerminalGeometry terminal;
     int scale, cell_width, cell_height;
 };
 
 const Row rows[] = {
-    {"kitty_at_scale_1", PixelProtocol::kitty, {100, 30, 800, 480}, 1, 8, 16},
-    {"kitty_at_scale_2", PixelProtocol::kitty, {180, 55, 1440, 880}, 2, 8, 16},
+    {"kitty_at_scale_1", Drawing::kitty, {100, 30, 800, 480}, 1, 8, 16},
+    {"kitty_at_scale_2", Drawing::kitty, {180, 55, 1440, 880}, 2, 8, 16},
 #if QV_HAS_SIXEL
-    {"sixel_at_scale_2", PixelProtocol::sixel, {160, 50, 1600, 1000}, 2, 10, 20},  // a 1280 x 700 image
-    {"sixel_at_scale_3", PixelProtocol::sixel, {200, 60, 2400, 1500}, 3, 12, 25},  // 1920 x 1050
+    {"sixel_at_scale_2", Drawing::sixel, {160, 50, 1600, 1000}, 2, 10, 20},  // a 1280 x 700 image
+    {"sixel_at_scale_3", Drawing::sixel, {200, 60, 2400, 1500}, 3, 12, 25},  // 1920 x 1050
 #endif
 };
 
@@ -96,7 +96,7 @@ TEST_P(PixelRendering, EachFrameRebuildsOnTheTerminalFromWhatChanged) {
         const std::string bytes = shown_through(keeper, renderer, *screen, row.terminal);
         screen->damage.clear();
         if (frame == 0) first_bytes = bytes.size();
-        if (row.protocol == PixelProtocol::kitty) {
+        if (row.protocol == Drawing::kitty) {
             const auto [whole, edits] = paint_kitty(canvas, width, bytes);
             EXPECT_EQ(whole, frame == 0 ? 1 : 0) << "the whole image once, then edits of it";
             if (frame > 0) {
