@@ -14,6 +14,7 @@
 #include "app/outputs.h"
 #include "app/plan_plot.h"
 #include "app/plan_svg.h"
+#include "app/plan_words.h"
 #include "app/program.h"
 #include "device/headless.h"
 #include "device/key_script.h"
@@ -24,6 +25,7 @@
 #include "device/run_on.h"
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_device.h"
+#include "device/terminal/words_device.h"
 #include "device/window/open_window.h"
 #include "dos/dos.h"
 
@@ -158,6 +160,25 @@ int run_in_window(const app::Options& options, std::unique_ptr<device::KeySource
     return run_on(*device, std::move(first));
 }
 
+// Runs in the terminal as lines of words: the chart's events said by the program's sentences,
+// and its end.
+int run_in_words(std::unique_ptr<device::KeySource> first) {
+    device::terminal::WordsDevice device(STDIN_FILENO, STDOUT_FILENO);
+    std::string error;
+    if (!device.start(error)) {
+        complain(error);
+        return 1;
+    }
+    const auto say = [](void* to, std::string_view line) {
+        static_cast<device::terminal::WordsDevice*>(to)->say(line);
+    };
+    app::PlanLines lines(say, &device);
+    app::observe_days(lines);
+    const int status = run_on(device, std::move(first));
+    if (status == 0) device.say(app::ended_words);
+    return status;
+}
+
 // Runs in the terminal that started the program: the default.
 int run_in_terminal(const app::Options& options, std::unique_ptr<device::KeySource> first) {
     const device::terminal::GraphicsChoice graphics = options.graphics.value_or(device::terminal::GraphicsChoice{});
@@ -179,10 +200,14 @@ int run_in_terminal(const app::Options& options, std::unique_ptr<device::KeySour
             "window");
         return usage_status;
     }
-    if (const auto why = device::terminal::terminal_unusable()) {
-        complain(*why +
-                 ", so the terminal may not move its cursor: use --window for a desktop window, "
-                 "or --keys KEYS with --screenshot FILE to run without a terminal");
+    // A dumb terminal takes lines of words, its one way; any terminal takes them when asked.
+    const auto why = device::terminal::terminal_unusable();
+    const bool dumb = device::terminal::terminal_is_dumb();
+    if (graphics.words || (dumb && !graphics.forced)) return run_in_words(std::move(first));
+    if (why) {
+        complain(*why + ", so the terminal may not move its cursor: use --graphics words for lines of words, which " +
+                 "work anywhere, --window for a desktop window, or --keys KEYS with --screenshot FILE to run without " +
+                 "a terminal");
         return usage_status;
     }
     device::terminal::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO,

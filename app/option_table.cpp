@@ -34,7 +34,7 @@ constexpr OutputSpec plot_output{OutputId::plot, &Options::plot, "the plot's fil
 bool take_graphics(Options& options, const OptionSpec&, const std::string& value, std::string& error) {
     options.graphics = device::terminal::parse_graphics_choice(value);
     if (!options.graphics) {
-        error = "--graphics takes braille, ascii, sixel, kitty or auto, not '" + device::printable(value) + "'";
+        error = "--graphics takes braille, ascii, sixel, kitty, words or auto, not '" + device::printable(value) + "'";
     }
     return options.graphics.has_value();
 }
@@ -272,11 +272,12 @@ is.)roff",
         0,
         "MODE",
         ValueCompletion::words,
-        "auto braille ascii sixel kitty",
+        "auto braille ascii sixel kitty words",
         "",
         "how the terminal shows the chart",
         "in the terminal, how it shows the chart: kitty or sixel (exact pixels), braille (characters), ascii (ASCII "
-        "characters only), or auto, by default: ascii where the locale is not UTF-8, else what the terminal answers",
+        "characters only), words (no chart: a line of words for each day and change, for a screen reader or a braille "
+        "display), or auto, by default: ascii where the locale is not UTF-8, else what the terminal answers",
         R"roff(How the terminal shows the chart:
 .B kitty
 or
@@ -285,7 +286,9 @@ or
 .B braille
 (characters, the lines as braille dots),
 .B ascii
-(ASCII characters only), or
+(ASCII characters only),
+.B words
+(no chart: a line of words for each day and change, for a screen reader or a braille display), or
 .BR auto ,
 by default:
 .B ascii

@@ -41,7 +41,7 @@ std::string plan_status(RedLineCrossing crossing) {
                                                                         : "";
         return dos::format("%s.%s%s", day_words(*day).c_str(), crossed, forecast_words(*day).c_str());
     }
-    if (current_run() == 1) return "The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits.";
+    if (current_run() == 1) return chart_keys_words;
     if (current_run() > 1) return new_plan_words;
     return "";
 }
@@ -51,6 +51,20 @@ std::string day_line(const LoggedDay& day, RedLineCrossing crossing) {
     std::string line = day_words(day) + (day.high ? ", high" : ", no smoke") + (under ? ", under the red line." : ".");
     if (crossing == RedLineCrossing::over_again) line += " Over the red line again.";
     return line + forecast_words(day);
+}
+
+void PlanLines::run_begun(int run) {
+    crossings_.run_begun(run);
+    if (run == 1) {
+        say_(to_, dos::format("%s The red line is at %.0f %%.", chart_keys_words, chart::red_line_level()));
+    } else {
+        say_(to_, new_plan_words);
+    }
+}
+
+void PlanLines::day_logged(const LoggedDay& day) {
+    crossings_.day_logged(day);
+    say_(to_, day_line(day, crossings_.last()));
 }
 
 std::string plan_now() {

@@ -12,6 +12,8 @@ namespace app {
 
 // The program's sentences of its own moments, as the page's status line and the terminal's words
 // say them.
+inline constexpr const char* chart_keys_words =
+    "The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits.";
 inline constexpr const char* new_plan_words = "A new plan: no day entered yet.";
 inline constexpr const char* ended_words = "The program has ended.";
 inline constexpr const char* explanation_again_words = "The explanation screen again. Any key leaves it.";
@@ -25,6 +27,25 @@ inline constexpr const char* not_percent_encoded_words = "the keys in the addres
 // Over the red line again. 10 days without smoke to the red line."). The day it goes under says
 // so once, in its own sentence.
 std::string day_line(const LoggedDay& day, RedLineCrossing crossing);
+
+// The plan as the terminal's words say it, a line an event, each handed to `say` as it happens:
+// as the first run's chart shows, its keys and where the red line stands ("The chart. 1 got high
+// today, 2 no smoke today, 3 a new plan, Esc quits. The red line is at 50 %."); for each run
+// after it, new_plan_words; and each day's day_line.
+class PlanLines : public DayObserver {
+public:
+    using Say = void (*)(void* to, std::string_view line);
+    PlanLines(Say say, void* to) : say_(say), to_(to) {}
+
+    void program_started() override { crossings_.program_started(); }
+    void run_begun(int run) override;
+    void day_logged(const LoggedDay& day) override;
+
+private:
+    RedLineCrossings crossings_;  // heard before each line is made
+    Say say_;
+    void* to_;
+};
 
 // What the status line says of the plan now, each change once: on the chart before its first
 // day, which keys it takes ("The chart. 1 got high today, ..."); the last day as its log line

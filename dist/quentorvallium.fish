@@ -14,7 +14,7 @@ complete -c quentorvallium -l keys-file -r -F -d 'play the keys of this file fir
 complete -c quentorvallium -l screenshot -x -a '(__quentorvallium_files png txt)' -d 'write the screen of the last wait for a key'
 complete -c quentorvallium -l days -x -a '(__quentorvallium_files csv)' -d 'write every day entered as CSV'
 complete -c quentorvallium -l plot -x -a '(__quentorvallium_files svg)' -d 'write the whole plan as an SVG picture'
-complete -c quentorvallium -l graphics -x -a 'auto braille ascii sixel kitty' -d 'how the terminal shows the chart'
+complete -c quentorvallium -l graphics -x -a 'auto braille ascii sixel kitty words' -d 'how the terminal shows the chart'
 complete -c quentorvallium -l window -d 'run in a desktop window'
 complete -c quentorvallium -l scale -x -a '1 2 3 4 5 6 7 8' -d 'the window'\''s first size'
 complete -c quentorvallium -l aspect -x -a '4:3 1:1' -d 'the window picture'\''s shape'

@@ -34,6 +34,11 @@ std::optional<std::string> terminal_unusable() {
     return std::nullopt;
 }
 
+bool terminal_is_dumb() {
+    const char* term = std::getenv("TERM");
+    return term && std::strcmp(term, "dumb") == 0;
+}
+
 bool locale_is_utf8() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         if (const auto value = setting(name)) return names_utf8(*value);

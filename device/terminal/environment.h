@@ -11,6 +11,8 @@ namespace device::terminal {
 // Why the terminal that TERM names cannot show the program (TERM unset, empty or "dumb"), or
 // nothing when it can.
 std::optional<std::string> terminal_unusable();
+// Whether TERM is "dumb": a terminal that takes lines of text, and no sequence.
+bool terminal_is_dumb();
 
 // Whether the locale's character set is UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is
 // set and not empty decides; with none of them, the C locale, which is not.

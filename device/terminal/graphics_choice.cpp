@@ -6,6 +6,7 @@ namespace device::terminal {
 
 std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word) {
     if (word == "auto") return GraphicsChoice{};
+    if (word == "words") return GraphicsChoice{std::nullopt, true};
     for (const WayToDraw& way : ways_to_draw) {
         if (way.word == word) return GraphicsChoice{way.drawing};
     }

@@ -15,9 +15,11 @@ enum class Drawing { braille, sixel, kitty, ascii };
 // not UTF-8, else probe the terminal).
 struct GraphicsChoice {
     std::optional<Drawing> forced;
+    // "words": no drawing at all, but lines of words (see WordsDevice), chosen before any probe.
+    bool words = false;
 };
 
-// A way's --graphics word, or "auto"; nothing for any other word.
+// A way's --graphics word, "words" or "auto"; nothing for any other word.
 std::optional<GraphicsChoice> parse_graphics_choice(std::string_view word);
 
 // Whether this build can send `drawing` (sixel needs QV_SIXEL).

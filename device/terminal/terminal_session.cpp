@@ -34,6 +34,7 @@ struct Session {
     volatile std::sig_atomic_t event_write_fd = -1;
     volatile std::sig_atomic_t alternate = 0;
     volatile std::sig_atomic_t exit_length = 0;
+    volatile std::sig_atomic_t lines_only = 0;  // the terminal gets lines of text, never a sequence
     int event_read_fd = -1;
     termios saved{};
     termios raw{};
@@ -57,7 +58,7 @@ void restore_terminal() {
     sys::write_within(out, session.exit_sequence, static_cast<size_t>(session.exit_length), restore_timeout_ms);
     if (session.alternate) {
         sys::write_within(out, leave_alternate, sizeof leave_alternate - 1, restore_timeout_ms);
-    } else {
+    } else if (!session.lines_only) {
         sys::write_within(out, reset_text, sizeof reset_text - 1, restore_timeout_ms);
     }
     set_modes(session.saved);
@@ -151,10 +152,11 @@ std::string reason(const char* what) { return std::string(what) + ": " + std::st
 
 }  // namespace
 
-bool begin_terminal_session(int in_fd, int out_fd, std::string& error) {
+bool begin_terminal_session(int in_fd, int out_fd, std::string& error, bool lines_only) {
     if (session.active) end_terminal_session();
     session.in_fd = in_fd;
     session.out_fd = out_fd;
+    session.lines_only = lines_only;
     wait_for_foreground(in_fd);
     if (tcgetattr(in_fd, &session.saved) != 0) {
         error = reason("cannot read the terminal's modes");
@@ -212,7 +214,7 @@ void end_terminal_session() {
 }
 
 void set_alternate_screen(bool on) {
-    if (!session.active || static_cast<bool>(session.alternate) == on) return;
+    if (!session.active || session.lines_only || static_cast<bool>(session.alternate) == on) return;
     if (on) {
         sys::write_all(session.out_fd, enter_alternate, sizeof enter_alternate - 1);
         session.alternate = 1;

@@ -19,8 +19,10 @@ enum class TerminalEvent : char {
 // signal blocked while one runs) that restore the terminal without ever blocking on SIGINT (then
 // exit status 130), SIGTERM, SIGHUP and SIGQUIT (128 + the signal); that restore it and stop on
 // SIGTSTP; and that report SIGCONT and SIGWINCH through event_fd(). Returns false, with the
-// reason in `error`, when the terminal's modes cannot be read or set. One session at a time.
-bool begin_terminal_session(int in_fd, int out_fd, std::string& error);
+// reason in `error`, when the terminal's modes cannot be read or set. With `lines_only` the
+// terminal gets lines of text alone: no sequence on any way out, and no alternate screen. One
+// session at a time.
+bool begin_terminal_session(int in_fd, int out_fd, std::string& error, bool lines_only = false);
 
 // After a `resumed` event: waits (stopped) until the program is in the foreground again, then
 // puts raw mode and the alternate screen back. The caller repaints. False, with the reason in

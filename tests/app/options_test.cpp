@@ -85,7 +85,7 @@ TEST(Options, FaultsAreNamed) {
 // The completion offers each way of drawing's word, and each word is taken for its way: a way
 // added to the table cannot be left out of them.
 TEST(Options, GraphicsTakesAndCompletesTheWordOfEveryWayOfDrawing) {
-    std::string words = "auto";
+    std::string words = "auto words";  // and no drawing: lines of words
     for (const auto& way : device::terminal::ways_to_draw) {
         const auto choice = device::terminal::parse_graphics_choice(way.word);
         ASSERT_TRUE(choice && choice->forced == way.drawing) << way.word;
@@ -157,7 +157,7 @@ TEST_F(Binary, BadCommandLinesSayWhyAndWriteNothing) {
 TEST_F(Binary, MessagesShowControlBytesEscaped) {
     EXPECT_EQ(run("\"$(printf -- '--graphics=\\033[2J\\nx')\""), 2);
     EXPECT_EQ(read("err"),
-              "quentorvallium: --graphics takes braille, ascii, sixel, kitty or auto, not "
+              "quentorvallium: --graphics takes braille, ascii, sixel, kitty, words or auto, not "
               "'\\x1b[2J\\x0ax'\n");
     EXPECT_EQ(run("--keys 1 --screenshot \"$(printf '\\033]0;t\\007/x.png')\""), 2);
     const std::string err = read("err");

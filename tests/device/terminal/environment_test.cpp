@@ -4,6 +4,8 @@
 
 #include <regex>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/device/terminal/terminal_run.h"
 
@@ -12,18 +14,39 @@ namespace {
 using namespace terminal_run;
 
 TEST(TerminalEnvironmentPty, WithoutAUsableTermItSaysWhyAndTouchesNothing) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"TERM", "TERM is not set"}, {"TERM=", "TERM is empty"}, {"TERM=dumb", "TERM is dumb"}};
-    for (const auto& [setting, why] : cases) {
-        TerminalRun run(Launch().with_environment({setting}));
+    // A dumb terminal is refused only a way of drawing: by itself it gets lines of words.
+    const std::tuple<const char*, std::vector<std::string>, const char*> cases[] = {
+        {"TERM", {}, "TERM is not set"},
+        {"TERM=", {}, "TERM is empty"},
+        {"TERM=dumb", {"--graphics", "braille"}, "TERM is dumb"},
+        {"TERM=dumb", {"--graphics", "kitty"}, "TERM is dumb"},
+    };
+    for (const auto& [setting, options, why] : cases) {
+        TerminalRun run(Launch().with_environment({setting}).with_options(options));
         EXPECT_EQ(run.wait_for_exit(), 2) << setting;
         // One line, on stderr (which is this terminal too): no probe, no mode, no screen.
         EXPECT_EQ(run.written.find('\x1b'), std::string::npos) << setting;
         EXPECT_EQ(run.written.find("quentorvallium: " + std::string(why)), 0u) << run.written;
+        EXPECT_NE(run.written.find("--graphics words"), std::string::npos) << run.written;
         EXPECT_NE(run.written.find("--window"), std::string::npos);
         EXPECT_NE(run.written.find("--keys"), std::string::npos);
         EXPECT_EQ(run.written.find('\n'), run.written.size() - 1);
         EXPECT_TRUE(run.modes_restored());
+    }
+}
+
+// Lines of words need nothing of a terminal: a dumb one chooses them, and one without TERM takes
+// them when asked.
+TEST(TerminalEnvironmentPty, ADumbTerminalOrNoneTakesLinesOfWords) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"TERM=dumb", {}}, {"TERM=dumb", {"--graphics", "auto"}}, {"TERM", {"--graphics", "words"}}};
+    for (const auto& [setting, options] : cases) {
+        TerminalRun run(Launch().with_environment({setting}).with_options(options));
+        run.send("\r1");
+        EXPECT_TRUE(run.read_until([&] { return run.written.ends_with("7 days without smoke to the red line.\r\n"); }))
+            << setting << ": " << run.written.substr(run.written.size() > 200 ? run.written.size() - 200 : 0);
+        EXPECT_EQ(run.quit(), 0) << setting;
+        EXPECT_EQ(run.written.find('\x1b'), std::string::npos) << setting;
     }
 }
 

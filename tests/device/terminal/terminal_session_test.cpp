@@ -90,6 +90,40 @@ TEST(TerminalSessionPty, InCharactersTheCursorRestsOnTheNewestLogLine) {
     }
 }
 
+// --graphics words: whole lines only, the explanation's and then the program's sentences, in
+// ASCII with no sequence at all, from the first byte to the last.
+TEST(TerminalSessionPty, WordsAreLinesOfTheProgramsSentencesWithNoSequence) {
+    struct Case {
+        std::string keys;
+        const char* last;  // the last line written
+    };
+    const Case cases[] = {
+        {"\r1", "Day 1: 100 %, high. 7 days without smoke to the red line."},
+        {"\r12222222", "Day 8: 48 %, no smoke, under the red line."},
+        {"\r1222222221", "Day 10: 139 %, high. Over the red line again. 10 days without smoke to the red line."},
+        {"\r13", "A new plan: no day entered yet."},
+        {"\r1\x1b", "The program has ended."},
+    };
+    for (const Case& c : cases) {
+        TerminalRun run(Launch().with_options({"--graphics", "words"}));
+        ASSERT_TRUE(run.read_until([&] { return run.written.find("Hit <ENTER> to continue") != std::string::npos; }));
+        run.send(c.keys);
+        const std::string want = std::string(c.last) + "\r\n";
+        EXPECT_TRUE(run.read_until([&] { return run.written.ends_with(want); }))
+            << "after " << c.keys.size() << " keys it wrote, at its end: "
+            << run.written.substr(run.written.size() > 200 ? run.written.size() - 200 : 0);
+        EXPECT_NE(run.written.find("The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits. The red "
+                                   "line is at 50 %.\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(c.keys.back() == '\x1b' ? run.wait_for_exit() : run.quit(), 0);
+        for (const char byte : run.written) {
+            const auto code = static_cast<unsigned char>(byte);
+            ASSERT_TRUE(code != 0x1b && code < 0x80)
+                << "byte " << static_cast<int>(code) << " after " << c.keys.size() << " keys";
+        }
+    }
+}
+
 TEST(TerminalSessionPty, TheBreakKeyEndsAtOnceWithStatus130) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
