@@ -124,6 +124,17 @@ TEST(TerminalSessionPty, WordsAreLinesOfTheProgramsSentencesWithNoSequence) {
     }
 }
 
+// The words change nothing of the program: the table of days is that of the same keys drawn.
+TEST(TerminalSessionPty, WithWordsTheDaysAreWrittenAsWithAChart) {
+    const std::string days = "/tmp/qv-terminal-words-days-" + std::to_string(getpid()) + ".csv";
+    TerminalRun run(Launch().with_options({"--graphics", "words", "--days", days}));
+    ASSERT_TRUE(run.read_until([&] { return run.written.find("Hit <ENTER> to continue") != std::string::npos; }));
+    run.send("\r12\x1b");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(contents_of(days), "run,day,high,level\n1,1,1,100\n1,2,0,90\n");
+    std::remove(days.c_str());
+}
+
 TEST(TerminalSessionPty, TheBreakKeyEndsAtOnceWithStatus130) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
