@@ -1,10 +1,5 @@
 #include "device/terminal/terminal_device.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_session.h"
 #include "device/terminal/ways_to_draw.h"
@@ -91,16 +86,8 @@ void TerminalDevice::repaint() {
 }
 
 void TerminalDevice::handle_events() {
-    char events[64];
-    bool resumed = false;
-    const int fd = event_fd();
-    for (ssize_t got; fd >= 0 && ((got = read(fd, events, sizeof events)) > 0 || (got < 0 && errno == EINTR));) {
-        if (got > 0)
-            resumed =
-                resumed || std::memchr(events, static_cast<char>(TerminalEvent::resumed), static_cast<size_t>(got));
-    }
     std::string error;
-    if (resumed && !resume_terminal_session(error)) fail(error);
+    if (!take_terminal_events(error)) fail(error);
     output_.read_size();
     repaint();
 }

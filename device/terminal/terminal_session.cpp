@@ -233,6 +233,18 @@ void set_exit_sequence(const std::string& bytes) {
 
 int event_fd() { return session.active ? session.event_read_fd : -1; }
 
+bool take_terminal_events(std::string& error) {
+    char events[64];
+    bool resumed = false;
+    const int fd = event_fd();
+    for (ssize_t got; fd >= 0 && ((got = read(fd, events, sizeof events)) > 0 || (got < 0 && errno == EINTR));) {
+        if (got > 0)
+            resumed =
+                resumed || std::memchr(events, static_cast<char>(TerminalEvent::resumed), static_cast<size_t>(got));
+    }
+    return !resumed || resume_terminal_session(error);
+}
+
 void write_to_terminal(const std::string& bytes) {
     if (session.active) sys::write_all(session.out_fd, bytes.data(), bytes.size());
 }

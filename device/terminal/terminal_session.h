@@ -44,6 +44,10 @@ void set_exit_sequence(const std::string& bytes);
 // Read end of the pipe on which handlers write TerminalEvent bytes; -1 without a session.
 int event_fd();
 
+// Takes every event waiting on event_fd() and, where a resume is among them, puts raw mode
+// back (see resume_terminal_session). False, with the reason in `error`, where it cannot.
+bool take_terminal_events(std::string& error);
+
 // Writes all of `bytes` to the session's terminal, retrying after interruptions and waiting
 // while it is full.
 void write_to_terminal(const std::string& bytes);

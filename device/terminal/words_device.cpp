@@ -1,9 +1,5 @@
 #include "device/terminal/words_device.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "device/terminal/terminal_session.h"
 #include "sys/process.h"
 #include "view/ascii.h"
@@ -50,13 +46,8 @@ std::optional<pc::Key> WordsDevice::read_key() { return input_.next(*this, event
 
 // A resume puts raw mode back; a new size changes nothing of lines.
 void WordsDevice::events_came() {
-    char events[64];
-    bool resumed = false;
-    for (ssize_t got; (got = read(event_fd(), events, sizeof events)) > 0 || (got < 0 && errno == EINTR);) {
-        for (ssize_t i = 0; i < got; ++i) resumed = resumed || events[i] == static_cast<char>(TerminalEvent::resumed);
-    }
     std::string error;
-    if (resumed && !resume_terminal_session(error)) cannot_wait(error);
+    if (!take_terminal_events(error)) cannot_wait(error);
 }
 
 void WordsDevice::cannot_wait(const std::string& error) {
