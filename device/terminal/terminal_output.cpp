@@ -32,13 +32,13 @@ std::string wrapped(std::string_view text, int columns, int rows) {
 
 }  // namespace
 
-void TerminalOutput::draw_as(Drawing protocol, const ProbeReplies& replies, bool forced) {
-    protocol_ = protocol;
+void TerminalOutput::draw_as(Drawing drawing, const ProbeReplies& replies, bool forced) {
+    drawing_ = drawing;
     forced_ = forced;
-    shown_.use(TerminalRenderer(colours_, way_of(protocol_).characters),
-               PixelRenderer(protocol_, replies.shows_frame_edits(), replies.background));
+    shown_.use(TerminalRenderer(colours_, way_of(drawing_).characters),
+               PixelRenderer(drawing_, replies.shows_frame_edits(), replies.background));
     // An image the program leaves behind must go with it, whichever way it ends.
-    if (protocol_ == Drawing::kitty) set_exit_sequence(ShownScreen::removal_of_all_pictures());
+    if (drawing_ == Drawing::kitty) set_exit_sequence(ShownScreen::removal_of_all_pictures());
 }
 
 void TerminalOutput::read_size() {
@@ -81,7 +81,7 @@ bool TerminalOutput::picture_fits() const {
 // How the graphics screen is shown at the terminal's size now: as the pictures chosen where they
 // fit (or were asked for), else as braille, as a terminal without pictures gets it.
 Drawing TerminalOutput::shown_as() const {
-    if (shows_characters(protocol_) || forced_ || picture_fits()) return protocol_;
+    if (shows_characters(drawing_) || forced_ || picture_fits()) return drawing_;
     return Drawing::braille;
 }
 

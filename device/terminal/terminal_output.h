@@ -24,10 +24,9 @@ public:
 
     int fd() const { return fd_; }
 
-    // Draws the graphics screen as `protocol` from now on, as the probe's `replies` allow;
+    // Draws the graphics screen as `drawing` from now on, as the probe's `replies` allow;
     // `forced` where the user asked for it, so that it is kept at any size.
-    void draw_as(Drawing protocol, const ProbeReplies& replies, bool forced);
-    Drawing protocol() const { return protocol_; }
+    void draw_as(Drawing drawing, const ProbeReplies& replies, bool forced);
 
     // Where the hidden cursor rests after each frame of the graphics screen shown in characters
     // (see TerminalDevice::rest_cursor_on).
@@ -63,7 +62,7 @@ private:
     ColourMode colours_;
     bool utf8_;
     bool forced_ = false;
-    Drawing protocol_ = Drawing::braille;  // what the graphics screen is shown as where it fits
+    Drawing drawing_ = Drawing::braille;  // what the graphics screen is shown as where it fits
     pc::Mode mode_ = pc::Mode::text;
     ShownScreen shown_;               // what the terminal shows
     std::string held_text_;           // text-mode output held while the terminal is too small
