@@ -67,10 +67,15 @@ void PlanLines::day_logged(const LoggedDay& day) {
     say_(to_, day_line(day, crossings_.last()));
 }
 
-std::string plan_now() {
-    const auto day = last_day_of_this_run();
-    if (!day) return "No day entered yet.";
-    return day_words(*day) + (day->level < chart::red_line_level() ? ", under the red line." : ".");
+std::string plan_now(RedLineCrossing crossing) {
+    if (const auto day = last_day_of_this_run()) {
+        const bool under = day->level < chart::red_line_level();
+        const char* again = crossing == RedLineCrossing::over_again ? " Over the red line again." : "";
+        return day_words(*day) + (under ? ", under the red line." : ".") + again + forecast_words(*day);
+    }
+    if (current_run() == 1) return std::string(chart_keys_words) + " No day entered yet.";
+    if (current_run() > 1) return new_plan_words;
+    return "No day entered yet.";
 }
 
 std::string chart_words() {

@@ -56,10 +56,13 @@ private:
 // is the last day's, as RedLineCrossings heard it.
 std::string plan_status(RedLineCrossing crossing);
 
-// The plan now, to be read at any time: the last day entered in this plan as its log line
-// gives it, "under the red line" where it is ("Day 8: 48 %, under the red line."), or "No day
-// entered yet.".
-std::string plan_now();
+// The plan now, to be read at any time, saying all that plan_status says of it, so that a reader
+// who hears it has heard the status line too: the last day entered in this plan as its log line
+// gives it, "under the red line" where it is, then the status line's "Over the red line again."
+// and its forecast ("Day 8: 48 %, under the red line.", "Day 2: 90 %. 6 days without smoke to
+// the red line."); on the chart before its first day, the status line's keys and "No day entered
+// yet."; new_plan_words for a new plan; "No day entered yet." on the explanation screen.
+std::string plan_now(RedLineCrossing crossing);
 
 // The chart as words: its title, the log's days and levels as the log shows them (oldest
 // first), what the curve does on the last day ("Day 21: 107 %, falling."), and the legend and

@@ -89,7 +89,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_status() {
 }
 
 // The plan now, read on demand (see plan_now).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_now() { return handed_to_the_page(app::plan_now()); }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* page_plan_now() {
+    return handed_to_the_page(app::plan_now(page_days().crossings.last()));
+}
 
 // The program's sentence `which` of its own moments, for the page to say: 0 the end, 1 the
 // explanation screen again, 2 and 3 an address that holds no key script or is not

@@ -20,7 +20,7 @@
     const context = canvas.getContext('2d');
     const screenText = document.getElementById('text');
     const reading = document.getElementById('reading');  // the screen in words, for a screen reader
-    const planNow = document.getElementById('plan');      // the last day, read on demand
+    const planNow = document.getElementById('plan');      // the plan now, read on demand
     const noDay = planNow.textContent;                    // what it says before the first day
     const enterButton = document.querySelector('#keys button[data-key="Enter"]');
     const status = document.getElementById('status');
@@ -56,6 +56,12 @@
     let stopping = false;     // the program is asked to end (the address changed)
     let restart = null;       // what to run once it has: {script}
     let planSaid = '';        // what the status line last said of the plan
+
+    // Chromium tells a screen reader when the description of the focused control changes, and
+    // Orca says it; Firefox tells nothing of it. So in Chromium, while the program's screen has
+    // the focus, the plan's news is heard from the screen's description, which says all that the
+    // status line says of the plan, and the status line is quiet for it: each is said once.
+    const descriptionHeard = /Chrome\//.test(navigator.userAgent);  // HeadlessChrome too
 
     function setState(state) {
         root.dataset.state = state;
@@ -146,11 +152,11 @@
     // The status line says only what changed of the plan: the day just entered, a new plan.
     function tellPlan() {
         showDownloads();
-        showWords();
+        const described = showWords() && descriptionHeard && document.activeElement === stage;
         const said = program.UTF8ToString(program._page_plan_status());
         if (said === planSaid) return;
         planSaid = said;
-        say(said);
+        say(said, false, !described);
     }
 
     // The PNG, the CSV and the whole plan are there to take while the run shown has a day entered:
@@ -163,7 +169,8 @@
     }
 
     // The screen in words: the explanation as its text, the chart as the program says it; and
-    // the plan now, which stays to be read. Each is written only when it changed.
+    // the plan now, which stays to be read. Each is written only when it changed. True when the
+    // plan now changed.
     let shownAsText = true, wordsStale = false;
     function showWords() {
         if (wordsStale) {
@@ -175,7 +182,9 @@
                                                                : 'Enter: a day without smoke');
         }
         const now = keys ? program.UTF8ToString(program._page_plan_now()) : noDay;
-        if (planNow.textContent !== now) planNow.textContent = now;
+        if (planNow.textContent === now) return false;
+        planNow.textContent = now;
+        return true;
     }
 
     // A line the program wrote on stderr (its name first), kept for the end it comes before.
@@ -341,12 +350,24 @@
 
     // The one status line (two lines on narrow pages), the whole text in its title too. A passing
     // message (a link copied) goes after a few seconds or at the next key, leaving the line empty.
+    // The text stands in one of the line's two parts: the live one, whose text a screen reader
+    // says as it comes, or the quiet one, for a text heard otherwise (`aloud` false). Orca keeps
+    // whether a part is live once it has seen it, so a part's liveness never changes; and a text
+    // leaving a part is not said.
     let passing = 0;
-    function say(text, passes = false) {
+    const [aloudPart, quietPart] = status.children;
+    function say(text, passes = false, aloud = true) {
         clearTimeout(passing);
         passing = passes ? setTimeout(() => say(''), 4000) : 0;
-        status.textContent = text;
+        (aloud ? quietPart : aloudPart).textContent = '';
+        (aloud ? aloudPart : quietPart).textContent = text;
         status.title = text;
+    }
+    // The line's text, already heard, moved to its quiet part.
+    function hushStatus() {
+        if (!aloudPart.textContent) return;
+        quietPart.textContent = aloudPart.textContent;
+        aloudPart.textContent = '';
     }
 
     // The picture's shape: 4:3 by default, or square pixels, as the user last chose.
@@ -510,9 +531,14 @@
         dialog.style.maxHeight = beside ? '' : `${Math.max(160, controls.top - 16)}px`;
         dialog.style.maxWidth = beside ? `${Math.max(200, controls.left - 16)}px` : '';
     }
+    // A dialog opening takes the focus itself, so that a screen reader says its name and reads
+    // on into it. The status line's words, heard already, are hushed: Chromium shows the line to
+    // a screen reader again as the dialog closes, which would say them again.
     function openDialog(dialog) {
         placeDialog(dialog);
+        hushStatus();
         dialog.showModal();
+        dialog.focus();
     }
     function closable(dialog) {
         addEventListener('resize', () => dialog.open && placeDialog(dialog));
@@ -542,9 +568,9 @@
     const wholePlan = document.getElementById('whole-plan');
     const picture = document.getElementById('whole-plan-picture');
     const svgButton = document.getElementById('svg');
-    // Said once the picture is there: a screen reader is in the dialog by then, where the page's
-    // own status line, outside it, is not heard.
-    const planDrawn = wholePlan.querySelector('[aria-live]');
+    // What the picture is, in its title's words: a screen reader says them as the dialog opens,
+    // after its name. The dialog's data-drawn says when the picture is shown.
+    const planWords = document.getElementById('whole-plan-words');
     closable(wholePlan);
     // The whole viewport, over the key buttons too: the page stands dialogs clear of them, but a
     // phone's picture needs every pixel to stay readable (Close, Escape and a tap on the margin
@@ -582,15 +608,16 @@
     let printed = null;  // what the dialog shows: {svg, day}, the picture --plot writes
     planButton.addEventListener('click', () => {
         if (!program) return;
-        openDialog(wholePlan);
-        overTheKeys();
         printed = {svg: planSvg(800, 480), day: program._page_last_day()};
         // What the picture shows, in the words of its own title and description.
         const words = tag => (new RegExp(`<${tag} id="${tag}">([^<]*)<`).exec(printed.svg) ?? ['', ''])[1];
         picture.alt = `${words('title')}. ${words('desc')}`;
-        planDrawn.textContent = '';
+        planWords.textContent = `${words('title')}.`;
+        delete wholePlan.dataset.drawn;
+        openDialog(wholePlan);
+        overTheKeys();
         drawnFor = '';
-        drawPlan().then(() => { planDrawn.textContent = `The whole plan is drawn: ${words('title')}.`; });
+        drawPlan().then(() => { wholePlan.dataset.drawn = ''; });
     });
     svgButton.addEventListener('click', () => {
         if (printed) download(new Blob([printed.svg], {type: 'image/svg+xml'}), `quentorvallium-plan-day-${printed.day}.svg`);

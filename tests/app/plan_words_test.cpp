@@ -43,15 +43,23 @@ TEST_F(PlanWords, TheStatusSaysEachScreenAndDayInItsGrammar) {
     EXPECT_EQ(status(), "");
 }
 
-TEST_F(PlanWords, ThePlanNowIsTheLastDayOrNone) {
-    run("");
-    EXPECT_EQ(app::plan_now(), "No day entered yet.");
-    run("1");
-    EXPECT_EQ(app::plan_now(), "Day 1: 100 %.");
-    run("122222222");
-    EXPECT_EQ(app::plan_now(), "Day 9: 43 %, under the red line.");
-    run("13");
-    EXPECT_EQ(app::plan_now(), "No day entered yet.");
+// The plan now says all that the status line says of it, so that hearing one is enough.
+TEST_F(PlanWords, ThePlanNowIsTheLastDayWithAllTheStatusSaysOrNone) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits. No day entered yet."},
+        {"1", "Day 1: 100 %. 7 days without smoke to the red line."},
+        {"12222222", "Day 8: 48 %, under the red line."},
+        {"122222222", "Day 9: 43 %, under the red line."},
+        {"1222222221", "Day 10: 139 %. Over the red line again. 10 days without smoke to the red line."},
+        {"1222222221x", "Day 11: 125 %. 9 days without smoke to the red line."},
+        {"13", "A new plan: no day entered yet."},
+    };
+    for (const auto& [keys, now] : cases) {
+        run(keys);
+        EXPECT_EQ(app::plan_now(crossings.last()), now) << keys;
+    }
+    app::start_day_log();
+    EXPECT_EQ(app::plan_now(crossings.last()), "No day entered yet.");
 }
 
 TEST_F(PlanWords, TheChartIsItsTitleItsLogItsCurveAndItsLegend) {

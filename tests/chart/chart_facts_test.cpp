@@ -50,10 +50,10 @@ TEST_F(ChartFacts, TheRedLineThatIsDrawnIsTheLevelEveryoneUses) {
     app::begin_calculator_run();
     app::log_day(1, true, line + 0.001, 5);
     EXPECT_EQ(crossings.last(), app::RedLineCrossing::none);
-    EXPECT_EQ(app::plan_now(), "Day 1: 50 %.");
+    EXPECT_EQ(app::plan_now(crossings.last()), "Day 1: 50 %. 1 day without smoke to the red line.");
     app::log_day(2, false, line - 0.001, 3);
     EXPECT_EQ(crossings.last(), app::RedLineCrossing::went_under);
-    EXPECT_EQ(app::plan_now(), "Day 2: 50 %, under the red line.");
+    EXPECT_EQ(app::plan_now(crossings.last()), "Day 2: 50 %, under the red line.");
 
     const std::string svg = app::plan_svg(plot.plot(), app::last_day_of_this_run());
     const std::vector<double> drawn = svg_reading::numbers_of(svg_reading::path_of(svg, "#aa0000"));

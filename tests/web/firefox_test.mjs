@@ -123,7 +123,7 @@ async function openWholePlan(page) {
     await page.click('#plan-open');
     await page.waitForFunction(() => {
         const picture = document.getElementById('whole-plan-picture');
-        return document.querySelector('#whole-plan [aria-live]')?.textContent.startsWith('The whole plan is drawn') &&
+        return 'drawn' in document.getElementById('whole-plan').dataset &&
                picture.complete && picture.getBoundingClientRect().width > 0;
     }, {timeout: 20000});
 }

@@ -4,9 +4,10 @@
 # to an output module that only writes the text it is given (no sound device); keys are real X
 # key events (xdotool), so that Orca gets them first, as it does a person's. The test holds what
 # is spoken: the explanation on opening, the program's screen named when Tab reaches it, the keys
-# given to the program there, each new screen and day said, the whole plan's dialog told once its
-# picture is drawn, no braille cell or box-drawing line spoken (as characters or by name), and
-# the end.
+# given to the program there, each new screen, day, crossing of the red line, new plan and the
+# end said exactly once, the whole plan's and Help's dialogs named as they open and Help's text
+# read, the status line read as its text in browse mode, and no braille cell or box-drawing line
+# spoken (as characters or by name).
 #   usage: [KEEP=1] orca_test.sh PAGE_FOLDER [chromium|firefox]...
 # It skips (status 77), saying why, where the machine cannot run Orca. With KEEP set it keeps
 # its folder (the speech, and Orca's debug log) and says where. One browser runs at a time:
@@ -51,6 +52,18 @@ heard() {
     return 1
 }
 
+# Holds that what Orca said since the last key holds `text` (a fixed string, in any case)
+# exactly once: each change to the plan is said once, in one voice. Call it once Orca is quiet.
+once() {
+    local text=$1 said count
+    said=$(tail -n "+$((said_before + 1))" "$spoken" | tr '\n' ' ' | tr -s ' ')
+    count=$(grep -oiF -- "$text" <<<"$said" | wc -l)
+    [ "$count" = 1 ] && return 0
+    echo "$browser: after $last_key Orca said \"$text\" $count times; it said:" >&2
+    tail -n "+$((said_before + 1))" "$spoken" | sed 's/^/    /' >&2
+    return 1
+}
+
 # Waits until Orca has said nothing new for a second (it has read what it was reading).
 quiet() {
     local lines=-1
@@ -67,6 +80,11 @@ quiet() {
 press() {
     said_before=$(wc -l <"$spoken")
     last_key=$1
+    also "$1"
+}
+
+# Presses `key`, what Orca says from then on adding to its answer to the last key pressed.
+also() {
     DISPLAY=$display xdotool key "$1"
 }
 
@@ -135,26 +153,43 @@ SESSION
     local session=$!
     local ok=0
     # Opening: Orca reads the page from the top, the explanation among it. From the top, Tab
-    # reaches the program's screen first, which takes the keys; each screen and day is said.
-    # Tab leaves the screen for the page's controls, among them the whole plan, whose dialog Escape
-    # closes; Escape then still reaches the program there.
+    # reaches the program's screen first, which takes the keys; each screen, day, crossing of the
+    # red line, new plan and the end is said once. Tab leaves the screen for the page's controls:
+    # the whole plan, whose dialog is named as it opens and which Escape closes; Help, whose
+    # dialog is named and whose text is read. In browse mode the status line is read as its text.
+    # Escape still reaches the program there.
     heard "This program allows you to calculate whether a urine drug test will test positive for THC" 60 &&
         heard "Hit <ENTER> to continue" && quiet &&
         press ctrl+Home && quiet &&
         press Tab && quiet &&
-        press Return && heard "The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits." &&
-        press 1 && heard "Day 1: 100 %. 7 days without smoke to the red line." &&
-        press 2 && heard "Day 2: 90 %. 6 days without smoke to the red line." && quiet &&
+        press Return && heard "The chart. 1 got high today, 2 no smoke today, 3 a new plan, Esc quits." && quiet &&
+        once "The chart. 1 got high today" &&
+        press 1 && heard "Day 1: 100 %." && heard "7 days without smoke to the red line." && quiet &&
+        once "Day 1: 100 %." && once "7 days without smoke to the red line." &&
+        press 2 && heard "6 days without smoke to the red line." && quiet && once "Day 2: 90 %." &&
+        press 2 && heard "Day 3: 81 %." && press 2 && heard "Day 4: 73 %." && press 2 && heard "Day 5: 66 %." &&
+        press 2 && heard "Day 6: 59 %." && press 2 && heard "Day 7: 53 %." && quiet &&
+        press 2 && heard "Day 8: 48 %" && quiet && once "Day 8: 48 %" && once "under the red line" &&
+        press 3 && heard "A new plan: no day entered yet." && quiet && once "A new plan: no day entered yet." &&
+        press 1 && heard "7 days without smoke to the red line." && quiet && once "Day 1: 100 %." &&
         press Tab && heard "Copy link" &&
-        press Tab && press Tab && press Tab && heard "Whole plan" &&
-        press Return && heard "The whole plan is drawn: Quentorvallium: the whole plan, 2 days in 1 run." && quiet &&
-        press Escape && quiet &&
-        press Escape && heard "The program has ended. Press a key to start again." || ok=1
+        press Tab && press Tab && press Tab && heard "Whole plan" && quiet &&
+        press Return && heard "Whole plan Quentorvallium: the whole plan, 9 days in 2 runs." && quiet &&
+        once "Quentorvallium: the whole plan, 9 days in 2 runs." &&
+        press Escape && heard "Whole plan" && quiet &&
+        press Tab && press Tab && press Tab && heard "Help" && quiet &&
+        press Return && heard "Help" && quiet && also Down && heard "Keys. Any key leaves the explanation screen." &&
+        quiet && press Escape && heard "Help" && quiet &&
+        press Escape && heard "The program has ended. Press a key to start again." && quiet &&
+        once "The program has ended." &&
+        press shift+Tab && press shift+Tab && press shift+Tab && press shift+Tab && press shift+Tab &&
+        press shift+Tab && heard "Copy link" && quiet &&
+        press Down && heard "The program has ended. Press a key to start again." || ok=1
     # Braille cells and box-drawing lines reach the speech module as characters (the synthesizer
     # would name them later), or as their names.
-    if LC_ALL=C.UTF-8 grep -qP '[\x{2800}-\x{28FF}\x{2500}-\x{257F}]|braille' "$spoken"; then
+    if LC_ALL=C.UTF-8 grep -qP '[\x{2800}-\x{28FF}\x{2500}-\x{257F}]|braille( [1-8])+\b' "$spoken"; then
         echo "$browser: Orca spoke braille or box-drawing characters:" >&2
-        LC_ALL=C.UTF-8 grep -nP '[\x{2800}-\x{28FF}\x{2500}-\x{257F}]|braille' "$spoken" | head -5 | sed 's/^/    /' >&2
+        LC_ALL=C.UTF-8 grep -nP '[\x{2800}-\x{28FF}\x{2500}-\x{257F}]|braille( [1-8])+\b' "$spoken" | head -5 | sed 's/^/    /' >&2
         ok=1
     fi
     local orca_pid

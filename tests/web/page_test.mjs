@@ -579,7 +579,7 @@ async function openWholePlan(page, touch = false) {
     await page.waitForFunction(() => {
         const picture = document.getElementById('whole-plan-picture');
         return document.getElementById('whole-plan')?.open && picture?.complete && picture.naturalWidth > 0 &&
-               document.querySelector('#whole-plan [aria-live]').textContent.startsWith('The whole plan is drawn');
+               'drawn' in document.getElementById('whole-plan').dataset;
     }, {timeout: 20000});
 }
 
@@ -709,7 +709,12 @@ test('for a screen reader: the screen is a widget reached first by Tab, its word
         await page.keyboard.press(key);
         await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 100)));
     }
-    await page.waitForFunction(() => document.getElementById('plan').textContent === 'Day 5: 66 %.', {timeout: 5000});
+    await page.waitForFunction(() => document.getElementById('plan').textContent ===
+                               'Day 5: 66 %. 3 days without smoke to the red line.', {timeout: 5000});
+    // In Chromium, which tells a screen reader of the focused screen's new description, the
+    // plan's news is heard there: the status line shows it in its quiet part.
+    assert.deepEqual(await page.$eval('#status', line => [...line.children].map(part => part.textContent)),
+                     ['', 'Day 5: 66 %. 3 days without smoke to the red line.']);
     const writes = (await page.evaluate(() => window.statusWrites)).filter(text => text !== '');
     assert.equal(writes[0], chart);
     const days = writes.slice(1).map(text => Number(/^Day (\d+):/.exec(text)?.[1]));
@@ -723,7 +728,8 @@ test('for a screen reader: the screen is a widget reached first by Tab, its word
     await page.keyboard.press('Tab');
     assert.notEqual(await page.evaluate(() => document.activeElement.id), 'stage');
     await page.keyboard.press('Escape');
-    await page.waitForFunction(() => document.getElementById('status').textContent ===
+    // Away from the screen, it is said by the status line's live part.
+    await page.waitForFunction(() => document.querySelector('#status [aria-live]').textContent ===
                                'The program has ended. Press a key to start again.', {timeout: 5000});
 
     // The screen's text is copied from Help.
@@ -747,12 +753,16 @@ test('a screen reader is told only what changed, and finds the page sound (axe)'
         description: document.querySelector('meta[name="description"]')?.content,
         textLive: document.getElementById('text').getAttribute('aria-live'),
         statusRole: document.getElementById('status').getAttribute('role'),
+        statusLive: [...document.getElementById('status').children].map(part => part.getAttribute('aria-live')),
         names: [...document.querySelectorAll('#tools button, #tools summary')].map(c => c.getAttribute('aria-label') || c.textContent),
     }));
     assert.equal(structure.headings.length, 1);
     assert.ok(structure.description.length > 20);
     assert.equal(structure.textLive, null, 'the whole screen is not read again after each key');
-    assert.equal(structure.statusRole, 'status');
+    // A paragraph, which browse mode reads as its text (Chromium's status role is read as a bare
+    // "statusbar"), with one live part and one quiet.
+    assert.equal(structure.statusRole, null);
+    assert.deepEqual(structure.statusLive, ['polite', null]);
     for (const word of [/link/i, /PNG/, /CSV/, /help/i]) {
         assert.ok(structure.names.some(name => word.test(name)), `a control named for ${word}`);
     }

@@ -368,9 +368,9 @@ test('WebKit: the whole plan is read without zoom on a phone, upright and on its
                 await browser.run('document.getElementById("plan-open").click()');
                 const drawn = await until(browser, `const picture = document.getElementById('whole-plan-picture');
                                                     return picture?.complete && picture.getBoundingClientRect().width > 0 ?
-                                                        document.querySelector('#whole-plan [aria-live]').textContent : ''`,
-                                          words => words.startsWith('The whole plan is drawn'), 400);
-                assert.match(drawn, /^The whole plan is drawn/, `${width} x ${height}`);
+                                                        'drawn' in document.getElementById('whole-plan').dataset : false`,
+                                          drawn => drawn, 400);
+                assert.ok(drawn, `the picture is drawn at ${width} x ${height}`);
                 assertWholePlanRead(await browser.run(`return (${readWholePlan})()`), `WebKit, ${width} x ${height} at ${scale}`);
             }
         } finally {
