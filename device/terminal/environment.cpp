@@ -39,6 +39,11 @@ bool terminal_is_dumb() {
     return term && std::strcmp(term, "dumb") == 0;
 }
 
+bool terminal_is_linux_console() {
+    const char* term = std::getenv("TERM");
+    return term && (std::strcmp(term, "linux") == 0 || std::strncmp(term, "linux-", 6) == 0);
+}
+
 bool locale_is_utf8() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         if (const auto value = setting(name)) return names_utf8(*value);

@@ -13,6 +13,9 @@ namespace device::terminal {
 std::optional<std::string> terminal_unusable();
 // Whether TERM is "dumb": a terminal that takes lines of text, and no sequence.
 bool terminal_is_dumb();
+// Whether TERM names the Linux console ("linux", or one of its "linux-" variants), whose font
+// has no braille: the chart is drawn there in ASCII unless another way is asked for.
+bool terminal_is_linux_console();
 
 // Whether the locale's character set is UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is
 // set and not empty decides; with none of them, the C locale, which is not.

@@ -25,7 +25,7 @@ bool TerminalDevice::start(std::string& error) {
         // Forced pictures still ask which terminal this is (only kitty itself shows frame edits)
         // and its background (for sixel's register 0).
         if (way_of(drawing).pictures && !multiplexer()) replies = probe();
-    } else if (!utf8_) {
+    } else if (!utf8_ || terminal_is_linux_console()) {
         drawing = Drawing::ascii;
     } else if (!multiplexer()) {
         replies = probe();

@@ -75,6 +75,26 @@ TEST(TerminalEnvironmentPty, OutsideUtf8TheChartIsInAscii) {
     }
 }
 
+// The Linux console's font has no braille: there the chart is in ASCII, unless asked otherwise.
+TEST(TerminalEnvironmentPty, OnTheLinuxConsoleTheChartIsInAsciiUnlessAskedOtherwise) {
+    const std::tuple<const char*, std::vector<std::string>, char32_t> cases[] = {
+        {"TERM=linux", {}, U'+'},
+        {"TERM=linux-16color", {}, U'+'},
+        {"TERM=linux", {"--graphics", "auto"}, U'+'},
+        {"TERM=linux", {"--graphics", "braille"}, U'╔'},
+        {"TERM=linuxish", {}, U'╔'},
+    };
+    for (const auto& [term, options, corner] : cases) {
+        TerminalRun run(Launch().with_environment({term, "LC_ALL", "LC_CTYPE", "LANG=C.UTF-8"}).with_options(options));
+        run.send("\r1212");
+        ASSERT_TRUE(run.read_until([&] { return run.screen.alternate_screen() && run.screen.cell(4, 2).ch == U'4'; }))
+            << term;
+        EXPECT_EQ(run.screen.cell(0, 0).ch, corner) << term;
+        EXPECT_EQ(run.quit(), 0);
+        EXPECT_EQ(all_ascii(run.written), corner == U'+') << term;
+    }
+}
+
 TEST(TerminalEnvironmentPty, UnderUtf8TheChartIsInBoxAndBrailleCharacters) {
     TerminalRun run(Launch().with_environment({"LC_ALL", "LC_CTYPE", "LANG=de_DE.utf8"}));
     run.send("\r1");
