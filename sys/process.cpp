@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "sys/write_all.h"
@@ -28,6 +29,24 @@ void end_run(int status, std::string_view reason) {
         write_error("\n");
     }
     std::exit(status);
+}
+
+void end_run_by_signal(int signal_number) {
+    if (end_run_hook) end_run_hook();
+    die_by_signal(signal_number);
+}
+
+void die_by_signal(int signal_number) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal_number);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal_number);
+    _exit(128 + signal_number);
 }
 
 }  // namespace sys

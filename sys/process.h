@@ -21,4 +21,13 @@ void on_end_run(void (*give_back)());
 // was started, not under a picture.
 [[noreturn]] void end_run(int status, std::string_view reason = {});
 
+// Calls the hook of on_end_run, then ends the process by `signal_number` (see die_by_signal).
+[[noreturn]] void end_run_by_signal(int signal_number);
+
+// Ends the process by `signal_number`, its default action taken: the signal's handler is reset
+// and the signal unblocked and raised again, so that the parent sees it (a shell's loop stops at
+// a Ctrl-C, as it does for any program). Exits with 128 + `signal_number` should the process
+// outlive it. Safe in a signal handler.
+[[noreturn]] void die_by_signal(int signal_number);
+
 }  // namespace sys

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +22,14 @@
 #include <vector>
 
 namespace process_state {
+
+// How a process ended, as one number: its exit status (0 to 255), or killed_by(n) where signal
+// n ended it, which no exit status can be; -1 for neither.
+constexpr int killed_by(int signal_number) { return 256 + signal_number; }
+inline int end_of(int wait_status) {
+    if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+    return WIFSIGNALED(wait_status) ? killed_by(WTERMSIG(wait_status)) : -1;
+}
 
 // The number of the system call that `pid` is blocked in (SYS_read, SYS_write, ...); -1 while
 // it runs, or where /proc cannot tell.

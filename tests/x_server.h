@@ -59,12 +59,13 @@ inline pid_t spawn(const std::vector<std::string>& argv, const std::string& disp
     return pid;
 }
 
-// Waits up to `limit` for `pid` to end; its exit status, or -1 (and it is killed).
+// Waits up to `limit` for `pid` to end; how it ended (process_state::end_of), or -1 (and it is
+// killed).
 inline int wait_for(pid_t pid, std::chrono::milliseconds limit = 5s) {
     const auto deadline = Clock::now() + limit;
     int status = 0;
     while (Clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (waitpid(pid, &status, WNOHANG) == pid) return process_state::end_of(status);
         std::this_thread::sleep_for(20ms);
     }
     kill(pid, SIGKILL);

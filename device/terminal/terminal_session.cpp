@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "sys/process.h"
 #include "sys/write_all.h"
 
 namespace device::terminal {
@@ -100,9 +101,10 @@ void on_suspend(int) {
     errno = saved_errno;
 }
 
+// The terminal given back, then the end by the signal itself, as the shell expects.
 void on_fatal(int signal_number) {
     restore_terminal();
-    _exit(signal_number == SIGINT ? 130 : 128 + signal_number);
+    sys::die_by_signal(signal_number);
 }
 
 void on_event(int signal_number) {

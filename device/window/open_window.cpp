@@ -20,7 +20,7 @@ using OpenFunction = pc::Device* (*)(int scale, int aspect, EndRun end_run, char
 
 // The module's entry; its name changes whenever its parameters do, so that a module of another
 // build is refused, not called wrongly.
-constexpr const char* entry_name = "quentorvallium_open_window_2";
+constexpr const char* entry_name = "quentorvallium_open_window_3";
 
 // The folder that the running program's file is in.
 std::string program_folder() {
@@ -38,7 +38,10 @@ std::vector<std::string> module_places() {
 }
 
 // The window's end of a run: this program's, whose machine holds the device.
-void end_host_run(int status) { sys::end_run(status); }
+void end_host_run(int status, int signal_number) {
+    if (signal_number != 0) sys::end_run_by_signal(signal_number);
+    sys::end_run(status);
+}
 
 }  // namespace
 

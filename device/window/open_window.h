@@ -12,9 +12,10 @@ namespace device::window {
 
 inline constexpr int default_window_scale = 2;
 
-// How the host ends its run at once with a status, giving back its device first: the window
-// calls it on a break (Ctrl-C) and on an ending signal. It does not return.
-using EndRun = void (*)(int status);
+// How the host ends its run at once, giving back its device first: with `status` on a break
+// (Ctrl-C), or by the signal itself (`signal_number`, else 0) on an ending signal, so that a
+// shell sees it. It does not return.
+using EndRun = void (*)(int status, int signal_number);
 
 // Opens the window titled "Quentorvallium", its picture at `aspect`, its first client size
 // `scale` times the picture's (see first_window_size). Null, with the reason in `error`, when

@@ -273,8 +273,8 @@ void WindowDevice::draw_pending() {
     draw(changed);
 }
 
-void WindowDevice::end(int status) {
-    end_run_(status);
+void WindowDevice::end(int status, int signal_number) {
+    end_run_(status, signal_number);
     std::abort();  // an end_run that returned: no way on is left
 }
 
@@ -317,12 +317,12 @@ void WindowDevice::handle(const SDL_Event& event) {
 }
 
 std::optional<pc::Key> WindowDevice::read_key() {
-    if (ending_signal) end(128 + ending_signal);
+    if (ending_signal) end(128 + ending_signal, ending_signal);
     SDL_Event event;
     while (pending_.empty() && !closed_ && SDL_PollEvent(&event)) handle(event);  // what is here already
     if (!pending_.empty() && keeper_.due(ScreenKeeper::Clock::now())) draw_pending();
     while (pending_.empty() && !closed_) {
-        if (ending_signal) end(128 + ending_signal);
+        if (ending_signal) end(128 + ending_signal, ending_signal);
         // About to wait: what the program drew shows first, but typed keys come slower than the
         // program takes them, so within an interval of the last frame it waits out the rest of
         // the interval for more keys (the frame is drawn when the interval ends, or sooner when

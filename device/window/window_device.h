@@ -53,8 +53,9 @@ private:
     void draw_pending();
     void upload(const pc::PixelScreen& pixels, const pc::CellRect& box);
     void handle_key_press(const SDL_KeyboardEvent& event);
-    // Has the host end the run with `status`; the host gives the device back first.
-    [[noreturn]] void end(int status);
+    // Has the host end the run with `status`, or by `signal_number` where it is not 0; the host
+    // gives the device back first.
+    [[noreturn]] void end(int status, int signal_number = 0);
     void handle(const SDL_Event& event);
 
     SDL_Window* window_ = nullptr;

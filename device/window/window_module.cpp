@@ -10,7 +10,7 @@
 
 // Opens the window (see open_window); null, with the reason in `error` (at most `size` bytes,
 // ended by a zero), when it cannot be opened. The caller owns the device and deletes it.
-extern "C" __attribute__((visibility("default"))) pc::Device* quentorvallium_open_window_2(
+extern "C" __attribute__((visibility("default"))) pc::Device* quentorvallium_open_window_3(
     int scale, int aspect, device::window::EndRun end_run, char* error, std::size_t size) {
     auto device = std::make_unique<device::window::WindowDevice>();
     std::string reason;

@@ -77,8 +77,7 @@ TEST(HostileTerminalPty, SignalsEndItWhileNobodyReadsTheScreen) {
         ASSERT_TRUE(run.read_until([&] { return run.written.find("\x1b_Ga=T,") != std::string::npos; }));
         ASSERT_TRUE(run.fill_unread_screen("3"));  // a whole new picture each, which nobody reads
         run.signal(number);
-        EXPECT_EQ(run.wait_for_exit_unread(milliseconds(1000)), number == SIGINT ? 130 : 128 + number)
-            << strsignal(number);
+        EXPECT_EQ(run.wait_for_exit_unread(milliseconds(1000)), process_state::killed_by(number)) << strsignal(number);
         EXPECT_TRUE(run.modes_restored());
     }
 }

@@ -204,7 +204,8 @@ public:
         return wait_for_exit();
     }
 
-    // Waits for the program's end, reading what it still writes; its exit status, or -1.
+    // Waits for the program's end, reading what it still writes; how it ended (its exit status,
+    // or process_state::killed_by its signal), or -1.
     int wait_for_exit() {
         const auto deadline = Clock::now() + std::chrono::seconds(5);
         int status = 0;
@@ -213,21 +214,21 @@ public:
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 exited_ = true;
                 pump(0);
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return process_state::end_of(status);
             }
         }
         return -1;
     }
 
     // Waits at most `limit` for the program's end without reading its screen, so that what it
-    // writes stays blocked; its exit status, or -1.
+    // writes stays blocked; how it ended, as wait_for_exit tells it.
     int wait_for_exit_unread(std::chrono::milliseconds limit) {
         const auto deadline = Clock::now() + limit;
         int status = 0;
         while (Clock::now() < deadline) {
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return process_state::end_of(status);
             }
             usleep(10000);
         }
@@ -336,7 +337,11 @@ private:
             int status = 0;
             if (waitpid(job, &status, WUNTRACED) != job) _exit(126);
             if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
-            if (WIFSIGNALED(status)) _exit(128 + WTERMSIG(status));
+            if (WIFSIGNALED(status)) {  // ended as the job was, as a shell's parent would see it
+                ::signal(WTERMSIG(status), SIG_DFL);
+                raise(WTERMSIG(status));
+                _exit(128 + WTERMSIG(status));
+            }
             tcsetpgrp(STDIN_FILENO, getpgrp());
             char byte = 's';
             if (write(stops_[1], &byte, 1) != 1 || read(resumes_[0], &byte, 1) != 1) _exit(125);

@@ -1,6 +1,7 @@
 // The program in a pseudo-terminal, ended along each way out: afterwards the terminal's modes
 // are those it had before, the alternate screen is left and the cursor shows.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -135,24 +136,26 @@ TEST(TerminalSessionPty, WithWordsTheDaysAreWrittenAsWithAChart) {
     std::remove(days.c_str());
 }
 
-TEST(TerminalSessionPty, TheBreakKeyEndsAtOnceWithStatus130) {
-    TerminalRun run;
-    ASSERT_TRUE(run.enter_chart());
-    expect_ends(run, "\x03", 130);
+// Ctrl-C is SIGINT: it ends the program at once, by that signal, as a shell expects.
+TEST(TerminalSessionPty, TheBreakKeyEndsItAtOnceBySigint) {
+    TerminalRun chart;
+    ASSERT_TRUE(chart.enter_chart());
+    expect_ends(chart, "\x03", process_state::killed_by(SIGINT));
+    TerminalRun explanation;
+    ASSERT_TRUE(explanation.at_explanation());
+    expect_ends(explanation, "\x03", process_state::killed_by(SIGINT));
 }
 
-TEST(TerminalSessionPty, TheBreakKeyOnTheExplanationScreen) {
-    TerminalRun run;
-    ASSERT_TRUE(run.at_explanation());
-    expect_ends(run, "\x03", 130);
-}
-
-TEST(TerminalSessionPty, TerminationAndHangupRestoreTheTerminal) {
-    for (const int number : {SIGTERM, SIGHUP}) {
+// Each ending signal gives the terminal back, then ends the program by itself: the shell sees
+// "killed by", and a loop of runs stops.
+TEST(TerminalSessionPty, EachEndingSignalRestoresTheTerminalAndEndsItByItself) {
+    const rlimit no_core{0, 0};  // SIGQUIT's default leaves a core where the limit allows one
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+    for (const int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         TerminalRun run;
         ASSERT_TRUE(run.enter_chart());
         run.signal(number);
-        EXPECT_EQ(run.wait_for_exit(), 128 + number) << strsignal(number);
+        EXPECT_EQ(run.wait_for_exit(), process_state::killed_by(number)) << strsignal(number);
         expect_restored(run);
     }
 }
@@ -201,7 +204,7 @@ TEST(TerminalSessionPty, PixelModesSendImagesAndTakeThemAwayOnTheWayOut) {
         ASSERT_TRUE(run.read_until([&] { return run.written.find(change_start, images) != std::string::npos; }))
             << mode;
         run.send("\x03");
-        EXPECT_EQ(run.wait_for_exit(), 130) << mode;
+        EXPECT_EQ(run.wait_for_exit(), process_state::killed_by(SIGINT)) << mode;
         expect_restored(run);
         if (mode == std::string("kitty")) {
             EXPECT_GT(run.written.rfind(kitty_delete), run.written.rfind(change_start));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -356,12 +357,13 @@ TEST_F(DesktopWindowX11, F11AndAltEnterSwitchFullscreenUnderAWindowManagerAndAre
     wait_for(manager);
 }
 
-TEST_F(DesktopWindowX11, SignalsCloseItAndEndWith128AndTheirNumber) {
-    for (const auto& [signal_number, status] : {std::pair{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}}) {
+// Each ending signal closes the window and ends the program by itself, as a shell expects.
+TEST_F(DesktopWindowX11, SignalsCloseItAndEndItByThemselves) {
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         start();
         xdotool("key Return 1");
         kill(program, signal_number);
-        EXPECT_EQ(end(), status) << "signal " << signal_number;
+        EXPECT_EQ(end(), process_state::killed_by(signal_number)) << strsignal(signal_number);
     }
 }
 
@@ -428,20 +430,21 @@ TEST_F(DesktopWindowX11, TheModulesEndsEndThisProcesssRunOnceAndGiveItsDeviceBac
         event.key.keysym.mod = KMOD_LCTRL;
         SDL_PushEvent(&event);
     };
-    const std::pair<void (*)(), int> ends[] = {{signal, 128 + SIGTERM}, {ctrl_c, 130}};
-    for (const auto& [act, status] : ends) {
-        SCOPED_TRACE(status);
-        std::remove(note.c_str());
-        ASSERT_EQ(text_of(note), "");
-        EXPECT_EXIT(end_a_module_window(server->name(), note, act), ::testing::ExitedWithCode(status), "");
-        EXPECT_EQ(text_of(note), "given back\n");
-    }
+    // A signal ends it by that signal; Ctrl-C, a key of the window's and no signal, with 130.
+    std::remove(note.c_str());
+    ASSERT_EQ(text_of(note), "");
+    EXPECT_EXIT(end_a_module_window(server->name(), note, signal), ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(text_of(note), "given back\n");
+    std::remove(note.c_str());
+    ASSERT_EQ(text_of(note), "");
+    EXPECT_EXIT(end_a_module_window(server->name(), note, ctrl_c), ::testing::ExitedWithCode(130), "");
+    EXPECT_EQ(text_of(note), "given back\n");
 }
 
 // The module holds no machine of its own to be confused with the program's.
 TEST(WindowModule, DefinesNoStateOfTheMachine) {
     const std::string symbols = output_of("nm -C --defined-only " QV_WINDOW_MODULE_FILE);
-    ASSERT_NE(symbols.find("quentorvallium_open_window_2"), std::string::npos) << "nm read no module";
+    ASSERT_NE(symbols.find("quentorvallium_open_window_3"), std::string::npos) << "nm read no module";
     for (const char* state : {"pc::machine()", "sys::end_run(", "pc::attach(", "pc::take_frame("}) {
         EXPECT_EQ(symbols.find(state), std::string::npos) << state;
     }
