@@ -3,6 +3,7 @@
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_session.h"
 #include "device/terminal/ways_to_draw.h"
+#include "pc/key_codes.h"
 #include "sys/process.h"
 
 namespace device::terminal {
@@ -96,6 +97,13 @@ void TerminalDevice::before_waiting() {
     if (keeper_.pending()) draw_pending();  // what the program drew shows before it waits
 }
 
-std::optional<pc::Key> TerminalDevice::read_key() { return input_.next(*this, event_fd()); }
+// While the screen does not fit, a typed key is dropped, never kept for later: nobody saw what
+// it would do. Escape still goes to the program, which acts on it as it would.
+std::optional<pc::Key> TerminalDevice::read_key() {
+    for (;;) {
+        const auto key = input_.next(*this, event_fd());
+        if (!key || output_.fits() || *key == pc::Key{pc::key::escape}) return key;
+    }
+}
 
 }  // namespace device::terminal

@@ -91,12 +91,14 @@ bool TerminalOutput::fits() const {
     return mode_ == pc::Mode::text || shows_characters(shown_as()) || picture_fits();
 }
 
-// What the request to grow says: what is missing, cells or, for pictures asked for, pixels.
+// What the request to grow says: what is missing, cells or, for pictures asked for, pixels; and
+// that keys typed meanwhile are not taken.
 std::string TerminalOutput::enlarge_request() const {
+    constexpr const char* keys_not_taken = ", and keys typed before it comes are not taken (Esc is)";
     if (cells_fit()) {
         return "the picture needs " + std::to_string(pc::screen_width) + " x " + std::to_string(pc::screen_height) +
                " pixels of the text area (now " + std::to_string(geometry_.pixel_width) + " x " +
-               std::to_string(room_above_last_row(geometry_)) + ")";
+               std::to_string(room_above_last_row(geometry_)) + "); it comes as soon as it fits" + keys_not_taken;
     }
     const auto more = [](int count, const char* one) {
         return (count == 1 ? std::string("one") : std::to_string(count)) + " " + one + (count == 1 ? "" : "s");
@@ -106,7 +108,7 @@ std::string TerminalOutput::enlarge_request() const {
     if (rows > 0) missing += (missing.empty() ? "" : " and ") + more(rows, "row");
     return missing + " more: the screen needs " + std::to_string(pc::text_columns) + " x " +
            std::to_string(pc::text_rows) + " (now " + std::to_string(geometry_.columns) + " x " +
-           std::to_string(geometry_.rows) + "); it comes as soon as it fits";
+           std::to_string(geometry_.rows) + "); it comes as soon as it fits" + keys_not_taken;
 }
 
 // The alternate screen holds one line, asking for a larger terminal, until the screen fits.

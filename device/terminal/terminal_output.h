@@ -1,7 +1,8 @@
 // What the terminal shows: text mode on the user's own screen; the graphics screen on the
 // alternate screen, in characters or as pictures, where it fits; and where the terminal is
 // smaller than 80 x 25 (or, in pixel modes, than the picture), a line asking for a larger one,
-// on the explanation screen and on the chart alike. The screen is painted, and held text
+// on the explanation screen and on the chart alike, which says that keys typed meanwhile are
+// not taken (the device drops them). The screen is painted, and held text
 // written, as soon as it fits. It writes through the terminal session.
 #pragma once
 

@@ -27,13 +27,61 @@ TEST(HostileTerminalPty, TooSmallAtStartItAsksAtOnceAndPaintsWhenItFits) {
     ASSERT_TRUE(run.enter_chart());
     run.resize(20, 60);
     ASSERT_TRUE(asks_to_enlarge(run));
-    run.send("3");  // a fresh screen, through the text mode, while still too small
-    run.read_screen();
-    ASSERT_TRUE(asks_to_enlarge(run));
     run.resize(25, 80);
     EXPECT_TRUE(run.in_graphics());
     EXPECT_EQ(run.quit(), 0);
     expect_restored(run);
+}
+
+// While the terminal is too small, a typed key is dropped, never kept for later: no day is entered
+// unseen. Escape still goes to the program, which acts on it as it would; Ctrl-C still ends it.
+// What the program got is what --days writes.
+TEST(HostileTerminalPty, WhileTooSmallTypedKeysAreDroppedButEscape) {
+    const struct {
+        const char* before;  // typed while it fits, before it is made too small ("": too small at the start)
+        const char* small;   // typed while it is too small
+        bool chart;          // the chart shows once it fits again, else the explanation
+        const char* after;   // typed then ("": it has ended)
+        int end;
+        const char* days;
+    } cases[] = {
+        {"", "x111", false, "\r2\x1b", 0, "1,1,0,0\n"},  // the explanation stays, none of its keys taken
+        {"", "\x1b", true, "1\x1b", 0, "1,1,1,100\n"},   // Escape leaves the explanation, unseen
+        {"\r1", "1122\x1b[A", true, "2\x1b", 0, "1,1,1,100\n1,2,0,90\n"},
+        {"\r1", "2\x1b", true, "", 0, "1,1,1,100\n"},  // Escape ends the chart, and the program
+        {"\r1", "2\x03", true, "", process_state::killed_by(SIGINT), ""},
+    };
+    const std::string days = "/tmp/qv-too-small-days-" + std::to_string(getpid()) + ".csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " | " + c.small);
+        std::remove(days.c_str());
+        const bool fits_first = *c.before != '\0';
+        TerminalRun run(Launch().of_size(fits_first ? 25 : 20, fits_first ? 80 : 60).with_options({"--days", days}));
+        if (fits_first) {
+            ASSERT_TRUE(run.at_explanation());
+            run.send(c.before);
+            ASSERT_TRUE(run.read_until([&] { return run.screen.cell(1, 5).ch == U'1'; }));
+            run.resize(20, 60);
+        }
+        ASSERT_TRUE(asks_to_enlarge(run));
+        run.send(c.small);
+        if (*c.after) {
+            // Made another size too small: once that is said, the keys before it are read.
+            run.resize(19, 60);
+            ASSERT_TRUE(
+                run.read_until([&] { return run.screen.row_text(0, 60).starts_with("20 columns and 6 rows"); }));
+            run.resize(25, 80);
+            ASSERT_TRUE(run.read_until([&] {  // painted, a lone Escape among the keys taken
+                return c.chart ? run.screen.cell(0, 0).ch == U'╔'
+                               : run.screen.row_text(23, 80).find("Hit <ENTER>") != std::string::npos;
+            }));
+            run.send(c.after);
+        }
+        EXPECT_EQ(run.wait_for_exit(), c.end);
+        EXPECT_EQ(contents_of(days), *c.days ? std::string("run,day,high,level\n") + c.days : "");
+        expect_restored(run);
+    }
+    std::remove(days.c_str());
 }
 
 TEST(HostileTerminalPty, ANonBlockingTerminalLosesNoByte) {

@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -397,6 +399,14 @@ inline void expect_restored(TerminalRun& run) {
     EXPECT_TRUE(run.modes_restored());
     EXPECT_FALSE(run.screen.alternate_screen());
     EXPECT_TRUE(run.screen.cursor_visible());
+}
+
+// What the file at `path` holds ("" where there is none).
+inline std::string contents_of(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 // Sends `key`, which ends the program with `status`, and holds the terminal to being as it was.

@@ -15,14 +15,6 @@ namespace {
 
 using namespace terminal_run;
 
-// What the file at `path` holds ("" where there is none).
-std::string contents_of(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(TerminalSessionPty, EscapeEndsWithStatusZero) {
     TerminalRun run;
     ASSERT_TRUE(run.at_explanation());
@@ -220,16 +212,16 @@ TEST(TerminalSessionPty, ExtendedKeysArriveAsTwoCodes) {
     EXPECT_EQ(run.quit(), 0);
 }
 
-TEST(TerminalSessionPty, ASmallTerminalAsksToBeEnlargedAndKeysStillWork) {
+TEST(TerminalSessionPty, ASmallTerminalAsksToBeEnlargedAndKeysWorkOnceItFits) {
     TerminalRun run;
     ASSERT_TRUE(run.enter_chart());
     run.resize(20, 60);
     EXPECT_TRUE(
         run.read_until([&] { return run.screen.row_text(0, 7) == "20 colu"; }));  // "20 columns and 5 rows more"
-    run.send("1");
     run.resize(25, 80);
+    EXPECT_TRUE(run.read_until([&] { return run.screen.cell(0, 0).ch == U'╔'; }));
+    run.send("1");
     EXPECT_TRUE(run.read_until([&] { return run.screen.cell(1, 5).ch == U'1'; }));  // " 1) 100"
-    EXPECT_EQ(run.screen.cell(0, 0).ch, U'╔');
     EXPECT_EQ(run.quit(), 0);
 }
 
@@ -249,9 +241,15 @@ TEST(TerminalSessionPty, TheRequestToGrowSaysWhatIsMissing) {
         unsigned short rows, columns;
         const char* said;
     } cases[] = {
-        {24, 80, "one row more: the screen needs 80 x 25 (now 80 x 24); it comes as soon as it fits"},
-        {25, 79, "one column more: the screen needs 80 x 25 (now 79 x 25); it comes as soon as it fits"},
-        {22, 78, "2 columns and 3 rows more: the screen needs 80 x 25 (now 78 x 22); it comes as soon as it fits"},
+        {24, 80,
+         "one row more: the screen needs 80 x 25 (now 80 x 24); it comes as soon as it fits, and keys typed before it "
+         "comes are not taken (Esc is)"},
+        {25, 79,
+         "one column more: the screen needs 80 x 25 (now 79 x 25); it comes as soon as it fits, and keys typed before "
+         "it comes are not taken (Esc is)"},
+        {22, 78,
+         "2 columns and 3 rows more: the screen needs 80 x 25 (now 78 x 22); it comes as soon as it fits, and keys "
+         "typed before it comes are not taken (Esc is)"},
     };
     for (const auto& c : cases) {
         TerminalRun run(Launch().of_size(c.rows, c.columns));
@@ -266,7 +264,10 @@ TEST(TerminalSessionPty, PicturesThatDoNotFitGiveWayToBrailleOrSayWhichPixelsAre
         TerminalRun run(Launch().of_size(40, 100).of_pixels(600, 520).with_options({"--graphics", "kitty"}));
         run.send("\r");
         EXPECT_TRUE(run.read_until([&] {
-            return first_row(run, 100) == "the picture needs 640 x 350 pixels of the text area (now 600 x 507)";
+            return first_row(run, 100) ==
+                   "the picture needs 640 x 350 pixels of the text area (now 600 x 507); it "
+                   "comes as soon as it fits, and keys typed before it comes are not taken "
+                   "(Esc is)";
         })) << first_row(run, 100);
     }
     // Chosen by the probe (a terminal that shows kitty pictures): braille while the picture does
