@@ -22,6 +22,7 @@
 #include "device/keys_first.h"
 #include "device/last_wait.h"
 #include "device/output_node.h"
+#include "device/plan_file.h"
 #include "device/run_on.h"
 #include "device/terminal/environment.h"
 #include "device/terminal/terminal_device.h"
@@ -37,14 +38,27 @@ void complain(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", std::string(dos::program_name).c_str(), message.c_str());
 }
 
+// The plan of --plan, where it is given: opened before the first key, closed at the end.
+std::unique_ptr<device::PlanFile> plan;
+
 // Runs the program on a device that is already open, the key script `first` (if any) playing
-// before the device's own keys. A fault in the script ends the run there, with status 2.
+// before the device's own keys, which are added to the plan where there is one. A fault in the
+// script ends the run there, with status 2; so does a plan whose keys end the program before
+// their last.
 int run_on(pc::Device& device, std::unique_ptr<device::KeySource> first = nullptr) {
-    if (!first) return device::run_on(device, app::run_program);
-    device::KeysFirst keys_first(std::move(first), device);
+    std::optional<device::PlanRecorder> recorder;
+    pc::Device& typed = plan ? recorder.emplace(device, *plan) : device;
+    if (!first) return device::run_on(typed, app::run_program);
+    device::KeysFirst keys_first(std::move(first), typed);
     const int status = device::run_on(keys_first, app::run_program);
     if (const auto fault = keys_first.fault()) {
         complain(*fault);
+        return usage_status;
+    }
+    if (plan && keys_first.script_left()) {
+        complain(device::printable(plan->path()) +
+                 " cannot go on: its keys end the program before their last (an Escape in it ends the chart); it is "
+                 "left as it was");
         return usage_status;
     }
     return status;
@@ -256,6 +270,13 @@ int main(int argc, char** argv) {
     if (options->scripted() && on_a_device && !(first = script_keys(*options, error))) {
         complain(error);
         return usage_status;
+    }
+    if (options->plan) {
+        if (!(plan = device::PlanFile::open(*options->plan, error))) {
+            complain(error);
+            return usage_status;
+        }
+        first = plan->keys();
     }
     DayOutputs fed(*options, outputs);
     if (!on_a_device) return write_at_end(*options, outputs, fed, run_headless(*options, outputs));

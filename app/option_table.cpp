@@ -21,6 +21,11 @@ bool take_keys_file(Options& options, const OptionSpec&, const std::string& valu
     return true;
 }
 
+bool take_plan(Options& options, const OptionSpec&, const std::string& value, std::string&) {
+    options.plan = value;
+    return true;
+}
+
 bool take_output(Options& options, const OptionSpec& option, const std::string& value, std::string&) {
     options.*(option.output->path) = value;
     return true;
@@ -140,6 +145,56 @@ Its line ends are no keys, so a long plan can be written over lines. The file is
 keys play, so a script of any length, an endless one too, plays in little memory; a character
 that is no key ends the run when it is reached, with status 2 and no screenshot.)roff",
         take_keys_file,
+    },
+    {
+        "--plan",
+        0,
+        "FILE",
+        ValueCompletion::file,
+        "",
+        "",
+        "keep the plan in this file from one run to the next",
+        "keep the plan in FILE, as the web page keeps it in its address: its keys play first, and every key typed "
+        "after them is added to it (a new FILE is made, mode 0600); in the terminal, --graphics words and --window",
+        R"roff(Keep the plan in
+.IR FILE ,
+as the web page keeps it in its address. At the start the keys that
+.I FILE
+holds (a key script, as
+.B \-\-keys
+takes one; its line ends are no keys) play, and the screen shows where they lead; then every
+key typed is added to it, each with one write before the next key is read, and synced to the
+disk within a second and at every end, so that a kill loses none. A new
+.I FILE
+is made with mode 0600, since it records drug use; an existing one keeps its mode. It is only
+ever added to: an Escape is added once the next key is read, so that the Escape that ends the
+program is not kept (one that leaves the explanation screen is); a key that cannot be written
+whole (a full disk) is taken back off, and the program says so and ends with status 1. Keys that
+the window takes for itself (F11, Alt+Enter) are not added.
+.IP
+Refused before the first key, with status 2:
+.I FILE
+that is no key script (the message says where its first fault is), that another running copy
+holds, that cannot be opened to add to or made, that is not a regular file, or that is one of
+the outputs; and
+.B \-\-plan
+with
+.B \-\-keys
+or
+.BR \-\-keys\-file .
+A
+.I FILE
+whose keys end the program before their last (an Escape that ends the chart) is refused as it
+plays, with status 2, and left as it was. It is no script:
+.BR \-\-screenshot ,
+.B "\-\-days \-"
+and
+.B "\-\-plot \-"
+are refused with it as without one. In the terminal, with
+.B \-\-graphics words
+and with
+.BR \-\-window .)roff",
+        take_plan,
     },
     {
         "--screenshot",
@@ -464,6 +519,8 @@ using Rule = std::optional<std::string> (*)(const Options& options);
 constexpr Rule rules[] = {
     [](const Options& o) -> std::optional<std::string> {
         if (o.keys && o.keys_file) return "--keys and --keys-file exclude each other";
+        if (o.plan && o.keys) return "--plan and --keys exclude each other";
+        if (o.plan && o.keys_file) return "--plan and --keys-file exclude each other";
         return std::nullopt;
     },
     [](const Options& o) -> std::optional<std::string> {

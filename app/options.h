@@ -16,6 +16,7 @@ struct Options {
     bool version = false;                                      // -V, --version
     std::optional<std::vector<pc::Key>> keys;                  // --keys: run headless on these keys
     std::optional<std::string> keys_file;                      // --keys-file: ... on the keys in this file
+    std::optional<std::string> plan;                           // --plan: the plan kept in this file, played, added to
     std::optional<std::string> screenshot;                     // --screenshot FILE.png|FILE.txt
     std::optional<std::string> days;                           // --days FILE.csv|-: every day entered, as CSV
     std::optional<std::string> plot;                           // --plot FILE.svg|-: the whole plan as a picture

@@ -114,6 +114,8 @@ std::optional<std::string> check_outputs(Options& options, Outputs& outputs) {
             return cannot_write(*path, error);
         if (device::is_key_script(*path, options.keys_file))
             return cannot_write(*path, "it is the key script (input file is output file)");
+        if (options.plan && device::names_same_file(*path, *options.plan))
+            return cannot_write(*path, "it is the plan's file (--plan)");
     }
     return shared_file(options);
 }

@@ -25,6 +25,9 @@ public:
 
     // Why the script ended before its end (see KeySource::fault), or nothing.
     std::optional<std::string> fault() const { return fault_; }
+    // Whether keys of the script were left unread when the run ended: the program ended before
+    // its last. Asked once the run is over (it reads on in the script).
+    bool script_left() { return script_ && script_->next().has_value(); }
 
 private:
     std::unique_ptr<KeySource> script_;  // none once its keys have run out
