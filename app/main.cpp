@@ -52,10 +52,12 @@ int run_on(pc::Device& device, std::unique_ptr<device::KeySource> first = nullpt
     device::KeysFirst keys_first(std::move(first), typed);
     const int status = device::run_on(keys_first, app::run_program);
     if (const auto fault = keys_first.fault()) {
+        device.release();  // the reason is read where the program was started
         complain(*fault);
         return usage_status;
     }
     if (plan && keys_first.script_left()) {
+        device.release();
         complain(device::printable(plan->path()) +
                  " cannot go on: its keys end the program before their last (an Escape in it ends the chart); it is "
                  "left as it was");

@@ -11,6 +11,7 @@ function __quentorvallium_files
 end
 complete -c quentorvallium -l keys -x -d 'play these keys first'
 complete -c quentorvallium -l keys-file -r -F -d 'play the keys of this file first'
+complete -c quentorvallium -l plan -r -F -d 'keep the plan in this file from one run to the next'
 complete -c quentorvallium -l screenshot -x -a '(__quentorvallium_files png txt)' -d 'write the screen of the last wait for a key'
 complete -c quentorvallium -l days -x -a '(__quentorvallium_files csv)' -d 'write every day entered as CSV'
 complete -c quentorvallium -l plot -x -a '(__quentorvallium_files svg)' -d 'write the whole plan as an SVG picture'

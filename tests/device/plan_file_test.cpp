@@ -80,7 +80,8 @@ TEST_F(PlanFile, ANewFileIsPrivateAndAnOldOneKeepsItsMode) {
     EXPECT_TRUE(open(fresh)) << error;
     EXPECT_TRUE(open(old)) << error;
     umask(before);
-    struct stat made {}, kept {};
+    struct stat made {
+    }, kept{};
     ASSERT_EQ(stat(fresh.c_str(), &made), 0);
     ASSERT_EQ(stat(old.c_str(), &kept), 0);
     EXPECT_EQ(made.st_mode & 07777, 0600u);
