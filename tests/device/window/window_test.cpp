@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -216,6 +218,23 @@ TEST_F(DesktopWindowX11, KeysGivenPlayInTheWindowAndTypingGoesOn) {
     EXPECT_EQ(settles_to(screenshot_for("\\r11221x")), "") << "and two typed";
     xdotool("key Escape");
     EXPECT_EQ(end(), 0);
+}
+
+// The window keeps a plan as the terminal does: its keys play, the typed ones are added, the
+// window's own keys (F11, Alt+Enter) and the last Escape are not.
+TEST_F(DesktopWindowX11, APlanPlaysAndTheKeysTypedAreAddedToIt) {
+    const std::string plan = ::testing::TempDir() + "qv-window-plan-" + std::to_string(getpid());
+    std::ofstream(plan) << "\\r1122";
+    start({"--aspect", "1:1", "--scale", "1", "--plan", plan});
+    EXPECT_EQ(settles_to(screenshot_for("\\r1122")), "") << "the plan played";
+    xdotool("key --delay 30 1 F11 F11 alt+Return alt+Return x");
+    EXPECT_EQ(settles_to(screenshot_for("\\r11221x")), "") << "and two typed";
+    xdotool("key Escape");
+    EXPECT_EQ(end(), 0);
+    std::ifstream file(plan);
+    const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "\\r11221x");
+    std::remove(plan.c_str());
 }
 
 TEST_F(DesktopWindowX11, ABurstOfKeysEndsOnTheExactScreen) {
