@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/scratch_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,13 +29,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::string contents(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    void put(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static std::string contents(const fs::path& path) { return scratch_files::contents_of(path); }
+    static void put(const fs::path& path, const std::string& text) { scratch_files::write_file(path, text); }
     size_t entries() {
         return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }

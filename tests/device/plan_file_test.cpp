@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,43 +12,26 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <tuple>
+
+#include "tests/scratch_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents_of(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using scratch_files::contents_of;
+using scratch_files::write_file;
 
 class PlanFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::path(::testing::TempDir()) / ("qv-plan-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        if (!mounted.empty()) umount2(mounted.c_str(), MNT_DETACH);
-        fs::remove_all(folder);
-    }
-
     std::unique_ptr<device::PlanFile> open(const fs::path& path) {
         error.clear();
         return device::PlanFile::open(path.string(), error);
     }
 
-    fs::path folder;
-    fs::path mounted;  // a file system the test mounted, taken away after it
+    scratch_files::ScratchFolder scratch{"qv-plan"};
+    const fs::path& folder = scratch.path();
     std::string error;
 };
 
@@ -159,19 +141,10 @@ TEST_F(PlanFile, AnEscapeIsAddedOnceTheNextKeyIsRead) {
 
 // A key that does not fit on the disk is taken back off whole: the keys before it stay.
 TEST_F(PlanFile, AKeyThatDoesNotFitIsTakenBackOff) {
-    const fs::path disk = folder / "disk";
-    fs::create_directories(disk);
-    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=8k") != 0) {
+    if (!scratch.small_full_disk("disk", "plan", std::string(4094, '1'))) {  // 2 bytes left in its page
         GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "): it needs root";
     }
-    mounted = disk;
-    const fs::path path = disk / "plan";
-    write_file(path, std::string(4094, '1'));  // 2 bytes left in its page
-    {
-        std::ofstream filler(disk / "filler", std::ios::binary);
-        const std::string page(4096, 'x');
-        for (int i = 0; i < 8 && filler.write(page.data(), page.size()); ++i) filler.flush();
-    }
+    const fs::path path = folder / "disk" / "plan";
     auto plan = open(path);
     ASSERT_TRUE(plan) << error;
     ASSERT_TRUE(plan->add(pc::Key{'2'}, error)) << error;  // 1 byte: it fits

@@ -3,38 +3,28 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "tests/device/terminal/terminal_run.h"
+#include "tests/scratch_files.h"
 
 namespace {
 
 using namespace terminal_run;
 namespace fs = std::filesystem;
 
-void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using scratch_files::write_file;
 
 class TerminalPlanPty : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::path(::testing::TempDir()) / ("qv-terminal-plan-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        plan = (folder / "plan").string();
-    }
-    void TearDown() override {
-        if (!mounted.empty()) umount2(mounted.c_str(), MNT_DETACH);
-        fs::remove_all(folder);
-    }
-
     // Runs with the plan, waits until its keys have played (the explanation where it holds none,
     // else the program's own screenshot of `played`), types each of `typed`, the chart shown
     // between them, and waits for the end: how it ended.
@@ -58,8 +48,9 @@ protected:
         return end;
     }
 
-    fs::path folder, mounted;
-    std::string plan;
+    scratch_files::ScratchFolder scratch{"qv-terminal-plan"};
+    const fs::path& folder = scratch.path();
+    std::string plan = (folder / "plan").string();
 };
 
 // Each run goes on from where the last one left: the keys played, the typed ones added, the
@@ -139,20 +130,11 @@ TEST_F(TerminalPlanPty, WhatCannotBeKeptIsRefusedBeforeTheFirstKey) {
 // A key that the disk has no room for is taken back off, said in one line, and ends the run
 // with status 1: the keys before it stay.
 TEST_F(TerminalPlanPty, AFullDiskIsToldAndTheKeysBeforeItStay) {
-    const fs::path disk = folder / "disk";
-    fs::create_directories(disk);
-    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=8k") != 0) {
+    const std::string played = "\\r" + std::string(4092, '2');  // 2 bytes left in its page
+    if (!scratch.small_full_disk("disk", "plan", played)) {
         GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "): it needs root";
     }
-    mounted = disk;
-    plan = (disk / "plan").string();
-    const std::string played = "\\r" + std::string(4092, '2');  // 2 bytes left in its page
-    write_file(plan, played);
-    {
-        std::ofstream filler(disk / "filler", std::ios::binary);
-        const std::string page(4096, 'x');
-        for (int i = 0; i < 8 && filler.write(page.data(), page.size()); ++i) filler.flush();
-    }
+    plan = (folder / "disk" / "plan").string();
     TerminalRun run(Launch().with_options({"--plan", plan}));
     ASSERT_TRUE(run.in_graphics());
     run.send("1");

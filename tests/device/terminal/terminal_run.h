@@ -18,14 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/device/terminal/vterm_terminal.h"
 #include "tests/process_state.h"
+#include "tests/scratch_files.h"
 
 namespace terminal_run {
 
@@ -401,13 +400,7 @@ inline void expect_restored(TerminalRun& run) {
     EXPECT_TRUE(run.screen.cursor_visible());
 }
 
-// What the file at `path` holds ("" where there is none).
-inline std::string contents_of(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using scratch_files::contents_of;
 
 // Sends `key`, which ends the program with `status`, and holds the terminal to being as it was.
 inline void expect_ends(TerminalRun& run, const std::string& key, int status) {
