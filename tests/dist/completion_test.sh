@@ -61,6 +61,8 @@ expect bash '--days=s' 'sub '
 expect bash '--screenshot ' 'b.txt sub '
 expect bash '--window=' ''
 expect bash '--keys ' ''
+expect bash '--pla' '--plan '
+expect bash '--plan ' 'a.csv b.txt c.svg sub '
 
 for shell in zsh fish; do
     command -v "$shell" >/dev/null || { echo "$shell is not installed (tools/install-deps check installs it)" >&2; failed=1; continue; }
@@ -72,6 +74,7 @@ expect zsh '--window --scale ' '1 2 3 4 5 6 7 8 '
 expect zsh '--sc' '--scale --screenshot '
 expect zsh '--days ' 'a.csv sub '
 expect zsh '--screenshot=' 'b.txt sub '
+expect zsh '--plan ' 'a.csv b.txt c.svg sub '
 
 expect fish '--graphics=' '--graphics=ascii --graphics=auto --graphics=braille --graphics=kitty --graphics=sixel --graphics=words '
 expect fish '--window --aspect=1' '--aspect=1:1 '
@@ -79,4 +82,5 @@ expect fish '--window --scale ' '1 2 3 4 5 6 7 8 '
 expect fish '--sc' '--scale --screenshot '
 expect fish '--days ' 'a.csv sub/ '
 expect fish '--screenshot=' '--screenshot=b.txt --screenshot=sub/ '
+expect fish '--plan ' 'a.csv b.txt c.svg sub/ '
 exit $failed

@@ -104,6 +104,7 @@ TEST_F(TerminalPlanPty, WhatCannotBeKeptIsRefusedBeforeTheFirstKey) {
         {{"--plan", (folder / "file" / "plan").string()}, "cannot open the plan"},
         {{"--plan", days, "--days", days}, "it is the plan's file (--plan)"},
         {{"--plan", held, "--keys", "1"}, "--plan and --keys exclude each other"},
+        {{"--plan", held, "--keys-file", held}, "--plan and --keys-file exclude each other"},
         {{"--plan", held, "--screenshot", (folder / "s.png").string()}, "--screenshot needs --keys or --keys-file"},
         {{"--plan", (folder / "ends").string()}, "its keys end the program before their last"},
     };
