@@ -1,14 +1,17 @@
 // Finishes a built web page in FOLDER: writes its service worker (sw.js, from
 // device/web/sw.js, a template) with the files it keeps, each with the SHA-256 of its bytes (the
-// worker keeps only a file that matches), and a cache name made from a hash of them all, and beside each file a brotli (FILE.br) and a gzip (FILE.gz) copy, each at
-// maximum compression, for hosts that send them to browsers that accept them.
+// worker keeps only a file that matches), and a cache name made from a hash of them all, and
+// beside each file a brotli (FILE.br) and a gzip (FILE.gz) copy, each at maximum compression,
+// for hosts that send them to browsers that accept them: the gzip by zopfli, whose deflate
+// streams are about 6 % smaller than zlib's at level 9 (a host with gzip alone sends them).
 //
 // usage: node tools/finish-page.mjs FOLDER FILE...   (the page's files, as its CMake names them)
 import {createHash} from 'node:crypto';
 import {readFileSync, readdirSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
+import {execFileSync} from 'node:child_process';
+import {brotliCompressSync, constants} from 'node:zlib';
 
 // What a first visit loads: the HTML, what it names (its styles, scripts and manifest; the icon
 // aside) and the wasm that the script fetches.
@@ -48,7 +51,8 @@ export function finishPage(folder, files) {
             params: {[constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY,
                      [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length},
         }));
-        writeFileSync(path.join(folder, file + '.gz'), gzipSync(bytes, {level: 9}));
+        writeFileSync(path.join(folder, file + '.gz'), execFileSync('zopfli', ['--gzip', '-c', path.join(folder, file)],
+                                                                    {maxBuffer: 64 * bytes.length + 1024}));
     }
 }
 

@@ -7,7 +7,9 @@
 // and never pairs a new page with a script or wasm of another build, whose names never change.
 // Nothing outside the folder is served, not even through a link; a file's name with a "/" after
 // it names no file, nor does one that holds a NUL. 404 only for a file that is not there; 503 when it cannot be read now (no
-// file descriptor left). Every file goes with the page's security headers (securityHeaders).
+// file descriptor left). Every file goes with the page's security headers (securityHeaders): a
+// document and the worker's script with all of them, any other file with those that a file
+// loaded by the page obeys.
 //
 // usage: node tools/serve-page.mjs FOLDER [PORT]   (make run-web; PORT 8080 by default)
 import {createHash} from 'node:crypto';
@@ -41,6 +43,15 @@ export async function securityHeaders(folder) {
         'Permissions-Policy': 'fullscreen=(self), clipboard-write=(self), camera=(), microphone=(), geolocation=(), payment=(), usb=()',
     };
 }
+
+// The security headers that only a document obeys, and a worker, whose script's own policy
+// governs it: a script, a style, a picture the page loads follows the page's. Sent with every
+// file they would cost about 0.6 KB a response on a first visit. (Referrer-Policy is not among
+// them: a style sheet's own governs what it fetches.)
+export const documentHeaders = ['Content-Security-Policy', 'Cross-Origin-Opener-Policy', 'Permissions-Policy'];
+
+// Whether `file` is a document (a page) or the worker's script, which get documentHeaders.
+export const isDocument = file => file.endsWith('.html') || path.basename(file) === 'sw.js';
 
 // The file of `folder` that `url` names below `mount`, or null for one outside it.
 function fileFor(root, mount, url) {
@@ -121,7 +132,9 @@ export async function servePage(folder, {mount = '/', port = 0, onRequest, secur
             const {body, encoding} = found;
             const tag = `"${createHash('sha256').update(body).digest('base64url').slice(0, 22)}${encoding ? '-' + encoding : ''}"`;
             const headers = {
-                ...security,
+                ...(isDocument(file) ? security
+                                     : Object.fromEntries(Object.entries(security)
+                                                              .filter(([name]) => !documentHeaders.includes(name)))),
                 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                 'Cache-Control': 'no-cache',
                 'Vary': 'Accept-Encoding',

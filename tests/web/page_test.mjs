@@ -900,9 +900,9 @@ test('the page holds still as it loads, on a phone and a laptop (layout shift un
 
 // What the first load may weigh: no more than it does now, with the whole plan's picture in the
 // program's module (the goals are 36 KiB as brotli and 40 KiB as gzip; make bench prints both).
-const firstLoadCeiling = {brotli: 40 * 1024, gzip: 45.5 * 1024};
+const firstLoadCeiling = {brotli: 40 * 1024, gzip: 42.5 * 1024};
 // And what a first visit transfers until its worker is active (the goal is 44 KiB).
-const firstVisitCeiling = 50 * 1024;
+const firstVisitCeiling = 47 * 1024;
 
 test('a first visit loads no more than its ceiling, as brotli and as gzip, and nothing but the page\'s own files', () => {
     const files = firstLoadFiles(pageDir);
@@ -1201,17 +1201,21 @@ test('every file has its brotli and gzip copies, and the server sends them as a 
             }
             const sent = (await rawGet(url + file, {})).headers;
             assert.equal(sent['cache-control'], 'no-cache', name);
-            // The security headers, written here by hand; the CSP header is the meta CSP's, and more.
+            // The security headers, written here by hand: with every file those that a file the page
+            // loads obeys; with the page and the worker's script, whose own policies govern them,
+            // the rest too. The CSP header is the meta CSP's, and more.
             assert.equal(sent['x-content-type-options'], 'nosniff', name);
             assert.equal(sent['referrer-policy'], 'no-referrer', name);
-            assert.equal(sent['cross-origin-opener-policy'], 'same-origin', name);
             assert.equal(sent['cross-origin-resource-policy'], 'same-origin', name);
-            assert.equal(sent['permissions-policy'], 'fullscreen=(self), clipboard-write=(self), camera=(), ' +
-                         'microphone=(), geolocation=(), payment=(), usb=()', name);
+            const documentLike = ['', 'sw.js'].includes(file);
             const meta = /<meta http-equiv="Content-Security-Policy"\s+content="([^"]*)"/
                 .exec(readFileSync(path.join(pageDir, 'index.html'), 'utf8'))[1];
             assert.match(meta, /base-uri 'none'; form-action 'none'/);
-            assert.equal(sent['content-security-policy'], `${meta}; frame-ancestors 'self'`, name);
+            assert.deepEqual([sent['content-security-policy'], sent['cross-origin-opener-policy'], sent['permissions-policy']],
+                             documentLike ? [`${meta}; frame-ancestors 'self'`, 'same-origin',
+                                             'fullscreen=(self), clipboard-write=(self), camera=(), microphone=(), ' +
+                                             'geolocation=(), payment=(), usb=()']
+                                          : [undefined, undefined, undefined], name);
         }
     } finally {
         own.close();
