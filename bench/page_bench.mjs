@@ -133,13 +133,13 @@ async function longPlan(browser, url, keys) {
     const times = [];
     for (let i = 0; i < 5; ++i) {
         times.push(await page.evaluate(() => new Promise(resolve => {
-            const said = document.querySelector('#whole-plan [aria-live]');
+            const dialog = document.getElementById('whole-plan');
             const observer = new MutationObserver(() => {
-                if (!said.textContent.startsWith('The whole plan is drawn')) return;
+                if (!('drawn' in dialog.dataset)) return;
                 observer.disconnect();
                 requestAnimationFrame(() => resolve(performance.now() - start));
             });
-            observer.observe(said, {childList: true, characterData: true, subtree: true});
+            observer.observe(dialog, {attributes: true, attributeFilter: ['data-drawn']});
             const start = performance.now();
             document.getElementById('plan-open').click();
         })));
