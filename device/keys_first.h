@@ -8,19 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "device/device_around.h"
 #include "device/key_source.h"
-#include "pc/device_port.h"
 
 namespace device {
 
-class KeysFirst : public pc::Device {
+class KeysFirst : public DeviceAround {
 public:
-    KeysFirst(std::unique_ptr<KeySource> script, pc::Device& device) : script_(std::move(script)), device_(device) {}
+    KeysFirst(std::unique_ptr<KeySource> script, pc::Device& device)
+        : DeviceAround(device), script_(std::move(script)) {}
 
-    void mode_changed(pc::Mode mode) override { device_.mode_changed(mode); }
-    void console_output(std::string_view bytes) override { device_.console_output(bytes); }
-    void present(const pc::Frame& frame, pc::Settler settle) override { device_.present(frame, settle); }
-    void release() override { device_.release(); }
     std::optional<pc::Key> read_key() override;
 
     // Why the script ended before its end (see KeySource::fault), or nothing.
@@ -31,7 +28,6 @@ public:
 
 private:
     std::unique_ptr<KeySource> script_;  // none once its keys have run out
-    pc::Device& device_;
     std::optional<std::string> fault_;
 };
 

@@ -7,14 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "device/device_around.h"
 #include "device/screen_keeper.h"
-#include "pc/device_port.h"
 
 namespace device {
 
-class LastWait : public pc::Device {
+class LastWait : public DeviceAround {
 public:
     // Whether the program waits for no key after `key` (the chart's Escape).
     using IsLast = bool (*)(const pc::Key& key);
@@ -24,19 +23,15 @@ public:
     using Keep = void (*)(void* context, const pc::Frame& frame, pc::Settler settle);
 
     LastWait(pc::Device& device, IsLast is_last, Keep keep, void* context)
-        : device_(device), is_last_(is_last), keep_(keep), context_(context) {}
+        : DeviceAround(device), is_last_(is_last), keep_(keep), context_(context) {}
 
-    void mode_changed(pc::Mode mode) override { device_.mode_changed(mode); }
-    void console_output(std::string_view bytes) override { device_.console_output(bytes); }
     void present(const pc::Frame& frame, pc::Settler settle) override;
     // The device's key. Where it is a last key or the end of the keys, the frame presented before
     // it is the screen of the last wait so far: keep has it (a few times a run, not once a key).
     // Once the keys have ended, no later wait replaces it.
     std::optional<pc::Key> read_key() override;
-    void release() override { device_.release(); }
 
 private:
-    pc::Device& device_;
     IsLast is_last_;
     Keep keep_;
     void* context_;

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "device/device_around.h"
 #include "device/key_source.h"
-#include "pc/device_port.h"
 
 namespace device {
 
@@ -58,20 +58,15 @@ private:
 // A device that adds every key that `device` gives to `plan`, but for an Escape, which is added
 // once the next key is read: the Escape after which the program ends is never kept, as the page's
 // address keeps none. A key that cannot be added ends the run, with status 1.
-class PlanRecorder : public pc::Device {
+class PlanRecorder : public DeviceAround {
 public:
-    PlanRecorder(pc::Device& device, PlanFile& plan) : device_(device), plan_(plan) {}
+    PlanRecorder(pc::Device& device, PlanFile& plan) : DeviceAround(device), plan_(plan) {}
 
-    void mode_changed(pc::Mode mode) override { device_.mode_changed(mode); }
-    void console_output(std::string_view bytes) override { device_.console_output(bytes); }
-    void present(const pc::Frame& frame, pc::Settler settle) override { device_.present(frame, settle); }
-    void release() override { device_.release(); }
     std::optional<pc::Key> read_key() override;
 
 private:
     void add(const pc::Key& key);
 
-    pc::Device& device_;
     PlanFile& plan_;
     bool escape_held_ = false;
 };
