@@ -48,20 +48,20 @@ void TerminalOutput::read_size() {
     }
 }
 
-// Text-mode bytes for the terminal: code page 437 as UTF-8 (or its nearest ASCII), "\n" as
-// CR LF (output processing is off in raw mode).
-std::string TerminalOutput::terminal_text(std::string_view bytes) const {
+std::string terminal_text(std::string_view bytes, bool utf8, bool controls) {
     std::string out;
     for (const char byte : bytes) {
         const auto code = static_cast<unsigned char>(byte);
         if (byte == '\n') {
             out += "\r\n";
-        } else if (code < 0x80) {
+        } else if (code >= 0x80) {
+            if (utf8) {
+                pc::append_utf8(out, pc::cp437_to_unicode(code));
+            } else {
+                out += view::ascii_of_cp437(code);
+            }
+        } else if (controls || (code >= 0x20 && code != 0x7F)) {
             out += byte;
-        } else if (!utf8_) {
-            out += view::ascii_of_cp437(code);
-        } else {
-            pc::append_utf8(out, pc::cp437_to_unicode(code));
         }
     }
     return out;
@@ -136,7 +136,7 @@ void TerminalOutput::console_output(std::string_view bytes) {
         held_text_ += bytes;
         return;
     }
-    write_to_terminal(terminal_text(bytes));
+    write_to_terminal(terminal_text(bytes, utf8_, true));
 }
 
 void TerminalOutput::show(const ScreenKeeper::Update& update) {
@@ -158,7 +158,7 @@ bool TerminalOutput::repaint() {
     if (shown_as() != shown_.shown_as()) remove_pictures();  // pictures and characters change places
     if (mode_ == pc::Mode::text) {
         if (was_asking) set_alternate_screen(false);
-        write_to_terminal(terminal_text(held_text_));
+        write_to_terminal(terminal_text(held_text_, utf8_, true));
         held_text_.clear();
         return false;
     }

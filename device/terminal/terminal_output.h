@@ -18,6 +18,11 @@
 
 namespace device::terminal {
 
+// Text-mode bytes as a terminal in raw mode takes them: "\n" as CR LF (output processing is off),
+// code page 437 as UTF-8 where `utf8`, else as its nearest ASCII; without `controls`, the other
+// control bytes (C0 and DEL) left out.
+std::string terminal_text(std::string_view bytes, bool utf8, bool controls);
+
 class TerminalOutput {
 public:
     // `utf8` says whether the terminal takes UTF-8: without it text mode is written in ASCII.
@@ -57,7 +62,6 @@ private:
     std::string enlarge_request() const;
     void ask_to_enlarge();
     void remove_pictures();
-    std::string terminal_text(std::string_view bytes) const;
 
     int fd_;
     ColourMode colours_;

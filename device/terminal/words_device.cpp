@@ -1,8 +1,8 @@
 #include "device/terminal/words_device.h"
 
+#include "device/terminal/terminal_output.h"
 #include "device/terminal/terminal_session.h"
 #include "sys/process.h"
-#include "view/ascii.h"
 
 namespace device::terminal {
 
@@ -25,22 +25,8 @@ void WordsDevice::say(std::string_view line) {
     write_to_terminal(out + "\r\n");
 }
 
-// Text mode as lines: code page 437 as its nearest ASCII, "\n" as CR LF (output processing is
-// off in raw mode), other control bytes left out.
-void WordsDevice::console_output(std::string_view bytes) {
-    std::string out;
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (byte == '\n') {
-            out += "\r\n";
-        } else if (code >= 0x80) {
-            out += view::ascii_of_cp437(code);
-        } else if (code >= 0x20 && code != 0x7F) {
-            out += byte;
-        }
-    }
-    write_to_terminal(out);
-}
+// Text mode as lines in ASCII, no control byte among them.
+void WordsDevice::console_output(std::string_view bytes) { write_to_terminal(terminal_text(bytes, false, false)); }
 
 std::optional<pc::Key> WordsDevice::read_key() { return input_.next(*this, event_fd()); }
 
