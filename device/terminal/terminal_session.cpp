@@ -238,11 +238,11 @@ int event_fd() { return session.active ? session.event_read_fd : -1; }
 bool take_terminal_events(std::string& error) {
     char events[64];
     bool resumed = false;
-    const int fd = event_fd();
-    for (ssize_t got; fd >= 0 && ((got = read(fd, events, sizeof events)) > 0 || (got < 0 && errno == EINTR));) {
-        if (got > 0)
-            resumed =
-                resumed || std::memchr(events, static_cast<char>(TerminalEvent::resumed), static_cast<size_t>(got));
+    for (const int fd = event_fd(); fd >= 0;) {
+        const ssize_t got = read(fd, events, sizeof events);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // no more waiting: the pipe does not block
+        resumed = resumed || std::memchr(events, static_cast<char>(TerminalEvent::resumed), static_cast<size_t>(got));
     }
     return !resumed || resume_terminal_session(error);
 }

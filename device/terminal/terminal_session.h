@@ -16,12 +16,12 @@ enum class TerminalEvent : char {
 // line editing and no output processing, but with signals, so that Ctrl-C, Ctrl-Z and
 // Ctrl-Backslash still work. Started in the background, it first waits, as a stopped job, until
 // the shell brings it to the foreground. Installs handlers (restarting interrupted calls, every
-// signal blocked while one runs) that restore the terminal without ever blocking on SIGINT (then
-// exit status 130), SIGTERM, SIGHUP and SIGQUIT (128 + the signal); that restore it and stop on
-// SIGTSTP; and that report SIGCONT and SIGWINCH through event_fd(). Returns false, with the
-// reason in `error`, when the terminal's modes cannot be read or set. With `lines_only` the
-// terminal gets lines of text alone: no sequence on any way out, and no alternate screen. One
-// session at a time.
+// signal blocked while one runs) that restore the terminal without ever blocking on SIGINT,
+// SIGTERM, SIGHUP and SIGQUIT, then end the program by that signal (sys::die_by_signal); that
+// restore it and stop on SIGTSTP; and that report SIGCONT and SIGWINCH through event_fd().
+// Returns false, with the reason in `error`, when the terminal's modes cannot be read or set.
+// With `lines_only` the terminal gets lines of text alone: no sequence on any way out, and no
+// alternate screen. One session at a time.
 bool begin_terminal_session(int in_fd, int out_fd, std::string& error, bool lines_only = false);
 
 // After a `resumed` event: waits (stopped) until the program is in the foreground again, then
