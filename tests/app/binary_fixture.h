@@ -2,14 +2,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/process_state.h"
+#include "tests/scratch_files.h"
 
 namespace app_test {
 
@@ -27,15 +27,9 @@ protected:
     int run(const std::string& arguments) {
         const std::string command = std::string(QV_BINARY) + " " + arguments + " </dev/null >" +
                                     (dir / "out").string() + " 2>" + (dir / "err").string();
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return process_state::end_of(std::system(command.c_str()));
     }
-    std::string read(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string read(const std::string& name) { return scratch_files::contents_of(dir / name); }
     size_t files() {
         size_t count = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++count;

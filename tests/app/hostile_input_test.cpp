@@ -28,8 +28,7 @@ protected:
     int shell(const std::string& command) {
         std::string full = command;
         for (size_t at; (at = full.find("QV ")) != std::string::npos;) full.replace(at, 2, QV_BINARY);
-        const int status = std::system(("exec 2>" + (dir / "err").string() + "; " + full).c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return process_state::end_of(std::system(("exec 2>" + (dir / "err").string() + "; " + full).c_str()));
     }
     std::string err() { return read("err"); }
     void put(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }

@@ -73,7 +73,7 @@ protected:
             // closed, or bytes still on their way while the program runs.
             if (ended && (length == 0 || errno == EIO || errno == EAGAIN)) break;
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return process_state::end_of(status);
     }
 
     // The bytes `option` writes for the keys when its output is a regular file.

@@ -40,7 +40,7 @@ int status_of_an_x_error(const Server& server, bool inside_the_scope) {
     }
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return process_state::end_of(status);
 }
 
 TEST(XErrorsX11, EndNothingInsideTheScopeAndEndTheProcessOutsideIt) {
